@@ -1,0 +1,32 @@
+#pragma once
+// The one interface through which the engine reaches the outside world. The desktop (SDL2)
+// and headless platforms implement it; nothing else in the engine knows which one runs.
+#include <string>
+
+namespace engine {
+
+class Engine;
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+    // Start of a frame: feed this frame's keys, pointer and touches into engine.input().
+    virtual void beginFrame(Engine& engine) = 0;
+    // End of a frame's updates: draw and present it.
+    virtual void endFrame(Engine& engine) = 0;
+    // Opens a URL with the system; a platform may refuse schemes it does not let through.
+    virtual void openURL(const std::string& url) = 0;
+    // The application asked to end (the back key on the first screen, say).
+    virtual void quit() = 0;
+};
+
+// Does nothing, opens nothing: what an engine has until a platform is set.
+class NullPlatform : public Platform {
+public:
+    void beginFrame(Engine&) override {}
+    void endFrame(Engine&) override {}
+    void openURL(const std::string&) override {}
+    void quit() override {}
+};
+
+}  // namespace engine

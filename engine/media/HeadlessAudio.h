@@ -1,0 +1,43 @@
+#pragma once
+// Audio output with no device: records what played and when, for tests and headless runs.
+#include <string>
+#include <vector>
+
+#include "engine/media/AudioOutput.h"
+
+namespace engine {
+
+struct AudioEvent {
+    enum class Kind { Play, Stop, Volume, Pause, Resume };
+    Kind kind;
+    int voice = 0;
+    std::string clip;  // clip name for Play
+    bool loop = false;
+    float volume = 1;
+    double time = 0;          // game time
+    double unscaledTime = 0;
+};
+
+class HeadlessAudio : public AudioOutput {
+public:
+    AudioClipPtr load(const std::filesystem::path& file, const std::string& name) override;
+    void play(int voice, const AudioClip& clip, bool loop, float volume) override;
+    void stop(int voice) override;
+    void setVolume(int voice, float volume) override;
+    void setPaused(bool paused) override;
+
+    const std::vector<AudioEvent>& events() const { return events_; }
+    // Names of the clips started, in order.
+    std::vector<std::string> played() const;
+    std::size_t playCount(const std::string& clip) const;
+    void clear() { events_.clear(); }
+
+private:
+    void record(AudioEvent e);
+    std::vector<AudioEvent> events_;
+};
+
+// Length in seconds of a RIFF/WAVE file from its header; 0 when it is not one.
+double wavLength(const std::filesystem::path& file);
+
+}  // namespace engine

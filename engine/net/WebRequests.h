@@ -1,0 +1,59 @@
+#pragma once
+// The web requests of one engine, on libcurl's multi interface. Nothing here starts a thread or
+// waits: start() only queues a transfer, and update(), called once a frame on the main thread,
+// moves every transfer along as far as the sockets allow without waiting and completes the
+// handles whose answers are in. Name resolution runs in libcurl's own resolver, which does not
+// block the caller either.
+//
+// Every request has a connect time-out, a total time-out, a low-speed abort and a size cap. The
+// cap is counted here as bytes arrive, so it also holds for chunked answers that announce no
+// length. A download streams to a temporary file beside its final name (".NAME.part-XXXXXX")
+// and is flushed, synced and renamed only when the answer was 200 and complete; in every other
+// case the temporary file is removed and nothing is stored.
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/net/WebRequest.h"
+
+namespace engine {
+
+class WebRequests {
+public:
+    WebRequests();
+    // Cancels whatever is still running (its handles read Cancelled) and removes its files.
+    ~WebRequests();
+    WebRequests(const WebRequests&) = delete;
+    WebRequests& operator=(const WebRequests&) = delete;
+
+    // Queues the request. A request that cannot start (a URL that is not http or https, a save
+    // name that is not plain, a save folder that cannot take a file) is done at once with Failed
+    // or FileError and its reason in errorText().
+    WebRequest start(WebRequestDef def);
+
+    WebRequest get(std::string url, WebRequestLimits limits = kConfigurationLimits);
+    WebRequest post(std::string url, std::vector<FormField> form,
+                    WebRequestLimits limits = kConfigurationLimits);
+    // GET `url` into folder/name (see WebRequestDef::saveFolder).
+    WebRequest download(std::string url, std::filesystem::path folder, std::string name,
+                        WebRequestLimits limits = kVideoLimits);
+
+    // Once a frame, main thread: advances every transfer without waiting on the network and ends
+    // the finished, cancelled and abandoned ones.
+    void update();
+
+    // Requests started and not yet ended.
+    std::size_t pending() const { return transfers_.size(); }
+
+private:
+    struct Transfer;
+    void finish(Transfer& transfer, int curlCode);
+    void end(Transfer& transfer, WebRequestResult result, std::string error);
+
+    void* multi_ = nullptr;  // CURLM*
+    std::vector<std::unique_ptr<Transfer>> transfers_;
+};
+
+}  // namespace engine
