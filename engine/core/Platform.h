@@ -1,11 +1,20 @@
 #pragma once
 // The one interface through which the engine reaches the outside world. The desktop (SDL2)
 // and headless platforms implement it; nothing else in the engine knows which one runs.
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
 class Engine;
+
+// Pixels read back from the screen: RGBA, row 0 at the bottom.
+struct ScreenPixels {
+    int width = 0, height = 0;
+    std::vector<std::uint8_t> rgba;
+};
 
 class Platform {
 public:
@@ -18,6 +27,8 @@ public:
     virtual void openURL(const std::string& url) = 0;
     // The application asked to end (the back key on the first screen, say).
     virtual void quit() = 0;
+    // The frame drawn last, when the platform draws at all.
+    virtual std::optional<ScreenPixels> captureScreen() { return std::nullopt; }
 };
 
 // Does nothing, opens nothing: what an engine has until a platform is set.
