@@ -10,21 +10,25 @@
 // length. A download streams to a temporary file beside its final name (".NAME.part-XXXXXX")
 // and is flushed, synced and renamed only when the answer was 200 and complete; in every other
 // case the temporary file is removed and nothing is stored.
+//
+// As an engine system (`engine.get<WebRequests>()`) it updates itself in the frame's
+// beforeUpdate hook, so a step routine waiting on a request resumes in the frame its answer is in.
 #include <cstddef>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/FrameHooks.h"
 #include "engine/net/WebRequest.h"
 
 namespace engine {
 
-class WebRequests {
+class WebRequests : public FrameHooks {
 public:
     WebRequests();
     // Cancels whatever is still running (its handles read Cancelled) and removes its files.
-    ~WebRequests();
+    ~WebRequests() override;
     WebRequests(const WebRequests&) = delete;
     WebRequests& operator=(const WebRequests&) = delete;
 
@@ -43,6 +47,7 @@ public:
     // Once a frame, main thread: advances every transfer without waiting on the network and ends
     // the finished, cancelled and abandoned ones.
     void update();
+    void beforeUpdate() override { update(); }
 
     // Requests started and not yet ended.
     std::size_t pending() const { return transfers_.size(); }

@@ -7,6 +7,7 @@
 #include <random>
 #include <thread>
 
+#include "engine/core/Engine.h"
 #include "engine/net/WebRequests.h"
 #include "tests/engine/net/HostileServer.h"
 
@@ -374,6 +375,37 @@ TEST_F(WebRequestsTest, LeftoversOfAnEarlierRunAreClearedAndShutdownRemovesTempo
     requests.reset();
     EXPECT_EQ(r.result(), WebRequestResult::Cancelled);
     EXPECT_EQ(filesIn(folder), std::vector<std::string>{"other.png"});
+}
+
+class Fetcher : public engine::Behaviour<Fetcher> {
+public:
+    std::string url;
+    std::string answer;
+    int framesWaited = 0;
+    engine::Routine Fetch() {
+        WebRequest request = engine().get<WebRequests>().get(url, kTestLimits);
+        co_await request;
+        answer = std::string(request.text());
+    }
+    void update() override {
+        if (answer.empty()) ++framesWaited;
+    }
+};
+
+TEST_F(WebRequestsTest, AStepRoutineWaitsForItsRequestAsAnEngineSystem) {
+    engine::Engine engine;
+    auto& fetcher = engine.scene().createObject("fetcher").addComponent<Fetcher>();
+    fetcher.url = server.url("/ok");
+    engine.runFrames(1);
+    auto routine = fetcher.startRoutine(fetcher.Fetch());
+    for (int i = 0; i < 5000 && !routine.isDone(); ++i) {
+        engine.runFrames(1);
+        std::this_thread::sleep_for(1ms);
+    }
+    EXPECT_TRUE(routine.isDone());
+    EXPECT_EQ(fetcher.answer, "hello");
+    EXPECT_GT(fetcher.framesWaited, 0);
+    EXPECT_EQ(engine.get<WebRequests>().pending(), 0u);
 }
 
 TEST(WebRequestHandle, AnEmptyHandleReadsAsDoneAndCancelled) {
