@@ -1,0 +1,101 @@
+#include "game/eating/BrushStamp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <optional>
+
+#include "game/eating/Blend.h"
+
+namespace game::eating {
+namespace {
+
+// Largest k >= 0 with k * k <= n.
+long long isqrt(long long n) {
+    long long k = static_cast<long long>(std::sqrt(static_cast<double>(n)));
+    while (k > 0 && k * k > n) --k;
+    while ((k + 1) * (k + 1) <= n) ++k;
+    return k;
+}
+
+}  // namespace
+
+void drawCircleStamp(PixelGrid canvas, long long x, long long y, const CircleStampDef& def) {
+    const long long r = def.radius;
+    // Negative radii reach no position either: with truncating division dx starts at |r|.
+    if (r <= 0 || canvas.width <= 0 || canvas.height <= 0) return;
+    const long long r2 = r * r;
+    const long long yLo = std::max<long long>(y - r + 1, 0);
+    const long long yHi = std::min<long long>(y + r - 1, canvas.height - 1);
+    std::optional<BlendTable> table;
+    if (def.additive) table.emplace(def.color, alphaWeight(def.alphaStrength, def.color.a));
+
+    // Each row of the disc is one run: |dx| <= k with k^2 < r^2 - dy^2.
+    for (long long py = yLo; py <= yHi; ++py) {
+        const long long dy = py - y;
+        const long long k = isqrt(r2 - dy * dy - 1);
+        const long long xLo = std::max<long long>(x - k, 0);
+        const long long xHi = std::min<long long>(x + k, canvas.width - 1);
+        if (xLo > xHi) continue;
+        const int row = static_cast<int>(py);
+        std::uint8_t* p = canvas.bytes + pixelIndex(static_cast<int>(xLo), row, canvas.width);
+        const std::size_t count = static_cast<std::size_t>(xHi - xLo + 1);
+        if (def.lockMask) {
+            const std::uint8_t* m = def.lockMask + pixelIndex(static_cast<int>(xLo), row, canvas.width);
+            for (std::size_t i = 0; i < count; ++i, p += 4, m += 4) {
+                if (*m != 1) continue;
+                if (table) {
+                    table->apply(p);
+                } else {
+                    p[0] = def.color.r, p[1] = def.color.g, p[2] = def.color.b, p[3] = def.color.a;
+                }
+            }
+        } else if (table) {
+            for (std::size_t i = 0; i < count; ++i, p += 4) table->apply(p);
+        } else {
+            fillPixelRun(p, count, def.color);
+        }
+    }
+}
+
+void drawCustomBrushStamp(PixelGrid canvas, long long px, long long py, const CustomBrushDef& def) {
+    const int w = def.width, h = def.height;
+    if (!def.bytes || w <= 0 || h <= 0 || canvas.width <= 0 || canvas.height <= 0) return;
+    long long x0 = px - def.widthHalf;
+    if (x0 < 0)
+        x0 = 0;
+    else if (x0 + w >= canvas.width)
+        x0 = def.texWidthMinusWidth;
+    long long y0 = py - def.widthHalf;
+    if (y0 < 1)
+        y0 = 1;
+    else if (y0 + h >= canvas.height)
+        y0 = def.texHeightMinusHeight;
+
+    // Clip once to the brush rows and columns that land on the canvas.
+    const long long bxLo = std::max<long long>(0, -x0), bxHi = std::min<long long>(w, canvas.width - x0);
+    const long long byLo = std::max<long long>(0, -y0), byHi = std::min<long long>(h, canvas.height - y0);
+    if (bxLo >= bxHi || byLo >= byHi) return;
+
+    const float paintT = alphaWeight(def.alphaStrength, def.paintColor.a);
+    for (long long by = byLo; by < byHi; ++by) {
+        const std::uint8_t* k = def.bytes + pixelIndex(static_cast<int>(bxLo), static_cast<int>(by), w);
+        std::uint8_t* b = canvas.bytes + pixelIndex(static_cast<int>(x0 + bxLo), static_cast<int>(y0 + by), canvas.width);
+        for (long long bx = bxLo; bx < bxHi; ++bx, k += 4, b += 4) {
+            const std::uint8_t alpha = k[3];
+            if (alpha == 0) continue;
+            if (def.useBrushAlpha && def.additive) {
+                const float t = def.alphaStrength * static_cast<float>(alpha);
+                for (int c = 0; c < 4; ++c) b[c] = blendByte(b[c], k[c], t);
+            } else if (def.useBrushAlpha) {
+                std::memcpy(b, k, 4);
+            } else if (def.additive) {
+                for (int c = 0; c < 4; ++c) b[c] = blendByte(b[c], k[c], paintT);
+            } else {
+                std::memset(b, 0, 4);
+            }
+        }
+    }
+}
+
+}  // namespace game::eating
