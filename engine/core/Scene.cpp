@@ -170,7 +170,7 @@ void Scene::deleteObject(SceneObject& object) {
     std::vector<SceneObject*> subtree{&object};
     for (std::size_t i = 0; i < subtree.size(); ++i)
         for (auto& child : subtree[i]->children_) subtree.push_back(child.get());
-    for (auto* o : subtree) o->destroyPending_ = true;
+    for (auto* o : subtree) o->destroyPending_ = o->deleting_ = true;
 
     std::vector<Ref<Component>> components;
     for (auto* o : subtree)
@@ -299,6 +299,7 @@ void Scene::forEachObject(const std::function<bool(SceneObject&)>& visit) const 
     while (!stack.empty()) {
         SceneObject* o = stack.back();
         stack.pop_back();
+        if (o->deleting_) continue;
         if (!visit(*o)) return;
         for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(it->get());
     }
@@ -307,7 +308,7 @@ void Scene::forEachObject(const std::function<bool(SceneObject&)>& visit) const 
 SceneObject* Scene::find(std::string_view name) const {
     SceneObject* found = nullptr;
     forEachObject([&](SceneObject& o) {
-        if (o.name == name && o.activeInHierarchy() && !o.destroyPending_) found = &o;
+        if (o.name == name && o.activeInHierarchy()) found = &o;
         return found == nullptr;
     });
     return found;
@@ -317,7 +318,7 @@ SceneObject* Scene::findPath(std::string_view path) const {
     auto slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     for (auto& root : roots_) {
-        if (root->name != first || !root->activeSelf_) continue;
+        if (root->name != first || !root->activeSelf_ || root->deleting_) continue;
         if (slash == std::string_view::npos) return root.get();
         SceneObject* found = root->find(path.substr(slash + 1));
         if (found && found->activeInHierarchy()) return found;

@@ -129,6 +129,7 @@ private:
     bool activeSelf_ = true;
     bool surviveLoads_ = false;
     bool destroyPending_ = false;
+    bool deleting_ = false;  // inside the end-of-frame destroy: invisible to look-ups
 };
 
 }  // namespace engine

@@ -1,0 +1,92 @@
+#include "game/shell/SoundManager.h"
+
+namespace game {
+
+void SoundManager::describe(engine::Operations<SoundManager>& ops) {
+    ops.add("PlayButtonClickSound", &SoundManager::PlayButtonClickSound);
+    ops.add("PlayOvenSound", &SoundManager::PlayOvenSound);
+    ops.add("PlayFloorSound", &SoundManager::PlayFloorSound);
+    ops.add("PlayMilkSound", &SoundManager::PlayMilkSound);
+    ops.add("PlaySaltSound", &SoundManager::PlaySaltSound);
+    ops.add("PlayBlenderSound", &SoundManager::PlayBlenderSound);
+    ops.add("PlayEatingSound", &SoundManager::PlayEatingSound);
+    ops.add("StopOneShotSound", &SoundManager::StopOneShotSound);
+    ops.add("PlayMenuBackgroundSound", &SoundManager::PlayMenuBackgroundSound);
+    ops.add("PlayBackgroundSound", &SoundManager::PlayBackgroundSound);
+    ops.add("PlayEndGameSound", &SoundManager::PlayEndGameSound);
+    ops.add("PlayShampooSound", &SoundManager::PlayShampooSound);
+    ops.add("PlayShowerSound", &SoundManager::PlayShowerSound);
+    ops.add("PlayBabyGiggleSound", &SoundManager::PlayBabyGiggleSound);
+    ops.add("StopInGameLoop", &SoundManager::StopInGameLoop);
+    ops.add("PlayMuteSound", &SoundManager::PlayMuteSound);
+    ops.add("PlayUnMuteSound", &SoundManager::PlayUnMuteSound);
+}
+
+engine::AudioSource* SoundManager::effects() const {
+    auto sources = object().getComponents<engine::AudioSource>();
+    return sources.empty() ? nullptr : sources[0];
+}
+
+engine::AudioSource* SoundManager::music() const {
+    auto sources = object().getComponents<engine::AudioSource>();
+    return sources.size() < 2 ? nullptr : sources[1];
+}
+
+void SoundManager::awake() { object().scene().surviveLoads(object()); }
+
+void SoundManager::start() {
+    if (isMultipleSounds) PlayMenuBackgroundSound();
+    else PlayBackgroundSound();
+    if (auto* m = music(); m && !m->isPlaying()) m->play();
+}
+
+void SoundManager::playEffect(const engine::AudioClipPtr& clip) {
+    if (!clip) return;
+    if (auto* e = effects()) e->playOneShot(clip);
+}
+
+void SoundManager::setMusic(const engine::AudioClipPtr& clip) {
+    if (!clip) return;
+    if (auto* m = music()) m->clip = clip;
+}
+
+void SoundManager::StopOneShotSound() {
+    if (auto* e = effects()) e->stop();
+}
+
+void SoundManager::playLoop(const engine::AudioClipPtr& clip) {
+    if (!clip) return;
+    if (auto* loop = inGameLoopAudioSource.get()) {
+        loop->clip = clip;
+        loop->play();
+    }
+}
+
+void SoundManager::PlayShampooSound() {
+    auto* loop = inGameLoopAudioSource.get();
+    if (!loop || loop->isPlaying()) return;
+    playLoop(shampooSound);
+}
+
+void SoundManager::PlayShowerSound() {
+    if (auto* loop = inGameLoopAudioSource.get()) loop->stop();
+    playLoop(showerSound);
+}
+
+void SoundManager::PlayBabyGiggleSound() { playLoop(babyGigglingSound); }
+
+void SoundManager::StopInGameLoop() {
+    if (auto* loop = inGameLoopAudioSource.get()) loop->stop();
+}
+
+void SoundManager::PlayMuteSound() {
+    isSound = false;
+    if (auto* e = effects()) e->setMute(true);
+}
+
+void SoundManager::PlayUnMuteSound() {
+    isSound = true;
+    if (auto* e = effects()) e->setMute(false);
+}
+
+}  // namespace game

@@ -1,0 +1,50 @@
+#pragma once
+// The one component that plays the game's audio: music, short effects and a looping in-game
+// sound. Effects play as one-shots on the first audio source of its object, music on the
+// second, and the loop on `inGameLoopAudioSource`. An empty clip is skipped silently.
+#include "engine/media/AudioSource.h"
+#include "game/shell/Singleton.h"
+
+namespace game {
+
+class SoundManager : public engine::Behaviour<SoundManager, Singleton<SoundManager>> {
+public:
+    static void describe(engine::Operations<SoundManager>& ops);
+
+    // ---- scene settings ----
+    engine::Ref<engine::AudioSource> inGameLoopAudioSource;
+    bool isMultipleSounds = false;
+    bool isSound = true;  // false after PlayMuteSound; nothing reads it
+    engine::AudioClipPtr buttonClickSound, floorSound, milkSound, saltSound, ovenSound, blenderSound, eatingSound,
+        showerSound, babyGigglingSound, shampooSound, menuBGSound, gameBGSound, endGameBGSound;
+
+    void PlayButtonClickSound() { playEffect(buttonClickSound); }
+    void PlayOvenSound() { playEffect(ovenSound); }
+    void PlayFloorSound() { playEffect(floorSound); }
+    void PlayMilkSound() { playEffect(milkSound); }
+    void PlaySaltSound() { playEffect(saltSound); }
+    void PlayBlenderSound() { playEffect(blenderSound); }
+    void PlayEatingSound() { playEffect(eatingSound); }
+    void StopOneShotSound();
+    void PlayMenuBackgroundSound() { setMusic(menuBGSound); }
+    void PlayBackgroundSound() { setMusic(gameBGSound); }
+    void PlayEndGameSound() { setMusic(endGameBGSound); }
+    void PlayShampooSound();
+    void PlayShowerSound();
+    void PlayBabyGiggleSound();
+    void StopInGameLoop();
+    void PlayMuteSound();
+    void PlayUnMuteSound();
+
+    void awake() override;
+    void start() override;
+
+private:
+    engine::AudioSource* effects() const;
+    engine::AudioSource* music() const;
+    void playEffect(const engine::AudioClipPtr& clip);
+    void setMusic(const engine::AudioClipPtr& clip);
+    void playLoop(const engine::AudioClipPtr& clip);
+};
+
+}  // namespace game
