@@ -1,0 +1,76 @@
+#include "app/GameScene.h"
+
+#include "app/screens/ScreenBuilders.h"
+#include "engine/core/Engine.h"
+#include "engine/media/AudioMixer.h"
+#include "engine/media/AudioSource.h"
+#include "game/shell/GameManager.h"
+#include "game/shell/GameNavigationController.h"
+#include "game/shell/SoundManager.h"
+
+namespace app {
+
+namespace {
+
+using engine::SceneObject;
+
+void buildSound(engine::Scene& scene) {
+    auto& mixer = scene.engine().get<engine::AudioMixer>();
+    auto& object = scene.createObject("SoundManager");
+    object.addComponent<engine::AudioSource>();  // effects
+    auto& music = object.addComponent<engine::AudioSource>();
+    music.loop = true;
+    auto& loopObject = scene.createObject("InGameLoop", &object);
+    auto& loop = loopObject.addComponent<engine::AudioSource>();
+    loop.loop = true;
+
+    auto& sound = object.addComponent<game::SoundManager>();
+    sound.inGameLoopAudioSource = &loop;
+    sound.isMultipleSounds = true;  // the menu music at start
+    sound.buttonClickSound = mixer.clip("sounds/click");
+    sound.floorSound = mixer.clip("sounds/flour");
+    sound.milkSound = mixer.clip("sounds/milk");
+    sound.saltSound = mixer.clip("sounds/salt");
+    sound.ovenSound = mixer.clip("sounds/oven");
+    sound.blenderSound = mixer.clip("sounds/whisk");
+    sound.eatingSound = mixer.clip("sounds/eating");
+    sound.showerSound = mixer.clip("sounds/shower");
+    sound.babyGigglingSound = mixer.clip("sounds/giggle");
+    sound.shampooSound = mixer.clip("sounds/shampoo");
+    sound.menuBGSound = mixer.clip("sounds/music_menu");
+    sound.gameBGSound = mixer.clip("sounds/music_game");
+    sound.endGameBGSound = mixer.clip("sounds/music_end");
+}
+
+void buildNavigation(engine::Scene& scene) {
+    auto& templates = scene.createObject("ScreenTemplates");
+    std::vector<engine::Ref<game::BasePanel>> panels;
+    for (auto state : {game::GameState::MainMenu, game::GameState::Mixing, game::GameState::Flavors,
+                       game::GameState::Pouring, game::GameState::Oven, game::GameState::Decoration}) {
+        ScreenBuilder builder = screenBuilderFor(state);
+        SceneObject& panel = builder ? builder(scene, templates) : buildPlaceholderScreen(scene, templates, state);
+        panels.emplace_back(panel.getComponent<game::BasePanel>());
+    }
+    auto& object = scene.createObject("GameNavigationController");
+    object.tag = "GameNavigationController";
+    auto& nav = object.addComponent<game::GameNavigationController>();
+    nav.mode = game::GameNavigationController::Mode::Prefabs;
+    nav.initialState = game::GameState::MainMenu;
+    nav.panels = std::move(panels);
+}
+
+}  // namespace
+
+void buildGameScene(engine::Scene& scene) {
+    auto& camera = scene.createObject("Main Camera");
+    camera.tag = "Camera";
+
+    auto& manager = scene.createObject("GameManager");
+    manager.tag = "GameManager";
+    manager.addComponent<game::GameManager>();
+
+    buildSound(scene);
+    buildNavigation(scene);
+}
+
+}  // namespace app

@@ -1,0 +1,21 @@
+#include "app/screens/ScreenBuilders.h"
+
+#include "game/shell/BasePanel.h"
+
+namespace app {
+
+ScreenBuilder screenBuilderFor(game::GameState state) {
+    switch (state) {
+        // Each screen's builder is listed here as it lands.
+        default: return nullptr;
+    }
+}
+
+engine::SceneObject& buildPlaceholderScreen(engine::Scene& scene, engine::SceneObject& templates,
+                                            game::GameState state) {
+    auto& panel = scene.createObject(std::string(game::toString(state)) + "Panel", &templates);
+    panel.addComponent<game::BasePanel>().state = state;
+    return panel;
+}
+
+}  // namespace app
