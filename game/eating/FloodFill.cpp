@@ -23,15 +23,6 @@ bool refused(FillKind kind, Color32 seed, const FillDef& def) {
     return true;
 }
 
-ChannelTest matchTest(Color32 seed, bool threshold, std::uint8_t limit) {
-    ChannelTest t;
-    const std::uint8_t s[4] = {seed.r, seed.g, seed.b, seed.a};
-    for (int c = 0; c < 4; ++c)
-        for (int v = 0; v < 256; ++v)
-            t.ok[c][v] = threshold ? compareThreshold(static_cast<std::uint8_t>(v), s[c], limit) : v == s[c];
-    return t;
-}
-
 }  // namespace
 
 FillKind chooseFill(bool useThreshold, bool useMaskLayerOnly) {
@@ -65,27 +56,25 @@ std::size_t floodFill(FillKind kind, PixelGrid pixels, std::span<const std::uint
         fillPixelRun(pixels.bytes + pixelIndex(xl, row, w), static_cast<std::size_t>(xr - xl + 1), def.paintColor);
         painted += static_cast<std::size_t>(xr - xl + 1);
     };
+    const bool threshold = kind == FillKind::FloodFillWithTreshold || kind == FillKind::FloodFillMaskOnlyWithThreshold;
+    const ChannelRanges ranges = ChannelRanges::around(seed, threshold ? def.paintThreshold : 0);
 
     if (kind == FillKind::FloodFill) {
         // A painted pixel no longer matches (the seed differs from the paint), so the paint
         // itself marks what has been reached.
-        const std::uint32_t s = loadPixel(decide + 4 * start);
-        auto matches = [&](std::size_t i) { return loadPixel(pixels.bytes + 4 * i) == s; };
-        if (anyNeighbourPasses(w, h, xi, yi, matches)) claimRegion(w, h, xi, yi, matches, paintRun, work);
+        const RegionMatcher m(decide, nullptr, ranges);
+        if (anyNeighbourPasses(w, h, xi, yi, m)) claimRegion(w, h, xi, yi, m, paintRun, work);
         return painted;
     }
 
-    const bool threshold = kind != FillKind::FloodFillMaskOnly;
-    const ChannelTest test = matchTest(seed, threshold, def.paintThreshold);
     resetZeroed(lockMaskPixels, pixels.byteSize());
     std::uint8_t* visited = lockMaskPixels.data();
-    auto passes = [&](std::size_t i) { return test.passes(decide + 4 * i); };
-    auto fillable = [&](std::size_t i) { return visited[4 * i] == 0 && test.passes(decide + 4 * i); };
+    const RegionMatcher m(decide, visited, ranges);
     auto claim = [&](int row, int xl, int xr) {
         paintRun(row, xl, xr);
         fillPixelRun(visited + pixelIndex(xl, row, w), static_cast<std::size_t>(xr - xl + 1), Color32{1, 0, 0, 0});
     };
-    if (anyNeighbourPasses(w, h, xi, yi, passes)) claimRegion(w, h, xi, yi, fillable, claim, work);
+    if (anyNeighbourPasses(w, h, xi, yi, m)) claimRegion(w, h, xi, yi, m, claim, work);
     return painted;
 }
 

@@ -23,25 +23,17 @@ bool lockArea(LockKind kind, PictureView pixels, std::span<const std::uint8_t> m
 
     const bool threshold = kind == LockKind::LockMaskFillWithThreshold || kind == LockKind::LockAreaFillWithThresholdMaskOnly;
     const bool paintAlternative = kind != LockKind::LockAreaFillWithThresholdMaskOnly;
-    const std::uint8_t paint[4] = {def.paintColor.r, def.paintColor.g, def.paintColor.b, def.paintColor.a};
-    ChannelTest test;
-    for (int c = 0; c < 4; ++c) {
-        for (int v = 0; v < 256; ++v) {
-            const auto b = static_cast<std::uint8_t>(v);
-            const bool bySeed = threshold ? compareThreshold(b, sp[c], def.paintThreshold) : b == sp[c];
-            const bool byPaint = threshold ? compareThreshold(b, paint[c], def.paintThreshold) : b == paint[c];
-            test.ok[c][v] = bySeed || (paintAlternative && byPaint);
-        }
-    }
+    const Color32 seed{sp[0], sp[1], sp[2], sp[3]};
+    const ChannelRanges ranges =
+        ChannelRanges::around(seed, threshold ? def.paintThreshold : 0, paintAlternative ? &def.paintColor : nullptr);
 
     resetZeroed(lockMaskPixels, pixels.byteSize());
     std::uint8_t* mask = lockMaskPixels.data();
-    auto passes = [&](std::size_t i) { return test.passes(decide + 4 * i); };
-    auto fillable = [&](std::size_t i) { return mask[4 * i] == 0 && test.passes(decide + 4 * i); };
+    const RegionMatcher m(decide, mask, ranges);
     auto claim = [&](int row, int xl, int xr) {
         fillPixelRun(mask + pixelIndex(xl, row, w), static_cast<std::size_t>(xr - xl + 1), Color32{1, 0, 0, 0});
     };
-    if (anyNeighbourPasses(w, h, xi, yi, passes)) claimRegion(w, h, xi, yi, fillable, claim, work);
+    if (anyNeighbourPasses(w, h, xi, yi, m)) claimRegion(w, h, xi, yi, m, claim, work);
     return true;
 }
 

@@ -19,24 +19,43 @@ struct RegionWork {
     std::vector<Segment> stack;
 };
 
-// Per channel and byte value: does the channel pass? A pixel passes when all four channels do.
-struct ChannelTest {
-    std::uint8_t ok[4][256] = {};
+// Which bytes pass, per channel: those in range 0 or in range 1 (inclusive). A pixel passes
+// when all four of its channels do.
+struct ChannelRanges {
+    std::uint8_t lo[2][4] = {};
+    std::uint8_t hi[2][4] = {};
 
-    bool passes(const std::uint8_t* px) const { return (ok[0][px[0]] & ok[1][px[1]] & ok[2][px[2]] & ok[3][px[3]]) != 0; }
+    // Values within `threshold` of `a`, or of `b` when given (else range 1 repeats range 0).
+    static ChannelRanges around(Color32 a, std::uint8_t threshold, const Color32* b = nullptr);
 };
 
-inline std::uint32_t loadPixel(const std::uint8_t* px) {
-    std::uint32_t v;
-    std::memcpy(&v, px, 4);
-    return v;
-}
+// Decides which pixels may still join a region: the deciding buffer passes the ranges and,
+// with a visited buffer (stride 4, first byte 1 = reached, other bytes 0), the pixel is not
+// yet reached.
+class RegionMatcher {
+public:
+    RegionMatcher(const std::uint8_t* decide, const std::uint8_t* visited, const ChannelRanges& ranges);
 
-// Claims the 4-connected region of the start pixel (x, y) on a width x height grid.
-// `fillable(i)` says whether pixel i = x + y * width may join; it must turn false once
-// `claim(y, xl, xr)` has claimed the pixel. The start pixel must be fillable.
-template <class Fillable, class Claim>
-void claimRegion(int width, int height, int x, int y, Fillable&& fillable, Claim&& claim, RegionWork& work) {
+    bool passes(std::size_t i) const {
+        const std::uint8_t* px = decide_ + 4 * i;
+        return (ok_[0][px[0]] & ok_[1][px[1]] & ok_[2][px[2]] & ok_[3][px[3]]) != 0;
+    }
+    bool fillable(std::size_t i) const { return (!visited_ || visited_[4 * i] == 0) && passes(i); }
+    // With pixel base + x fillable: the last x' in [x, xMax] such that x .. x' are all fillable.
+    int extendRight(std::size_t base, int x, int xMax) const;
+
+private:
+    const std::uint8_t* decide_;
+    const std::uint8_t* visited_;
+    ChannelRanges ranges_;
+    std::uint8_t ok_[4][256];
+};
+
+// Claims the 4-connected region of the start pixel (x, y) on a width x height grid: the
+// matcher says whether pixel i = x + y * width may join, and must say no once
+// `claim(y, xl, xr)` has claimed it. The start pixel must be fillable.
+template <class Claim>
+void claimRegion(int width, int height, int x, int y, const RegionMatcher& m, Claim&& claim, RegionWork& work) {
     auto& stack = work.stack;
     stack.clear();
     auto push = [&](int row, int xl, int xr, int dy) {
@@ -46,8 +65,8 @@ void claimRegion(int width, int height, int x, int y, Fillable&& fillable, Claim
     {
         const std::size_t base = static_cast<std::size_t>(y) * w;
         int l = x, r = x;
-        while (l > 0 && fillable(base + l - 1)) --l;
-        while (r < width - 1 && fillable(base + r + 1)) ++r;
+        while (l > 0 && m.fillable(base + l - 1)) --l;
+        r = m.extendRight(base, r, width - 1);
         claim(y, l, r);
         push(y, l, r, 1);
         push(y, l, r, -1);
@@ -59,13 +78,13 @@ void claimRegion(int width, int height, int x, int y, Fillable&& fillable, Claim
         const std::size_t base = static_cast<std::size_t>(ny) * w;
         int xx = s.xl;
         while (xx <= s.xr) {
-            if (!fillable(base + xx)) {
+            if (!m.fillable(base + xx)) {
                 ++xx;
                 continue;
             }
             int a = xx, b = xx;
-            while (a > 0 && fillable(base + a - 1)) --a;
-            while (b < width - 1 && fillable(base + b + 1)) ++b;
+            while (a > 0 && m.fillable(base + a - 1)) --a;
+            b = m.extendRight(base, b, width - 1);
             claim(ny, a, b);
             push(ny, a, b, s.dy);
             // Where the new run reaches past the run it came from, the row behind may hold
@@ -77,13 +96,13 @@ void claimRegion(int width, int height, int x, int y, Fillable&& fillable, Claim
     }
 }
 
-// Whether any of the four neighbours of (x, y) passes `passes(i)`: the start pixel itself
-// joins a region only when one of them does.
-template <class Passes>
-bool anyNeighbourPasses(int width, int height, int x, int y, Passes&& passes) {
+// Whether any of the four neighbours of (x, y) passes: the start pixel itself joins a region
+// only when one of them does.
+inline bool anyNeighbourPasses(int width, int height, int x, int y, const RegionMatcher& m) {
     const std::size_t i = static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
-    return (y - 1 >= 0 && passes(i - width)) || (x + 1 < width && passes(i + 1)) || (x - 1 >= 0 && passes(i - 1)) ||
-           (y + 1 < height && passes(i + width));
+    const std::size_t w = static_cast<std::size_t>(width);
+    return (y - 1 >= 0 && m.passes(i - w)) || (x + 1 < width && m.passes(i + 1)) || (x - 1 >= 0 && m.passes(i - 1)) ||
+           (y + 1 < height && m.passes(i + w));
 }
 
 // Makes `buffer` a zeroed buffer of `size` bytes, reusing its storage when the size is unchanged.
