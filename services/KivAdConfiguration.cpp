@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <charconv>
+#include <exception>
 #include <limits>
 
 #include "engine/net/WebRequest.h"
@@ -46,12 +47,12 @@ std::optional<std::int32_t> parseInteger(std::string_view text) {
 class Reader {
 public:
     explicit Reader(const pugi::xml_document& doc) : doc_(doc) {}
-    // The text of the first /AdNetwork/NAME, or none when there is no such element.
+    // The text of the first element at the path "/AdNetwork/NAME", or none when there is none.
     std::optional<std::string> read(const char* name) const {
-        pugi::xml_node root = doc_.child("AdNetwork");
-        pugi::xml_node node = root ? root.child(name) : pugi::xml_node();
-        if (!node) return std::nullopt;
-        return textContent(node);
+        const std::string path = std::string("/AdNetwork/") + name;
+        pugi::xpath_node found = doc_.select_node(path.c_str());
+        if (!found.node()) return std::nullopt;
+        return textContent(found.node());
     }
 
 private:
@@ -76,7 +77,8 @@ KivPriorityPattern priorityPattern(const std::optional<std::string>& node) {
 std::string quoteForLog(std::string_view text) {
     constexpr std::size_t kMax = 80;
     std::string out = "'";
-    for (std::size_t i = 0; i < text.size() && i < kMax; ++i) {
+    std::size_t i = 0;
+    for (; i < text.size() && out.size() < kMax; ++i) {
         unsigned char ch = static_cast<unsigned char>(text[i]);
         if (ch < 0x20 || ch == 0x7f || ch == '\\') {
             static constexpr char kHex[] = "0123456789abcdef";
@@ -87,7 +89,7 @@ std::string quoteForLog(std::string_view text) {
             out += static_cast<char>(ch);
         }
     }
-    if (text.size() > kMax) out += "...";
+    if (i < text.size()) out += "...";
     return out + "'";
 }
 
@@ -152,7 +154,9 @@ bool isPackageId(std::string_view text) {
     return sawDot && !partEmpty;
 }
 
-KivAdConfiguration readAdConfiguration(std::string_view xmlText) {
+namespace {
+
+KivAdConfiguration read(std::string_view xmlText) {
     KivAdConfiguration c;
     if (xmlText.empty()) return stop(std::move(c), KivAdConfigurationEnd::EmptyText, "empty answer");
 
@@ -233,6 +237,20 @@ KivAdConfiguration readAdConfiguration(std::string_view xmlText) {
     c.startAdNetwork = true;
     c.end = KivAdConfigurationEnd::Complete;
     return c;
+}
+
+}  // namespace
+
+KivAdConfiguration readAdConfiguration(std::string_view xmlText) {
+    // The document reader throws only when memory runs out; that too ends as a broken answer.
+    try {
+        return read(xmlText);
+    } catch (const std::exception& e) {
+        KivAdConfiguration c;
+        c.end = KivAdConfigurationEnd::MalformedXml;
+        c.endDetail = std::string("cannot read the answer: ") + e.what();
+        return c;
+    }
 }
 
 }  // namespace services
