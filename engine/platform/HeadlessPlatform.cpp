@@ -1,48 +1,82 @@
 #include "engine/platform/HeadlessPlatform.h"
 
+#include <SDL.h>
+
 #include "engine/core/Engine.h"
+#include "engine/platform/FrameDrawing.h"
 
 namespace engine {
 
 HeadlessPlatform::HeadlessPlatform(int screenWidth, int screenHeight) : width_(screenWidth), height_(screenHeight) {}
 
-void HeadlessPlatform::pressKey(Key key) {
-    queue({{Action::KeyDown, key}});
-    queue({{Action::KeyUp, key}});
+HeadlessPlatform::~HeadlessPlatform() { destroyTarget(); }
+
+bool HeadlessPlatform::enableRendering() {
+    wantRendering_ = true;
+    return rendering() || createTarget();
 }
 
-void HeadlessPlatform::tap(Vec2 position) {
-    queue({{Action::MouseMove, Key::Back, position}, {Action::MouseDown, Key::Back, position}});
-    queue({{Action::MouseUp, Key::Back, position}});
+bool HeadlessPlatform::createTarget() {
+    destroyTarget();
+    if (width_ <= 0 || height_ <= 0) {
+        renderError_ = "screen size " + std::to_string(width_) + "x" + std::to_string(height_) + " cannot be drawn";
+        return false;
+    }
+    // ARGB8888 is the format SDL's software blitters have their fast paths for.
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) sdlRenderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (!sdlRenderer_) {
+        renderError_ = SDL_GetError();
+        destroyTarget();
+        return false;
+    }
+    renderError_.clear();
+    return true;
 }
 
-void HeadlessPlatform::pointerDown(Vec2 position) {
-    queue({{Action::MouseMove, Key::Back, position}, {Action::MouseDown, Key::Back, position}});
+void HeadlessPlatform::destroyTarget() {
+    drawer_.clear();
+    if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+    sdlRenderer_ = nullptr;
+    surface_ = nullptr;
 }
-void HeadlessPlatform::pointerMove(Vec2 position) { queue({{Action::MouseMove, Key::Back, position}}); }
-void HeadlessPlatform::pointerUp() { queue({{Action::MouseUp}}); }
+
+void HeadlessPlatform::setScreenSize(int width, int height) {
+    if (width == width_ && height == height_) return;
+    width_ = width;
+    height_ = height;
+    if (wantRendering_) createTarget();
+}
 
 void HeadlessPlatform::beginFrame(Engine& engine) {
     Input& input = engine.input();
     input.setScreenSize(width_, height_);
-    if (frames_.empty()) return;
-    auto frame = std::move(frames_.front());
-    frames_.pop_front();
-    for (auto& a : frame) {
-        switch (a.kind) {
-            case Action::KeyDown: input.pressKey(a.key); break;
-            case Action::KeyUp: input.releaseKey(a.key); break;
-            case Action::MouseDown: input.pressMouse(0); break;
-            case Action::MouseMove: input.setMousePosition(a.position); break;
-            case Action::MouseUp: input.releaseMouse(0); break;
-        }
-    }
+    input_.applyNextFrame(input);
 }
 
 void HeadlessPlatform::endFrame(Engine& engine) {
+    if (sdlRenderer_) {
+        drawer_.draw(engine, sdlRenderer_, width_, height_);
+        SDL_RenderPresent(sdlRenderer_);
+    }
     if (renderer_) renderer_(engine);
 }
 
 void HeadlessPlatform::openURL(const std::string& url) { openedURLs_.push_back(url); }
+
+std::optional<ScreenPixels> HeadlessPlatform::captureScreen() {
+    if (!sdlRenderer_) return std::nullopt;
+    return readPixels(sdlRenderer_);
+}
+
+bool HeadlessPlatform::saveScreenshot(const std::filesystem::path& file, std::string* error) {
+    auto pixels = captureScreen();
+    if (!pixels) {
+        if (error) *error = rendering() ? "the frame could not be read" : "the headless platform does not draw";
+        return false;
+    }
+    return writePNG(*pixels, file, error);
+}
 
 }  // namespace engine

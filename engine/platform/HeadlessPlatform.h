@@ -2,60 +2,84 @@
 // The headless platform: no window and no audio device. Frames are stepped by the caller
 // (Engine::runFrames at a fixed 1/60 s), keys and pointer presses are scripted, and opened
 // URLs and quit requests are recorded so tests can read them.
-#include <deque>
+//
+// Drawing is optional (enableRendering): the frame is then drawn by the UI toolkit's renderer
+// on SDL's software renderer into a surface in memory, which captureScreen() and
+// saveScreenshot() read. No window, no display and no audio device are needed for it.
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Input.h"
 #include "engine/core/Platform.h"
+#include "engine/platform/FrameDrawing.h"
+#include "engine/platform/ScriptedInput.h"
+
+struct SDL_Surface;
+struct SDL_Renderer;
 
 namespace engine {
 
 class HeadlessPlatform : public Platform {
 public:
     explicit HeadlessPlatform(int screenWidth = 1024, int screenHeight = 768);
+    ~HeadlessPlatform() override;
+    HeadlessPlatform(const HeadlessPlatform&) = delete;
+    HeadlessPlatform& operator=(const HeadlessPlatform&) = delete;
 
     // The key goes down on the next frame and up on the frame after.
-    void pressKey(Key key);
+    void pressKey(Key key) { input_.pressKey(key); }
     // Mouse button 0 down at `position` (screen pixels, origin bottom-left) on the next frame,
     // up on the frame after.
-    void tap(Vec2 position);
-    void pointerDown(Vec2 position);
-    void pointerMove(Vec2 position);
-    void pointerUp();
+    void tap(Vec2 position) { input_.tap(position); }
+    void pointerDown(Vec2 position) { input_.pointerDown(position); }
+    void pointerMove(Vec2 position) { input_.pointerMove(position); }
+    void pointerUp() { input_.pointerUp(); }
+    ScriptedInput& scriptedInput() { return input_; }
 
-    // Runs at the end of every frame's updates (the renderer of the UI toolkit draws here).
+    // Runs at the end of every frame's updates, after the platform's own drawing if any.
     void setFrameRenderer(std::function<void(Engine&)> renderer) { renderer_ = std::move(renderer); }
+
+    // Draws every frame from now on into memory at the screen size. False (and renderError()
+    // says why) when SDL cannot make the surface or the software renderer.
+    bool enableRendering();
+    bool rendering() const { return sdlRenderer_ != nullptr; }
+    const std::string& renderError() const { return renderError_; }
+    // The software renderer frames are drawn with (nullptr unless rendering).
+    SDL_Renderer* renderer() const { return sdlRenderer_; }
 
     void beginFrame(Engine& engine) override;
     void endFrame(Engine& engine) override;
     void openURL(const std::string& url) override;
     void quit() override { ++quitRequests_; }
+    // The frame drawn last (RGBA, row 0 at the bottom); nullopt unless rendering.
+    std::optional<ScreenPixels> captureScreen() override;
+    // Writes the frame drawn last as a PNG file; false (and `error` set) when it cannot.
+    bool saveScreenshot(const std::filesystem::path& file, std::string* error = nullptr);
 
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
     int quitRequests() const { return quitRequests_; }
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
-    void setScreenSize(int width, int height) {
-        width_ = width;
-        height_ = height;
-    }
+    // Takes effect on the next frame; a rendering platform draws at the new size from then on.
+    void setScreenSize(int width, int height);
 
 private:
-    struct Action {
-        enum Kind { KeyDown, KeyUp, MouseDown, MouseMove, MouseUp } kind;
-        Key key = Key::Back;
-        Vec2 position{};
-    };
-    // Actions of one frame each; a frame's group is applied whole.
-    std::deque<std::vector<Action>> frames_;
-    void queue(std::vector<Action> frame) { frames_.push_back(std::move(frame)); }
+    bool createTarget();
+    void destroyTarget();
 
+    ScriptedInput input_;
     int width_, height_;
     std::vector<std::string> openedURLs_;
     int quitRequests_ = 0;
     std::function<void(Engine&)> renderer_;
+    bool wantRendering_ = false;
+    FrameDrawer drawer_;
+    SDL_Surface* surface_ = nullptr;        // the frame in memory
+    SDL_Renderer* sdlRenderer_ = nullptr;   // SDL's software renderer on surface_
+    std::string renderError_;
 };
 
 }  // namespace engine

@@ -1,0 +1,88 @@
+#include "engine/platform/FrameDrawing.h"
+
+#include <cstring>
+
+#include <SDL_image.h>
+
+#include "engine/core/Engine.h"
+
+#if __has_include("engine/ui/UiRenderer.cpp")
+#include "engine/ui/UiRenderer.h"
+#define CUPCAKE_HAVE_UI_RENDERER 1
+#endif
+
+namespace engine {
+
+struct FrameDrawer::Impl {
+#ifdef CUPCAKE_HAVE_UI_RENDERER
+    ui::UiRenderer ui;
+#endif
+};
+
+FrameDrawer::FrameDrawer() : impl_(std::make_unique<Impl>()) {}
+FrameDrawer::~FrameDrawer() = default;
+
+void FrameDrawer::draw(Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight) {
+#ifdef CUPCAKE_HAVE_UI_RENDERER
+    impl_->ui.renderFrame(engine, renderer, pixelWidth, pixelHeight);
+#else
+    // Until the toolkit draws: the soft cream behind the art.
+    (void)engine;
+    (void)pixelWidth;
+    (void)pixelHeight;
+    SDL_SetRenderDrawColor(renderer, 0xFF, 0xF3, 0xD6, 0xFF);
+    SDL_RenderClear(renderer);
+#endif
+}
+
+void FrameDrawer::clear() {
+#ifdef CUPCAKE_HAVE_UI_RENDERER
+    impl_->ui.clear();
+#endif
+}
+
+std::optional<ScreenPixels> readPixels(SDL_Renderer* renderer, std::string* error) {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+        if (error) *error = SDL_GetError();
+        return std::nullopt;
+    }
+    ScreenPixels out;
+    out.width = w;
+    out.height = h;
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    std::vector<std::uint8_t> topDown(row * static_cast<std::size_t>(h));
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, topDown.data(), static_cast<int>(row)) != 0) {
+        if (error) *error = SDL_GetError();
+        return std::nullopt;
+    }
+    // SDL reads top row first; our buffers keep row 0 at the bottom.
+    out.rgba.resize(topDown.size());
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out.rgba.data() + row * static_cast<std::size_t>(h - 1 - y), topDown.data() + row * y, row);
+    return out;
+}
+
+bool writePNG(const ScreenPixels& pixels, const std::filesystem::path& file, std::string* error) {
+    if (pixels.width <= 0 || pixels.height <= 0 ||
+        pixels.rgba.size() != static_cast<std::size_t>(pixels.width) * pixels.height * 4) {
+        if (error) *error = "no pixels to write";
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, pixels.width, pixels.height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    const std::size_t row = static_cast<std::size_t>(pixels.width) * 4;
+    auto* dst = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < pixels.height; ++y)
+        std::memcpy(dst + static_cast<std::size_t>(surface->pitch) * y,
+                    pixels.rgba.data() + row * static_cast<std::size_t>(pixels.height - 1 - y), row);
+    const bool ok = IMG_SavePNG(surface, file.string().c_str()) == 0;
+    if (!ok && error) *error = IMG_GetError();
+    SDL_FreeSurface(surface);
+    return ok;
+}
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#pragma once
+// What both SDL platforms share when they draw and read back a frame.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+
+#include "engine/core/Platform.h"
+
+namespace engine {
+
+class Engine;
+
+// Draws whole frames with the UI toolkit's renderer: clears the target and draws every
+// widget. It keeps textures of the SDL_Renderer it drew on, so clear() it (or destroy it)
+// before that renderer is destroyed.
+class FrameDrawer {
+public:
+    FrameDrawer();
+    ~FrameDrawer();
+    FrameDrawer(const FrameDrawer&) = delete;
+    FrameDrawer& operator=(const FrameDrawer&) = delete;
+
+    void draw(Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight);
+    void clear();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+// The renderer's current target as RGBA with row 0 at the bottom; nullopt (and `error` set)
+// when it cannot be read.
+std::optional<ScreenPixels> readPixels(SDL_Renderer* renderer, std::string* error = nullptr);
+
+// Writes `pixels` as a PNG file; false (and `error` set) when it cannot.
+bool writePNG(const ScreenPixels& pixels, const std::filesystem::path& file, std::string* error = nullptr);
+
+}  // namespace engine

@@ -1,0 +1,127 @@
+#include "engine/platform/SdlMixerAudio.h"
+
+#include <algorithm>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/media/HeadlessAudio.h"
+
+namespace engine {
+
+namespace {
+constexpr int kInitialChannels = 16;
+void logWarning(const std::string& text) {
+    if (auto* engine = Engine::currentOrNull()) engine->log().warning(text);
+}
+int toMixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+}  // namespace
+
+std::unique_ptr<SdlMixerAudio> SdlMixerAudio::open(std::string* error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        if (error) *error = SDL_GetError();
+        return nullptr;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        if (error) *error = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    int frequency = 0, channels = 0;
+    Uint16 format = 0;
+    Mix_QuerySpec(&frequency, &format, &channels);
+    return std::unique_ptr<SdlMixerAudio>(new SdlMixerAudio(frequency, channels, format));
+}
+
+SdlMixerAudio::SdlMixerAudio(int frequency, int channels, std::uint16_t format)
+    : frequency_(frequency),
+      outputChannels_(channels),
+      bytesPerSample_(SDL_AUDIO_BITSIZE(format) / 8),
+      channels_(Mix_AllocateChannels(kInitialChannels)),
+      channelVoice_(static_cast<std::size_t>(channels_), 0) {}
+
+SdlMixerAudio::~SdlMixerAudio() {
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+AudioClipPtr SdlMixerAudio::load(const std::filesystem::path& file, const std::string& name) {
+    Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
+    if (!chunk) {
+        logWarning("Sound '" + name + "' could not be read: " + Mix_GetError());
+        return nullptr;
+    }
+    auto clip = std::make_shared<AudioClip>();
+    clip->name = name;
+    // Chunks are decoded to the device format, so the length follows from their byte count.
+    const double bytesPerSecond = static_cast<double>(frequency_) * outputChannels_ * bytesPerSample_;
+    clip->length = bytesPerSecond > 0 ? chunk->alen / bytesPerSecond : 0;
+    clip->data = std::shared_ptr<void>(chunk, [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
+    return clip;
+}
+
+bool SdlMixerAudio::owns(int voice, int channel) const {
+    return channel >= 0 && channel < static_cast<int>(channelVoice_.size()) && channelVoice_[channel] == voice;
+}
+
+int SdlMixerAudio::channelOf(int voice) const {
+    auto it = voiceChannel_.find(voice);
+    return it != voiceChannel_.end() && owns(voice, it->second) ? it->second : -1;
+}
+
+void SdlMixerAudio::play(int voice, const AudioClip& clip, bool loop, float volume) {
+    auto* chunk = static_cast<Mix_Chunk*>(clip.data.get());
+    if (!chunk) return;
+    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    if (channel < 0) {
+        // Every channel busy: make room rather than drop the sound.
+        channels_ = Mix_AllocateChannels(channels_ * 2);
+        channelVoice_.resize(static_cast<std::size_t>(channels_), 0);
+        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+    }
+    if (channel < 0) {
+        logWarning("Sound '" + clip.name + "' could not be played: " + Mix_GetError());
+        return;
+    }
+    if (channel >= static_cast<int>(channelVoice_.size())) channelVoice_.resize(static_cast<std::size_t>(channel) + 1, 0);
+    if (int previous = channelVoice_[channel]; previous) voiceChannel_.erase(previous);
+    channelVoice_[channel] = voice;
+    voiceChannel_[voice] = channel;
+    Mix_Volume(channel, toMixVolume(volume));
+    // A sound started during the global pause waits with the others.
+    if (paused_) Mix_Pause(channel);
+}
+
+void SdlMixerAudio::stop(int voice) {
+    auto it = voiceChannel_.find(voice);
+    if (it == voiceChannel_.end()) return;
+    if (owns(voice, it->second)) {
+        Mix_HaltChannel(it->second);
+        channelVoice_[it->second] = 0;
+    }
+    voiceChannel_.erase(it);
+}
+
+void SdlMixerAudio::setVolume(int voice, float volume) {
+    if (int channel = channelOf(voice); channel >= 0) Mix_Volume(channel, toMixVolume(volume));
+}
+
+void SdlMixerAudio::setPaused(bool paused) {
+    paused_ = paused;
+    if (paused)
+        Mix_Pause(-1);
+    else
+        Mix_Resume(-1);
+}
+
+std::unique_ptr<AudioOutput> openAudioOutput(Log& log) {
+    std::string error;
+    if (auto device = SdlMixerAudio::open(&error)) return device;
+    log.warning("No audio device (" + error + "): sounds are recorded, not played.");
+    return std::make_unique<HeadlessAudio>();
+}
+
+}  // namespace engine
