@@ -1,0 +1,49 @@
+#pragma once
+// The UI renderer: draws the scene's widgets onto an SDL renderer (accelerated or software).
+//
+// One UiRenderer per SDL_Renderer: it keeps that renderer's textures (SVG rasters per picture
+// and pixel size, label texts, streamed canvas textures) and must be destroyed (or clear()ed)
+// before the SDL_Renderer is. SVGs are rasterised with librsvg at the pixel size they are
+// drawn at (in steps of about 4 %, so a pulsing button does not rasterise every frame);
+// missing assets are logged once and drawn as nothing.
+#include <memory>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+
+struct SDL_Renderer;
+
+namespace ui {
+
+class UiRenderer {
+public:
+    UiRenderer();
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    engine::Color clearColor{1.0f, 0.95f, 0.84f, 1};  // the target is cleared with it first
+
+    // Clears the target and draws every visible widget of `engine`'s scene in depth order
+    // (hierarchy order breaks ties) with its world position, rotation, scale, alpha and tint,
+    // clipped by the scroll regions above it, for a target of pixelWidth x pixelHeight
+    // pixels. Does not present.
+    void renderFrame(engine::Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight);
+    // Frees every texture (call before destroying the SDL_Renderer if this outlives it).
+    void clear();
+
+    struct Stats {
+        int drawCalls = 0;        // of the last frame
+        int rasterisations = 0;   // SVG rasters made, in total
+        int uploads = 0;          // streamed texture uploads, in total
+    };
+    const Stats& stats() const { return stats_; }
+
+    struct Cache;  // the renderer's textures (opaque)
+
+private:
+    std::unique_ptr<Cache> cache_;
+    Stats stats_;
+};
+
+}  // namespace ui
