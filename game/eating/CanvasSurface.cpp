@@ -1,0 +1,47 @@
+#include "game/eating/CanvasSurface.h"
+
+#include "engine/core/Engine.h"
+
+namespace game {
+
+void ScreenQuad::rectOn(int width, int height, engine::Vec2& outMin, engine::Vec2& outMax) const {
+    const float sx = screenWidth > 0 ? static_cast<float>(width) / static_cast<float>(screenWidth) : 1.0f;
+    const float sy = screenHeight > 0 ? static_cast<float>(height) / static_cast<float>(screenHeight) : 1.0f;
+    outMin = {min.x * sx, min.y * sy};
+    outMax = {max.x * sx, max.y * sy};
+}
+
+std::optional<engine::Vec2> ScreenQuad::textureCoordinateAt(engine::Vec2 p, int width, int height) const {
+    engine::Vec2 lo, hi;
+    rectOn(width, height, lo, hi);
+    const float w = hi.x - lo.x, h = hi.y - lo.y;
+    if (!(w > 0.0f) || !(h > 0.0f)) return std::nullopt;
+    if (!(p.x >= lo.x && p.x <= hi.x && p.y >= lo.y && p.y <= hi.y)) return std::nullopt;
+    // Both triangles lie in one screen-facing plane, so the coordinate is affine in the point.
+    const float u = (p.x - lo.x) / w, v = (p.y - lo.y) / h;
+    return engine::Vec2{u > 1.0f ? 1.0f : u, v > 1.0f ? 1.0f : v};
+}
+
+int CanvasCamera::pixelWidth() const { return engine().input().screenWidth(); }
+int CanvasCamera::pixelHeight() const { return engine().input().screenHeight(); }
+
+void CanvasSurface::setFullScreenQuad(const ScreenQuad& quad) {
+    mesh = quad;
+    hasMeshFilter = true;
+    hasSharedMesh = true;
+    hasMeshCollider = true;
+}
+
+std::optional<engine::Vec2> CanvasSurface::raycast(engine::Vec2 screenPoint, std::uint32_t layerMask, int screenWidth,
+                                                   int screenHeight) const {
+    if (!hasMeshCollider || !mesh || layer < 0 || layer > 31) return std::nullopt;
+    if (((layerMask >> layer) & 1u) == 0) return std::nullopt;
+    return mesh->textureCoordinateAt(screenPoint, screenWidth, screenHeight);
+}
+
+void CanvasSurface::upload(engine::Texture& texture, const std::uint8_t* rgba, int width, int height) {
+    ++uploads_;
+    texture.setPixels(rgba, width, height);
+}
+
+}  // namespace game

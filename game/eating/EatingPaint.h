@@ -1,0 +1,174 @@
+#pragma once
+// The eating canvas: the decorated cupcake as a CPU-side pixel buffer that each tap bites into.
+//
+// One component on the canvas object, next to its CanvasSurface (material, quad, rays,
+// upload). The buffers keep pixel (x, y) at byte 4 * (x + y * texWidth), row 0 at the bottom.
+// The texture is uploaded at most once a frame, at the end of the update, when something drew.
+//
+// Hand-over from the decoration screen: set the picture as the material's texture under
+// `targetTexture`, call InitializeEverything(), then ReadCurrentCustomBrush().
+//
+// Files: EatingPaint.cpp (set-up, readers, clearing, setters, canvas out),
+// EatingPaintInput.cpp (mouse and touch paths, stamps, lines, fills, lock areas, undo).
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Input.h"
+#include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
+#include "engine/media/Texture.h"
+#include "game/eating/CanvasSurface.h"
+#include "game/eating/RegionSearch.h"
+
+namespace game {
+
+// What a press does.
+enum class DrawMode1 : std::int32_t { Default = 0, CustomBrush = 1, FloodFill = 2, Pattern = 3 };
+
+// The last ray cast: whether it hit, and the texture coordinate of the hit.
+struct CanvasRayHit {
+    bool hit = false;
+    engine::Vec2 textureCoord{};
+};
+
+class EatingPaint : public engine::Behaviour<EatingPaint> {
+public:
+    static constexpr float BASE_WIDTH = 1024.0f;
+    static constexpr float BASE_HEIGHT = 1024.0f;
+    static constexpr int kFingerSlots = 20;
+    static constexpr int kMaxCanvasSide = 16384;
+
+    static void describe(engine::Operations<EatingPaint>& ops);
+
+    // ---- fields; the scene sets the settings ----
+    engine::Ref<engine::SceneObject> popup;    // hint pop-up with a scale tween
+    bool isPaintEnable = true;                 // mouse painting allowed (cleared by a bite)
+    engine::Ref<engine::SceneObject> spectula; // not read
+    engine::Vec3 paintErazerOffset{};          // screen offset of the painting ray
+    engine::Ref<CanvasCamera> paintCamera;
+    bool enableMouse = true;
+    bool enableTouch = false;
+    std::uint32_t paintLayerMask = 0;          // layers rays may hit; empty: none
+    bool createCanvasMesh = true;
+    bool connectBrushStokes = true;
+    engine::Color32 paintColor{255, 0, 0, 255};
+    float resolutionScaler = 1.0f;             // canvas pixels per screen pixel
+    std::int32_t brushSize = 24;               // circle radius and stroke-joining distance
+    std::int32_t brushSizeMin = 1;             // not read
+    std::int32_t brushSizeMax = 64;            // not read
+    bool useAdditiveColors = true;
+    float brushAlphaStrength = 0.5f;
+    DrawMode1 drawMode = DrawMode1::Default;
+    bool useLockArea = false;
+    bool useMaskLayerOnly = false;
+    bool useThreshold = false;
+    std::uint8_t paintThreshold = 128;
+    std::vector<std::uint8_t> lockMaskPixels;  // lock-area mask and the fills' visited marks
+    bool canDrawOnBlack = true;
+    engine::Vec2 canvasSizeAdjust{-32, 0};     // rescaled at every set-up
+    std::string targetTexture = "_MainTex";
+    TextureFilter filterMode = TextureFilter::Point;
+    engine::Color32 clearColor{255, 255, 255, 255};
+    bool useMaskImage = false;
+    engine::TexturePtr maskTex;
+    bool useCustomBrushes = true;              // not read
+    std::vector<engine::TexturePtr> customBrushes;
+    bool useCustomBrushAlpha = true;
+    std::int32_t selectedBrush = 0;
+    std::vector<std::uint8_t> customBrushBytes;  // row by row
+    std::int32_t customBrushWidth = 0;
+    std::int32_t customBrushHeight = 0;
+    std::int32_t customBrushWidthHalf = 0;
+    std::int32_t texWidthMinusCustomBrushWidth = 0;
+    std::int32_t texHeightMinusCustomBrushHeight = 0;
+    std::vector<engine::TexturePtr> customPatterns;
+    std::vector<std::uint8_t> patternBrushBytes;  // column by column
+    std::int32_t customPatternWidth = 0;
+    std::int32_t customPatternHeight = 0;
+    std::int32_t selectedPattern = 0;
+    std::vector<std::uint8_t> undoPixels;
+    bool undoEnabled = false;
+    float scaleAdjust = 1.0f;
+    std::vector<std::uint8_t> pixels;
+    std::vector<std::uint8_t> maskPixels;
+    std::vector<std::uint8_t> clearPixels;     // the picture as read at set-up, for resets
+    engine::TexturePtr tex;                    // the canvas texture the material shows
+    std::int32_t texWidth = 0;
+    std::int32_t texHeight = 0;
+    engine::Touch touch{};
+    engine::Ref<CanvasCamera> cam;
+    CanvasRayHit hit{};
+    bool wentOutside = false;
+    bool usingClearingImage = false;
+    engine::Vec2 pixelUV{};
+    engine::Vec2 pixelUVOld{};
+    std::vector<engine::Vec2> pixelUVs;        // per finger id, 20 slots
+    std::vector<engine::Vec2> pixelUVOlds;
+    bool textureNeedsUpdate = false;
+    bool useNewUI = false;
+
+    // ---- lifecycle ----
+    void awake() override;   // on creation
+    void start() override;
+    void update() override;  // once per frame
+
+    // ---- set-up and buffers ----
+    void InitializeEverything();
+    void ReadCurrentCustomBrush();
+    void ReadCurrentCustomPattern();
+    void ReadClearingImage();
+    void ReadMaskImage();
+    void ClearImage();
+    void ClearImageWithImage();
+    void ReassignFogImage();
+    void SetBrushSize(int newSize);
+    void SetDrawModeBrush() { drawMode = DrawMode1::Default; }
+    void SetDrawModeShapes() { drawMode = DrawMode1::CustomBrush; }
+    void SetDrawModeFill() { drawMode = DrawMode1::FloodFill; }
+    void SetDrawModePattern() { drawMode = DrawMode1::Pattern; }
+    // New textures owned by the caller.
+    engine::TexturePtr GetCanvasAsTexture();
+    engine::TexturePtr GetScreenshot();
+    void HideUI() {}
+    void ShowUI() {}
+
+    // ---- drawing ----
+    void DoUndo();
+    void DrawCircle(int x, int y);
+    void DrawLine(engine::Vec2 start, engine::Vec2 end);
+    void DrawPatternCircle(int x, int y);
+    void DrawPoint(int pixel);
+    void DrawPoint(int x, int y);
+
+    // The surface found on the canvas object at creation (null without one).
+    CanvasSurface* surface() const { return surface_.get(); }
+
+private:
+    void CreateFullScreenQuad();
+    void UpdateTexture();
+    void upload(const std::vector<std::uint8_t>& bytes);
+    void computeCanvasSize();
+    void keepUndoCopy();
+    void MousePaint();
+    void TouchPaint();
+    bool raycastCanvas(engine::Vec2 screenPoint);
+    engine::Vec2 canvasPointOfHit() const;
+    void stampAt(engine::Vec2 point);
+    void lineBetween(engine::Vec2 start, engine::Vec2 end);
+    void DrawCustomBrush(int px, int py);
+    void DrawLineWithBrush(engine::Vec2 start, engine::Vec2 end);
+    void DrawLineWithPattern(engine::Vec2 start, engine::Vec2 end);
+    void CreateAreaLockMask(int x, int y);
+    void fillFrom(int x, int y);
+    const std::uint8_t* lockMaskForBrush(bool& paintNothing) const;
+    bool maskReadFor(bool byMask);
+    eating::PixelGrid canvasGrid();
+
+    engine::Ref<CanvasSurface> surface_;
+    eating::RegionWork regionWork_;
+};
+
+}  // namespace game
