@@ -27,19 +27,19 @@ void buildSound(engine::Scene& scene) {
     auto& sound = object.addComponent<game::SoundManager>();
     sound.inGameLoopAudioSource = &loop;
     sound.isMultipleSounds = true;  // the menu music at start
-    sound.buttonClickSound = mixer.clip("sounds/click");
+    sound.buttonClickSound = mixer.clip("sounds/button_click");
     sound.floorSound = mixer.clip("sounds/flour");
     sound.milkSound = mixer.clip("sounds/milk");
     sound.saltSound = mixer.clip("sounds/salt");
     sound.ovenSound = mixer.clip("sounds/oven");
-    sound.blenderSound = mixer.clip("sounds/whisk");
+    sound.blenderSound = mixer.clip("sounds/blender");
     sound.eatingSound = mixer.clip("sounds/eating");
     sound.showerSound = mixer.clip("sounds/shower");
-    sound.babyGigglingSound = mixer.clip("sounds/giggle");
+    sound.babyGigglingSound = mixer.clip("sounds/baby_giggle");
     sound.shampooSound = mixer.clip("sounds/shampoo");
-    sound.menuBGSound = mixer.clip("sounds/music_menu");
-    sound.gameBGSound = mixer.clip("sounds/music_game");
-    sound.endGameBGSound = mixer.clip("sounds/music_end");
+    sound.menuBGSound = mixer.clip("sounds/menu_music");
+    sound.gameBGSound = mixer.clip("sounds/game_music");
+    sound.endGameBGSound = mixer.clip("sounds/end_music");
 }
 
 void buildNavigation(engine::Scene& scene) {
