@@ -40,6 +40,13 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     return true;
 }
 
+// A name from outside, fit for one log line.
+std::string printable(std::string_view text) {
+    std::string out;
+    for (char c : text.substr(0, 140)) out += (c >= 0x20 && c < 0x7f) ? c : '?';
+    return text.size() > 140 ? out + "..." : out;
+}
+
 std::string tempPrefix(const std::string& name) { return "." + name + ".part-"; }
 
 // A download killed half-way (the process ended) leaves its temporary file; the next download
@@ -109,7 +116,7 @@ WebRequest WebRequests::start(WebRequestDef def) {
     const bool toFile = !d.saveFolder.empty() || !d.saveName.empty();
     if (toFile) {
         if (!isPlainFileName(d.saveName))
-            return fail(WebRequestResult::Failed, "not a plain file name: '" + d.saveName + "'");
+            return fail(WebRequestResult::Failed, "not a plain file name: '" + printable(d.saveName) + "'");
         std::error_code ec;
         if (!std::filesystem::is_directory(d.saveFolder, ec))
             return fail(WebRequestResult::FileError, "no such folder: " + d.saveFolder.string());

@@ -351,6 +351,7 @@ TEST_F(WebRequestsTest, ADownloadNameThatIsNotPlainRequestsNothing) {
         EXPECT_TRUE(r.isDone());
         EXPECT_EQ(r.result(), WebRequestResult::Failed);
         EXPECT_FALSE(r.errorText().empty());
+        EXPECT_EQ(r.errorText().find('\n'), std::string::npos);
     }
     WebRequest noFolder = requests.download(server.url("/video"), folder / "absent", "promo.mp4", kTestLimits);
     EXPECT_EQ(noFolder.result(), WebRequestResult::FileError);
