@@ -12,6 +12,7 @@ SpringMove& SpringMove::Begin(engine::SceneObject& object, engine::Vec3 target, 
     if (!s) s = &object.addComponent<SpringMove>();
     s->target = target;
     s->strength = strength;
+    s->onFinished.clear();
     s->arrived_ = false;
     s->setEnabled(true);
     return *s;

@@ -19,7 +19,8 @@ public:
     float strength = 8.0f;
     std::vector<Binding> onFinished;
 
-    // Starts (or retargets) the object's SpringMove, added on first use.
+    // Starts (or retargets) the object's SpringMove, added on first use, with no onFinished
+    // bindings (add them after this call).
     static SpringMove& Begin(engine::SceneObject& object, engine::Vec3 target, float strength);
 
     bool hasArrived() const { return arrived_; }
