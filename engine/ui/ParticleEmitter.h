@@ -70,6 +70,11 @@ public:
     const std::vector<Particle>& particles() const { return particles_; }
 
     void onEnable() override { restart(); }
+    // Hidden, the effect ends: the next show starts it afresh.
+    void onDisable() override {
+        particles_.clear();
+        emitting_ = false;
+    }
     void update() override;
 
 private:
