@@ -328,6 +328,19 @@ TEST(AdConfigurationParser, TheFirstDirectChildCountsAndItsWholeTextIsRead) {
     EXPECT_EQ(c.local_isConsistent, true);
 }
 
+// An answer under the 256 KiB cap can nest some 40 000 elements deep; reading it must not
+// recurse once per level.
+TEST(AdConfigurationParser, DeepNestingIsReadWithoutRecursion) {
+    const int depth = 40000;
+    std::string nested;
+    for (int i = 0; i < depth; ++i) nested += "<a>";
+    nested += "5";
+    for (int i = 0; i < depth; ++i) nested += "</a>";
+    KivAdConfiguration c = readAdConfiguration(answer({}, {{"interstitialRateGameOver", nested}}));
+    EXPECT_EQ(c.INTERSTITIALRATE, 5);
+    EXPECT_EQ(c.end, End::Complete);
+}
+
 TEST(AdConfigurationParser, TheServersConfigurationsReadCompletely) {
     for (const char* file : {"com.kiv.cupcakemaker.xml", "com.kiv.cupcakemaker.video.xml"}) {
         SCOPED_TRACE(file);
