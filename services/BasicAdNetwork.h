@@ -1,0 +1,48 @@
+#pragma once
+// The one interface through which the mediation core of KivUtilities reaches every ad network.
+//
+// An adapter is a component on the same scene object as KivUtilities, derived as
+//   class KivIronSourceImplementation : public engine::Behaviour<KivIronSourceImplementation, BasicAdNetwork>
+// Two adapters count as the same network when they are of the same class.
+//
+// Contract the mediation core relies on:
+//   - InitializeAdNetwork() is called once, by KivUtilities::StartAdNetwork, before any request.
+//   - A request starts loading, marks the adapter requested and returns at once; a request
+//     while requested does nothing.
+//   - When the outcome is known the adapter sets its own flags (success: loaded and not
+//     requested; failure: neither) and then calls, on the KivUtilities of its own object,
+//     InterstitialLoadSuccess(*this) / InterstitialLoadFailed(*this), respectively
+//     VideoAdLoadSuccess(*this) / VideoAdLoadFailed(*this).
+//   - A show shows the loaded ad and clears both flags of that kind; the adapter then calls
+//     InterstitialCompleted() when the interstitial has closed and VideoAdCompleted(*this) when
+//     the player has earned the reward.
+//   - The queries report the adapter's own flags.
+//   - Every step goes to analytics as LogEvent(network constant, ad kind, step) and to Kiv::Log.
+//   - An adapter's SDK key is a secret: never logged, shown or stored.
+// The base does nothing and answers false to every query: an adapter that overrides nothing is
+// idle for both kinds and never reports.
+#include "engine/core/Component.h"
+
+namespace services {
+
+class BasicAdNetwork : public engine::Component {
+public:
+    virtual void InitializeAdNetwork() {}
+    virtual void RequestBanner() {}
+    virtual void DestroyBanner() {}
+    virtual void RequestInterstitial() {}
+    virtual void RequestVideoAd() {}
+    virtual void ShowInterstitialAd() {}
+    virtual void ShowVideoAd() {}
+    virtual void ShowForcedInterstitial() {}
+    virtual void ShowForcedVideoAd() {}
+    virtual bool IsInterstitialRequested() const { return false; }
+    virtual bool IsInterstitialLoaded() const { return false; }
+    virtual bool IsVideoAdRequested() const { return false; }
+    virtual bool IsVideoAdLoaded() const { return false; }
+};
+
+// Whether two adapters are of the same class (the same network).
+bool sameAdNetwork(const BasicAdNetwork& a, const BasicAdNetwork& b);
+
+}  // namespace services

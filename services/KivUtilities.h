@@ -1,0 +1,191 @@
+#pragma once
+// KivUtilities: the publisher-services component. One lives in the process, on a scene object
+// that survives scene loads; the ad adapters (BasicAdNetwork) sit on the same object and the
+// services overlays are its children. The game reaches the services library only through it.
+//
+// Index of the class (implementation files):
+//   start-up, consent, privacy link, audio pause, overlays, analytics events .. KivUtilities.cpp
+//   ad mediation (priority lists, ready queues, waterfall, rate control) ...... KivMediation.cpp
+//   rating prompt ............................................................ KivRating.cpp
+//
+// Start-up (on creation): survive scene loads; a second copy destroys its own object; the first
+// becomes Instance(); the custom video placements are hidden; with no consent pop-up for the
+// orientation the component stays inert (error on the engine log). With a stored "USERCONSENT"
+// answer the start-up routine runs after 1 s of game time; otherwise the consent pop-up is shown
+// and game time stops until ConsentReceived. The routine starts analytics (only with consent),
+// looks up its children, starts the remote configuration hooks and disables
+// interstitialAdButtons.
+//
+// Secrets: analyticsAndroidID (and the adapters' keys) are never logged or shown.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/media/Texture.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Picture.h"
+#include "services/BasicAdNetwork.h"
+#include "services/CrossPromoAdType.h"
+#include "services/CrossPromoGame.h"
+#include "services/KivAdConfiguration.h"
+#include "services/KivSettings.h"
+
+namespace services {
+
+class KivUtilities : public engine::Behaviour<KivUtilities> {
+public:
+    using AndroidTarget = KivAndroidTarget;      // GooglePlay = 0, Amazon = 1
+    using AppOrientation = KivAppOrientation;    // portrait = 0, landscape = 1
+    using InterstitialAdAction = std::function<void()>;  // empty: none
+    using RewardedVideoAction = std::function<void()>;   // empty: none
+    using AdNetworkList = std::vector<engine::Ref<BasicAdNetwork>>;
+    using AdNetworkQueue = std::deque<engine::Ref<BasicAdNetwork>>;
+    // A step routine of the remote ad configuration, started on this component.
+    using ConfigurationRoutine = std::function<engine::Routine(KivUtilities&)>;
+
+    // ---- fields (scene settings are set by applySettings and only read by the code) ----
+    AndroidTarget androidTarget = AndroidTarget::GooglePlay;  // scene setting
+    std::string gameBundle;                                   // scene setting: this game's package id
+    std::string domain;                                       // scene setting: publisher domain key
+    std::string baseUrl = KivSettings{}.baseUrl;              // root of the services endpoints
+    std::optional<std::vector<CrossPromoGame>> Games;         // from the configuration
+    std::string platform = "Android";                         // sent with the configuration request
+    AppOrientation orientation = AppOrientation::landscape;   // scene setting: picks the consent pop-up
+    std::string analyticsAndroidID;                           // scene setting: SECRET analytics key
+    bool ENABLE_EDITOR_TESTING = false;                       // scene setting
+    engine::TexturePtr crossPromoImage;                       // last downloaded promotion picture
+    bool local_isConsistent = false;                          // the promotion stays on screen once shown
+    std::optional<AdNetworkList> interstitialImplementsPrioritized;  // unset until configured or started
+    AdNetworkQueue interstitialQueue;                         // adapters holding a loaded interstitial
+    std::optional<AdNetworkList> videoAdImplementsPrioritized;
+    AdNetworkQueue videoAdQueue;
+    engine::Ref<engine::SceneObject> bannerCanvas;            // found: "KivCrossPromoBannerCanvas"
+    engine::Ref<engine::SceneObject> crossPromoVideoHolder;   // found
+    engine::Ref<engine::SceneObject> kivPreLoaderCanvas;      // found (optional)
+    std::int32_t INTERSTITIALRATE = 5;  // minimum gap between rate-controlled interstitials: 10x seconds
+    std::int32_t RATERATE = 10;         // rate-controlled rating requests per opened store page
+    std::int32_t RATECOUNTER = 0;       // rate-controlled rating requests since the last opening
+    std::optional<std::vector<std::string>> ADMOBTESTIDS;  // from the configuration; only logged
+    engine::Ref<BasicAdNetwork> BANNERNETWORK;             // adapter that shows the banner
+    bool ADNETWORKSTARTED = false;
+    std::string socialShareTexture;                        // resource path, once the picture loaded
+    engine::Ref<ui::Picture> image_socialShareTexture;     // found
+    engine::Ref<engine::SceneObject> socialSharePanel;     // found (optional)
+    engine::Ref<engine::SceneObject> facebookConnectCanvas;  // scene setting
+    bool showingFacebookConnect = false;
+    engine::Ref<engine::SceneObject> consentPopUpPortrait;   // scene setting
+    engine::Ref<engine::SceneObject> consentPopUpLandscape;  // scene setting
+    engine::Ref<engine::SceneObject> kivMessagePanel;        // scene setting (carries a KivMessagePanel)
+    std::vector<engine::Ref<engine::SceneObject>> customVideoCrossPromoObjects;  // scene setting
+    // Found: the object "KivCrossPromoVideoCanvas/CrossPromoVideoPlayer" that carries the
+    // promotion's video player.
+    engine::Ref<engine::SceneObject> crossPromoVideoPlayer;
+    std::vector<engine::Ref<ui::Button>> interstitialAdButtons;  // enabled only while an interstitial is ready
+    float timeInterstitialShown = 0;  // game time of the last rate-controlled interstitial
+    CrossPromoAdType fetchedGameCrossPromoAdType = CrossPromoAdType::BannerTopLeft;
+    InterstitialAdAction interstitialAdCompleteAction;
+    RewardedVideoAction rewardedVideoCompleteAction;
+    RewardedVideoAction rewardedVideoNotAvailableAction;
+
+    // Settings of this implementation.
+    std::vector<PrivacyPolicyPage> privacyPolicies = KivSettings::defaultPrivacyPolicies();
+    bool developmentRun = false;  // a desktop development run: ENABLE_EDITOR_TESTING applies
+
+    // ---- hooks of the remote ad configuration ----
+    // SelectAdNetworkHook: the configuration request, its answer applied (KivAdConfiguration.h).
+    // StartAdNetworkAfterDelayHook: the fallback: after 6 s of game time, when
+    //   ADNETWORKSTARTED is still false, StartAdNetwork("ADNETWORK INITIALIZED FROM TIME EXPIRATION").
+    // The start-up routine starts both at once when gameBundle is set. Unset: logged, skipped.
+    ConfigurationRoutine SelectAdNetworkHook;
+    ConfigurationRoutine StartAdNetworkAfterDelayHook;
+
+    // Copies the publisher's settings into the scene settings above.
+    void applySettings(const KivSettings& settings);
+
+    // The singleton of the current engine: the first copy created, or nullptr.
+    static KivUtilities* Instance();
+
+    // ---- start-up, consent and privacy ----
+    void awake() override;
+    void onApplicationPause(bool paused) override;
+    engine::Routine InitializeKivUtilitiesHeavyFunctions(bool p_wait);
+    // The stored answer: true only when "USERCONSENT" is 1 (absent reads false).
+    bool USERCONSENT() const;
+    void setUSERCONSENT(bool consent);
+    // The consent pop-up's answer: hides both pop-ups, stores it, restores game time, starts up.
+    void ConsentReceived(bool p_consent);
+    // Opens the privacy-policy page of `domain` (first exact key match); a page that is not set
+    // or not an https URL is logged and not opened; an unknown domain does nothing.
+    void Button_PrivacyPolicyLinkClicked();
+    // Stores the target and enables (GooglePlay) or disables (Amazon) both adapters.
+    void SetEditorSettings(AndroidTarget p_target);
+    void OnHideVendel(bool isGameShown);
+    // After 0.01 s of game time: all audio paused (off) or resumed (on).
+    engine::Routine SetSoundOffWithDelay();
+    engine::Routine SetSoundOnWithDelay();
+    void ShowPreLoader();
+    void HidePreLoader();
+    void ShowMessagePopUp(const std::string& p_title, const std::string& p_message);
+    void HideMessagePopUp();
+    void ShowFacebookConnectScreen();
+    void HideFacebookConnectScreen();
+    engine::Routine HideWithDelay();
+    // Start the remote configuration hooks (see above).
+    void SelectAdNetwork();
+    void StartAdNetworkAfterDelay();
+
+    // ---- ad mediation ----
+    void StartAdNetwork(const std::string& str);
+    void RequestTopPriorityInterstitial();
+    void RequestTopPriorityVideoAd();
+    void InterstitialLoadSuccess(BasicAdNetwork& p_adNetworkImplement);
+    void InterstitialLoadFailed(BasicAdNetwork& p_adNetworkImplement);
+    void InterstitialCompleted();
+    void VideoAdLoadSuccess(BasicAdNetwork& p_adNetworkImplement);
+    void VideoAdLoadFailed(BasicAdNetwork& p_adNetworkImplement);
+    void VideoAdCompleted(BasicAdNetwork& p_adNetworkImplement);
+    void ShowInterstitialAd(bool p_rateContolled, InterstitialAdAction p_interstitialAdCompleteAction = {});
+    void ShowInterstitialWorker();
+    void ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction,
+                     RewardedVideoAction p_rewardedVideoNotAvailableAction);
+    void DestroyBannerAd();
+
+    // The adapter of network `id` on this object ("KivIronSourceImplementation",
+    // "KivVendelAdsImplementation"), or nullptr.
+    BasicAdNetwork* adNetwork(KivAdNetworkId id) const;
+    static const char* adNetworkClassName(KivAdNetworkId id);
+
+    // ---- rating ----
+    void RateGame(bool p_rateControlled);
+
+    // ---- analytics ----
+    void LogEvent(const std::string& p_name);
+    void LogEvent(const std::string& p_name, const std::string& p_parameterName, const std::string& p_value);
+    void LogScreen(const std::string& p_screenName);
+
+    // Bindings: "ConsentReceived" (int: 1 accept, 0 decline), "Button_PrivacyPolicyLinkClicked",
+    // "HideMessagePopUp", "ShowPreLoader", "HidePreLoader", "ShowFacebookConnectScreen",
+    // "HideFacebookConnectScreen", "DestroyBannerAd", "LogScreen" (string), "LogEvent" (string).
+    static void describe(engine::Operations<KivUtilities>& ops);
+
+    // Event sent when analytics has been started.
+    static constexpr const char* kAnalyticsStartedEvent = "KivAnalyticsStarted";
+    static constexpr const char* kSocialShareTexture = "KivResources/socialShareTexture";
+
+private:
+    void ConsentAnswer(int answer) { ConsentReceived(answer != 0); }
+    void LogEventName(const std::string& name) { LogEvent(name); }
+    void ShowRateGameDialogue();
+    void setInterstitialButtonsInteractable(bool interactable);
+    void runAction(const std::function<void()>& action, const char* what);
+    void fillDefaultTemplate(std::optional<AdNetworkList>& list);
+    int waterfallDepth_ = 0;  // nested load failures answered at once by the adapters
+};
+
+}  // namespace services
