@@ -27,6 +27,10 @@ RegionMatcher::RegionMatcher(const std::uint8_t* decide, const std::uint8_t* vis
     for (int ch = 0; ch < 4; ++ch)
         for (int v = 0; v < 256; ++v)
             ok_[ch][v] = (v >= ranges.lo[0][ch] && v <= ranges.hi[0][ch]) || (v >= ranges.lo[1][ch] && v <= ranges.hi[1][ch]);
+    exactOne_ = true;
+    for (int ch = 0; ch < 4; ++ch)
+        exactOne_ = exactOne_ && ranges.lo[0][ch] == ranges.hi[0][ch] && ranges.lo[1][ch] == ranges.lo[0][ch] &&
+                    ranges.hi[1][ch] == ranges.hi[0][ch];
 }
 
 int RegionMatcher::extendRight(std::size_t base, int x, int xMax) const {
@@ -40,6 +44,21 @@ int RegionMatcher::extendRight(std::size_t base, int x, int xMax) const {
     const __m128i lo0 = pack(ranges_.lo[0]), hi0 = pack(ranges_.hi[0]);
     const __m128i lo1 = pack(ranges_.lo[1]), hi1 = pack(ranges_.hi[1]);
     const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
+    if (exactOne_) {
+        // One accepted colour: whole pixels compare as 32-bit words.
+        while (b + 3 <= xMax) {
+            const std::size_t i = base + static_cast<std::size_t>(b);
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(decide_ + 4 * i));
+            __m128i ok = _mm_cmpeq_epi32(p, lo0);
+            if (visited_) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(visited_ + 4 * i));
+                ok = _mm_and_si128(ok, _mm_cmpeq_epi32(v, zero));
+            }
+            const unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(ok)));
+            if (mask != 0xF) return b - 1 + std::countr_one(mask);
+            b += 4;
+        }
+    }
     while (b + 3 <= xMax) {
         const std::size_t i = base + static_cast<std::size_t>(b);
         const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(decide_ + 4 * i));

@@ -48,6 +48,7 @@ private:
     const std::uint8_t* decide_;
     const std::uint8_t* visited_;
     ChannelRanges ranges_;
+    bool exactOne_ = false;  // a single accepted colour
     std::uint8_t ok_[4][256];
 };
 
