@@ -1,6 +1,8 @@
 #include "game/eating/CanvasSurface.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/CanvasQuad.h"
 
 namespace game {
 
@@ -30,6 +32,18 @@ void CanvasSurface::setFullScreenQuad(const ScreenQuad& quad) {
     hasMeshFilter = true;
     hasSharedMesh = true;
     hasMeshCollider = true;
+    syncQuad();
+}
+
+void CanvasSurface::syncQuad() {
+    auto* quad = object().getComponent<ui::CanvasQuad>();
+    if (!quad) return;
+    quad->texture = material.getTexture(shownTexture);
+    if (!mesh) return;
+    const auto& in = engine().input();
+    engine::Vec2 lo, hi;
+    mesh->rectOn(in.screenWidth(), in.screenHeight(), lo, hi);
+    quad->screenRect = ui::PixelRect{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
 }
 
 std::optional<engine::Vec2> CanvasSurface::raycast(engine::Vec2 screenPoint, std::uint32_t layerMask, int screenWidth,
@@ -42,6 +56,7 @@ std::optional<engine::Vec2> CanvasSurface::raycast(engine::Vec2 screenPoint, std
 void CanvasSurface::upload(engine::Texture& texture, const std::uint8_t* rgba, int width, int height) {
     ++uploads_;
     texture.setPixels(rgba, width, height);
+    syncQuad();
 }
 
 }  // namespace game

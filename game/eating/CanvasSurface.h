@@ -6,8 +6,9 @@
 //   CanvasSurface   on the canvas object: the material, the quad mesh with its collider and
 //                   layer, the ray from a screen point to a texture coordinate, and the upload
 //                   of the pixel buffer into the streaming texture
-// A renderer binds to it by drawing `material`'s target texture over `quadRect()` (or by
-// deriving and overriding upload and raycast).
+// The UI toolkit draws it through a ui::CanvasQuad on the same object: the surface keeps the
+// quad's texture (the material's texture under `shownTexture`) and its screen rectangle (the
+// mesh on the current screen) up to date, so what is drawn and what rays hit are one rectangle.
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -73,6 +74,7 @@ public:
     std::optional<ScreenQuad> mesh;  // where the mesh lies on the screen, when known
     TextureFilter filterMode = TextureFilter::Point;
     bool clampWrap = false;
+    std::string shownTexture = "_MainTex";  // the material property the quad shows
 
     // Replaces the mesh with the full-screen quad and adds the collider for rays.
     void setFullScreenQuad(const ScreenQuad& quad);
@@ -87,6 +89,10 @@ public:
     // without mip levels: the renderer streams it at its next draw.
     virtual void upload(engine::Texture& texture, const std::uint8_t* rgba, int width, int height);
     long uploadCount() const { return uploads_; }
+
+    void lateUpdate() override { syncQuad(); }
+    // Points a ui::CanvasQuad on this object at the shown texture and the mesh's rectangle.
+    void syncQuad();
 
 private:
     long uploads_ = 0;

@@ -140,6 +140,8 @@ void EatingPaint::InitializeEverything() {
     if (s) {
         s->filterMode = filterMode;
         s->clampWrap = true;
+        s->shownTexture = targetTexture;
+        s->syncQuad();
     }
     if (useMaskImage) ReadMaskImage();
     if (undoEnabled) undoPixels = pixels;

@@ -4,6 +4,7 @@
 
 #include "EatingPaintFixture.h"
 #include "ReferenceCanvas.h"
+#include "engine/ui/CanvasQuad.h"
 #include "game/eating/BrushStamp.h"
 
 namespace eating_test {
@@ -222,6 +223,46 @@ TEST(EatingRay, TheBiteLandsUnderTheFingerAtAnyWindowSize) {
                 << screen.w << "x" << screen.h << " at " << px << "," << py;
         }
     }
+}
+
+// The same after the window changed size: the quad keeps its place on the screen.
+TEST(EatingRay, AResizedWindowKeepsTheBiteUnderTheFinger) {
+    EatingScene f;
+    f.build(1080, 1920, nullptr, [](EatingPaint& p, CanvasSurface&) { p.useAdditiveColors = false; });
+    f.frame();
+    f.paint->brushSize = 1;
+    f.engine.input().setScreenSize(540, 960);
+    f.tap({300.5f, 700.5f});
+    EXPECT_EQ(shownAt(*f.surface, *f.paint->tex, 540, 960, 300, 700), f.paint->paintColor);
+    EXPECT_EQ(f.canvasAt(601, 1401), f.paint->paintColor);  // (300.5 / 510 * 1020, 700.5 / 960 * 1920)
+}
+
+// With the toolkit's canvas quad on the object, it shows the canvas texture over the very
+// rectangle the rays hit.
+TEST(EatingRay, TheToolkitQuadShowsTheCanvasWhereRaysHit) {
+    EatingScene f;
+    ui::CanvasQuad* quad = nullptr;
+    f.build(1080, 1920, nullptr, [&](EatingPaint& p, CanvasSurface& s) {
+        quad = &s.object().addComponent<ui::CanvasQuad>();
+        p.useAdditiveColors = false;
+    });
+    f.frame();
+    ASSERT_TRUE(quad->screenRect);
+    EXPECT_EQ(quad->texture, f.paint->tex);
+    EXPECT_EQ(quad->screenRect->width, 1020.0f);
+    EXPECT_EQ(quad->screenRect->height, 1920.0f);
+    const ui::ScreenMapping screen{1080, 1920};
+    for (Vec2 p : {Vec2{0.5f, 0.5f}, Vec2{511.7f, 1333.2f}, Vec2{1019.5f, 1919.5f}, Vec2{1050.0f, 10.0f}}) {
+        const auto a = quad->textureCoordAt(p, screen);
+        const auto b = f.surface->raycast(p, f.paint->paintLayerMask, 1080, 1920);
+        ASSERT_EQ(a.has_value(), b.has_value()) << p.x;
+        if (a) {
+            EXPECT_EQ(*a, *b);
+        }
+    }
+    f.engine.input().setScreenSize(540, 960);
+    f.frame();
+    EXPECT_EQ(quad->screenRect->width, 510.0f);
 }
 
 TEST(EatingRay, RaysMissWithoutTheCanvasLayer) {
