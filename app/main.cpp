@@ -1,2 +1,25 @@
-// The game's entry point; the scene and the command line are assembled in app/.
-int main() { return 0; }
+// The game's entry point: the command line, then the game's run (app/GameApp.h).
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <SDL.h>
+
+#include "app/GameApp.h"
+#include "app/Options.h"
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    auto parsed = app::parseOptions(args);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "cupcake: %s\n%s", parsed.error.c_str(), app::usage().c_str());
+        return app::kExitBadInput;
+    }
+    if (parsed.options.help) {
+        std::fputs(app::usage().c_str(), stdout);
+        return 0;
+    }
+    int status = app::GameApp(std::move(parsed.options)).run();
+    SDL_Quit();
+    return status;
+}

@@ -1,0 +1,206 @@
+#include "app/GameApp.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include <SDL.h>
+
+#include "app/GameScene.h"
+#include "app/ScriptRunner.h"
+#include "engine/core/Engine.h"
+#include "engine/media/AudioMixer.h"
+#include "engine/platform/DesktopPlatform.h"
+#include "engine/platform/FrameDrawing.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "engine/platform/SdlMixerAudio.h"
+#include "game/shell/GameNavigationController.h"
+#include "game/shell/GameState.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kFrameStep = 1.0 / 60.0;
+constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) does not jump the game ahead
+
+std::optional<std::string> readFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::optional<std::string> currentScreenName() {
+    auto* nav = game::GameNavigationController::Instance();
+    if (!nav || nav->stack().empty()) return std::nullopt;
+    return std::string(game::toString(nav->NavigationStackPeek()));
+}
+
+}  // namespace
+
+std::filesystem::path resolveDataDir(const std::filesystem::path& chosen, std::string& warning) {
+    std::filesystem::path dir = chosen;
+    if (dir.empty()) {
+        char* pref = SDL_GetPrefPath("kiv", "cupcake");
+        if (!pref) {
+            warning = std::string("No data folder (") + SDL_GetError() + "): preferences are kept in memory only.";
+            return {};
+        }
+        dir = pref;
+        SDL_free(pref);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec) {
+        warning = "The data folder " + dir.string() + " cannot be made (" + ec.message() +
+                  "): preferences are kept in memory only.";
+        return {};
+    }
+    return dir;
+}
+
+int GameApp::run() {
+    const AppOptions& o = options_;
+    if (o.headless && o.scriptFile.empty() && o.frames <= 0) {
+        std::fprintf(stderr, "cupcake: --headless needs --script FILE or --frames N (it would never end)\n");
+        return kExitBadInput;
+    }
+
+    // The script is read and checked before anything opens, so a typo costs no start-up.
+    ParsedScript script;
+    if (!o.scriptFile.empty()) {
+        auto text = readFile(o.scriptFile);
+        if (!text) {
+            std::fprintf(stderr, "cupcake: the script %s cannot be read\n", o.scriptFile.string().c_str());
+            return kExitCannotStart;
+        }
+        script = parseScript(*text);
+        if (script.error) {
+            std::fprintf(stderr, "cupcake: %s line %d: %s\n", o.scriptFile.string().c_str(), script.error->line,
+                         script.error->message.c_str());
+            return kExitBadInput;
+        }
+    }
+
+    std::ofstream logFile;
+    if (!o.logFile.empty()) {
+        std::error_code ec;
+        if (o.logFile.has_parent_path()) std::filesystem::create_directories(o.logFile.parent_path(), ec);
+        logFile.open(o.logFile, std::ios::out | std::ios::trunc);
+        if (!logFile) {
+            std::fprintf(stderr, "cupcake: the log file %s cannot be written\n", o.logFile.string().c_str());
+            return kExitCannotStart;
+        }
+    }
+
+    std::string dataWarning;
+    const auto dataDir = resolveDataDir(o.dataDir, dataWarning);
+    const auto assetsDir = o.assetsDir.empty() ? defaultAssetsDir() : o.assetsDir;
+    engine::Engine engine(engine::EngineSettings{.dataDir = dataDir, .assetsDir = assetsDir, .fixedStep = kFrameStep});
+    if (logFile.is_open())
+        engine.log().addSink([&logFile](const engine::LogLine& line) {
+            char stamp[32];
+            std::snprintf(stamp, sizeof stamp, "%.3f", line.time);
+            logFile << stamp << ' ' << engine::toString(line.level) << ' ' << line.text << '\n';
+            logFile.flush();  // a crash or a kill loses nothing already logged
+        });
+    if (!dataWarning.empty()) engine.log().warning(dataWarning);
+    if (!std::filesystem::is_directory(assetsDir))
+        engine.log().warning("The assets folder " + assetsDir.string() + " is missing: art and sounds will be absent.");
+
+    // ---- platform ----
+    engine::ScriptedInput* scripted = nullptr;
+    engine::DesktopPlatform* desktop = nullptr;
+    if (o.headless) {
+        auto platform = std::make_unique<engine::HeadlessPlatform>(o.width, o.height);
+        if (!platform->enableRendering())
+            engine.log().warning("Headless drawing is off (" + platform->renderError() + "): shots will be missing.");
+        scripted = &platform->scriptedInput();
+        engine.setPlatform(std::move(platform));
+    } else {
+        std::string error;
+        auto platform = engine::DesktopPlatform::create({.width = o.width, .height = o.height, .fullscreen = o.fullscreen},
+                                                        engine.log(), &error);
+        if (!platform) {
+            std::fprintf(stderr, "cupcake: %s (try --headless)\n", error.c_str());
+            return kExitCannotStart;
+        }
+        desktop = platform.get();
+        scripted = &platform->scriptedInput();
+        engine.setPlatform(std::move(platform));
+        engine.get<engine::AudioMixer>().setOutput(engine::openAudioOutput(engine.log()));
+    }
+
+    // ---- scene (after the audio output: the builder loads the clips on it) ----
+    engine.loadScene(builder_ ? builder_ : [](engine::Scene& scene) { buildGameScene(scene); });
+
+    // ---- script ----
+    std::unique_ptr<ScriptRunner> runner;
+    if (!o.scriptFile.empty()) {
+        const auto shots = o.screenshotsDir;
+        if (!shots.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(shots, ec);
+            if (ec) engine.log().error("The screenshots folder " + shots.string() + " cannot be made: " + ec.message());
+        }
+        ScriptHost host{engine, *scripted, currentScreenName,
+                        [&engine, shots](const std::string& name, std::string& error) {
+                            if (shots.empty()) {
+                                error = "no --screenshots folder was given";
+                                return false;
+                            }
+                            auto pixels = engine.platform().captureScreen();
+                            if (!pixels) {
+                                error = "the platform draws no frames";
+                                return false;
+                            }
+                            const auto file = shots / (name + ".png");
+                            if (!engine::writePNG(*pixels, file, &error)) return false;
+                            engine.log().info("Screenshot " + file.string());
+                            return true;
+                        }};
+        runner = std::make_unique<ScriptRunner>(std::move(script.commands), std::move(host));
+    }
+
+    // ---- frames ----
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    int frames = 0;
+    for (;;) {
+        if (runner) {
+            runner->beforeFrame();
+            if (runner->finished()) {
+                if (runner->exitStatus() != 0) return runner->exitStatus();  // the failure is logged
+                if (!(o.keepOpen && desktop) || engine.quitRequested()) return 0;
+                runner.reset();  // the window plays on
+            }
+        }
+        if (engine.quitRequested()) return 0;
+        if (o.frames > 0 && frames >= o.frames) return 0;
+
+        double dt = kFrameStep;
+        if (desktop) {
+            const auto now = Clock::now();
+            dt = std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
+            last = now;
+            if (frames == 0) dt = kFrameStep;
+        }
+        engine.tick(dt);
+        if (++frames == 1) engine.log().info("First frame drawn.");
+
+        if (desktop) {
+            // Without vsync (software drawing, a virtual display) keep to about 60 frames a second,
+            // and idle while minimised.
+            const double spent = std::chrono::duration<double>(Clock::now() - last).count();
+            const bool minimised = SDL_GetWindowFlags(desktop->window()) & SDL_WINDOW_MINIMIZED;
+            const double frameTime = minimised ? 0.1 : kFrameStep;
+            if (spent < frameTime) SDL_Delay(static_cast<Uint32>((frameTime - spent) * 1000));
+        }
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,132 @@
+#include "app/Options.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace app {
+
+namespace {
+
+bool parseInt(std::string_view text, int& out) {
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parseSize(AppOptions& o, std::string_view value, std::string& error) {
+    const auto x = value.find('x');
+    int w = 0, h = 0;
+    if (x == std::string_view::npos || !parseInt(value.substr(0, x), w) || !parseInt(value.substr(x + 1), h) || w < 64 ||
+        h < 64 || w > 16384 || h > 16384) {
+        error = "--size wants WIDTHxHEIGHT in pixels, 64 to 16384 each (like 1024x768), not '" + std::string(value) + "'";
+        return false;
+    }
+    o.width = w;
+    o.height = h;
+    return true;
+}
+
+auto flag(bool AppOptions::*field) {
+    return [field](AppOptions& o, std::string_view, std::string&) {
+        o.*field = true;
+        return true;
+    };
+}
+
+auto path(std::filesystem::path AppOptions::*field) {
+    return [field](AppOptions& o, std::string_view value, std::string&) {
+        if (value.empty()) return false;
+        o.*field = std::filesystem::path(value);
+        return true;
+    };
+}
+
+}  // namespace
+
+const std::vector<OptionSpec>& optionTable() {
+    static const std::vector<OptionSpec> table{
+        {"--headless", "", "no window: draw in memory, steps of 1/60 s, no audio device", flag(&AppOptions::headless)},
+        {"--size", "WxH", "window size in pixels (default 1024x768)", parseSize},
+        {"--fullscreen", "", "fill the screen", flag(&AppOptions::fullscreen)},
+        {"--data-dir", "DIR", "folder of the preferences and downloads", path(&AppOptions::dataDir)},
+        {"--assets", "DIR", "folder of the art and sounds", path(&AppOptions::assetsDir)},
+        {"--script", "FILE", "play the player actions in FILE, then end", path(&AppOptions::scriptFile)},
+        {"--screenshots", "DIR", "where the script's shots are written", path(&AppOptions::screenshotsDir)},
+        {"--log", "FILE", "write every log line with its game time to FILE", path(&AppOptions::logFile)},
+        {"--keep-open", "", "keep the window playing after the script", flag(&AppOptions::keepOpen)},
+        {"--frames", "N", "end after N frames",
+         [](AppOptions& o, std::string_view value, std::string& error) {
+             if (!parseInt(value, o.frames) || o.frames <= 0) {
+                 error = "--frames wants a positive number, not '" + std::string(value) + "'";
+                 return false;
+             }
+             return true;
+         }},
+        {"--help", "", "show this text", flag(&AppOptions::help)},
+    };
+    return table;
+}
+
+std::filesystem::path defaultAssetsDir() {
+#ifdef CUPCAKE_ASSETS_DIR
+    return CUPCAKE_ASSETS_DIR;
+#else
+    // This file's own place in the source tree: app/ lies next to assets/.
+    return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
+#endif
+}
+
+ParsedOptions parseOptions(std::span<const std::string> args, const std::vector<OptionSpec>& table) {
+    ParsedOptions result;
+    result.options.assetsDir = defaultAssetsDir();
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view arg = args[i];
+        std::string_view value;
+        bool inlineValue = false;
+        if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            value = arg.substr(eq + 1);
+            arg = arg.substr(0, eq);
+            inlineValue = true;
+        }
+        auto spec = std::find_if(table.begin(), table.end(), [&](const OptionSpec& s) { return s.name == arg; });
+        if (spec == table.end()) {
+            result.error = arg.starts_with("-") ? "unknown option " + std::string(arg) : "unexpected argument '" + std::string(arg) + "'";
+            return result;
+        }
+        const bool takesValue = !spec->valueName.empty();
+        if (takesValue && !inlineValue) {
+            if (i + 1 >= args.size()) {
+                result.error = std::string(arg) + " needs a value (" + std::string(spec->valueName) + ")";
+                return result;
+            }
+            value = args[++i];
+        } else if (!takesValue && inlineValue) {
+            result.error = std::string(arg) + " takes no value";
+            return result;
+        }
+        if (!spec->apply) {
+            result.options.settings[std::string(arg.substr(2))] = takesValue ? std::string(value) : "1";
+            continue;
+        }
+        std::string error;
+        if (!spec->apply(result.options, value, error)) {
+            result.error = error.empty() ? std::string(arg) + " wants " + std::string(spec->valueName) + ", not '" +
+                                               std::string(value) + "'"
+                                         : error;
+            return result;
+        }
+    }
+    return result;
+}
+
+std::string usage() {
+    std::string text = "usage: cupcake [options]\n";
+    for (const auto& spec : optionTable()) {
+        std::string left = "  " + std::string(spec.name);
+        if (!spec.valueName.empty()) left += " " + std::string(spec.valueName);
+        if (left.size() < 24) left.resize(24, ' ');
+        text += left + " " + std::string(spec.help) + "\n";
+    }
+    return text;
+}
+
+}  // namespace app

@@ -1,0 +1,64 @@
+#pragma once
+// The game's command line:
+//   cupcake [--headless] [--size WxH] [--fullscreen] [--data-dir DIR] [--assets DIR]
+//           [--script FILE] [--screenshots DIR] [--log FILE] [--keep-open] [--frames N]
+//
+// The options are one table (optionTable()). To add one, add a row: with an `apply` it sets a
+// field of AppOptions; without one its value (or "1" for a flag) is kept in
+// AppOptions::settings under its name without the dashes ("--services-url" -> "services-url"),
+// for the services and other parts to read.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+struct AppOptions {
+    bool headless = false;        // no window: SDL's software renderer into memory, fixed 1/60 s frames
+    int width = 1024;             // window (or headless screen) size
+    int height = 768;
+    bool fullscreen = false;
+    std::filesystem::path dataDir;         // empty: SDL_GetPrefPath("kiv", "cupcake")
+    std::filesystem::path assetsDir;       // art and sounds; see defaultAssetsDir()
+    std::filesystem::path scriptFile;      // player actions to play (ScriptRunner.h)
+    std::filesystem::path screenshotsDir;  // where the script's `shot` writes
+    std::filesystem::path logFile;         // every log line with its game time
+    bool keepOpen = false;        // the window plays on after the script
+    int frames = 0;               // > 0: end after this many frames
+    bool help = false;
+    std::map<std::string, std::string> settings;  // table rows without a field of their own
+};
+
+struct OptionSpec {
+    std::string_view name;       // "--size"
+    std::string_view valueName;  // "WxH"; empty for a flag
+    std::string_view help;
+    // Sets the option's field; false (and `error` set) for a bad value. Empty: the value goes
+    // into AppOptions::settings.
+    std::function<bool(AppOptions&, std::string_view value, std::string& error)> apply;
+};
+
+const std::vector<OptionSpec>& optionTable();
+
+// Where the art is unless --assets says otherwise: the source tree's assets folder.
+std::filesystem::path defaultAssetsDir();
+
+struct ParsedOptions {
+    AppOptions options;
+    std::string error;  // empty when the command line was good
+    bool ok() const { return error.empty(); }
+};
+
+// Parses the arguments after the program name. Unknown options, missing or bad values and
+// stray words are errors; a later option overrides an earlier one. "--name=value" works too.
+ParsedOptions parseOptions(std::span<const std::string> args, const std::vector<OptionSpec>& table = optionTable());
+
+// The usage text listing every option of the table.
+std::string usage();
+
+}  // namespace app

@@ -1,0 +1,284 @@
+// Scripts played headless against a tiny scene: buttons reached by name, waits in frames,
+// drags, the back key, and the failures that end a script with status 3.
+#include <gtest/gtest.h>
+
+#include <SDL_image.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/GameApp.h"
+#include "app/ScriptRunner.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/DragObject.h"
+#include "engine/ui/Widget.h"
+
+using namespace engine;
+
+namespace {
+
+class Clicks : public Behaviour<Clicks> {
+public:
+    static void describe(Operations<Clicks>& ops) { ops.add("Clicked", &Clicks::Clicked); }
+    std::vector<std::string> clicked;
+    void Clicked(SceneObject& button) {
+        clicked.push_back(button.parent() ? button.parent()->name + "/" + button.name : button.name);
+        engine().log().info(button.name + " Clicked");
+    }
+};
+
+// Quits on the back key, as the first screen does.
+class BackQuits : public Behaviour<BackQuits> {
+public:
+    void update() override {
+        if (engine().input().keyDown(Key::Back)) engine().quit();
+    }
+};
+
+SceneObject& addButton(Scene& scene, const std::string& name, SceneObject* parent, Vec2 at, Clicks& clicks) {
+    auto& o = scene.createObject(name, parent);
+    o.transform.localPosition = {at.x, at.y, 0};
+    o.addComponent<ui::Widget>().size = {120, 80};
+    o.addComponent<ui::Button>().bind(clicks, "Clicked");
+    return o;
+}
+
+// Two "PlayBtn": one under "Menu", one under "Other"; a hidden "HiddenBtn"; a draggable "Flour"
+// and a drop target "Bowl".
+struct TinyGame {
+    Clicks* clicks = nullptr;
+    SceneObject* flour = nullptr;
+    void build(Scene& scene) {
+        auto& root = scene.createObject("Root");
+        clicks = &root.addComponent<Clicks>();
+        root.addComponent<BackQuits>();
+        auto& other = scene.createObject("Other", &root);
+        addButton(scene, "PlayBtn", &other, {-300, 200}, *clicks);
+        auto& menu = scene.createObject("Menu", &root);
+        auto& panel = scene.createObject("Panel", &menu);
+        addButton(scene, "PlayBtn", &panel, {0, 0}, *clicks);
+        addButton(scene, "HiddenBtn", &menu, {200, 0}, *clicks).setActive(false);
+        flour = &scene.createObject("Flour", &root);
+        flour->transform.localPosition = {-200, -200, 0};
+        flour->addComponent<ui::Widget>().size = {100, 100};
+        flour->addComponent<ui::DragObject>();
+        auto& bowl = scene.createObject("Bowl", &root);
+        bowl.transform.localPosition = {250, -150, 0};
+        bowl.addComponent<ui::Widget>().size = {200, 150};
+    }
+};
+
+struct Outcome {
+    int status = -1;
+    std::string failure;
+    long frames = 0;
+};
+
+class ScriptRun : public ::testing::Test {
+protected:
+    ScriptRun() {
+        auto p = std::make_unique<HeadlessPlatform>(1024, 768);
+        platform = p.get();
+        engine.setPlatform(std::move(p));
+        engine.loadScene([this](Scene& s) { game.build(s); });
+    }
+    Outcome play(const std::string& text, std::optional<std::string> screen = "MainMenu") {
+        auto parsed = app::parseScript(text);
+        EXPECT_FALSE(parsed.error) << parsed.error->message;
+        app::ScriptRunner runner(parsed.commands, app::ScriptHost{engine, platform->scriptedInput(),
+                                                                   [screen] { return screen; }, shots});
+        for (int guard = 0; guard < 100000; ++guard) {
+            runner.beforeFrame();
+            if (runner.finished()) break;
+            engine.tick(1.0 / 60);
+        }
+        return {runner.exitStatus(), runner.failure(), engine.time().frameCount};
+    }
+
+    Engine engine;
+    HeadlessPlatform* platform = nullptr;
+    TinyGame game;
+    std::function<bool(const std::string&, std::string&)> shots;
+};
+
+}  // namespace
+
+TEST_F(ScriptRun, TapsByNameAndPathReachTheButtons) {
+    auto run = play("tap PlayBtn\ntap Menu/PlayBtn\ntap Root/Menu/PlayBtn\ntap Panel/PlayBtn\nexpect-log PlayBtn Clicked\n");
+    EXPECT_EQ(run.status, 0) << run.failure;
+    EXPECT_EQ(game.clicks->clicked,
+              (std::vector<std::string>{"Other/PlayBtn", "Panel/PlayBtn", "Panel/PlayBtn", "Panel/PlayBtn"}));
+}
+
+TEST_F(ScriptRun, TapAtUiCoordinatesHitsWhatIsThere) {
+    auto run = play("tap -300 200\ntap 0 0\ntap 400 300\n");
+    EXPECT_EQ(run.status, 0) << run.failure;
+    EXPECT_EQ(game.clicks->clicked, (std::vector<std::string>{"Other/PlayBtn", "Panel/PlayBtn"}));
+}
+
+TEST_F(ScriptRun, WaitIsSixtyFramesASecondHeadless) {
+    engine.runFrames(1);  // the script starts after a drawn frame; count from here
+    auto run = play("wait 2\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.frames, 1 + 120);
+    EXPECT_NEAR(engine.time().unscaledTime, 121.0 / 60, 1e-9);
+}
+
+TEST_F(ScriptRun, WaitsDoNotStopWithTheGameClock) {
+    engine.setTimeScale(0);  // as the consent pop-up does
+    auto run = play("wait 1\n");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_LT(run.frames, 70);
+}
+
+TEST_F(ScriptRun, DragMovesTheObjectOntoItsTarget) {
+    auto run = play("drag Flour Bowl 0.5\n");
+    EXPECT_EQ(run.status, 0) << run.failure;
+    EXPECT_NEAR(game.flour->worldPosition().x, 250, 1);
+    EXPECT_NEAR(game.flour->worldPosition().y, -150, 1);
+    run = play("drag Flour -100 50 0.25\n");
+    EXPECT_EQ(run.status, 0) << run.failure;
+    EXPECT_NEAR(game.flour->worldPosition().x, -100, 1);
+    EXPECT_NEAR(game.flour->worldPosition().y, 50, 1);
+}
+
+TEST_F(ScriptRun, ObjectsNotFoundActiveEndWithStatusThreeAndSayWhich) {
+    struct Case {
+        const char* script;
+        const char* says;
+    } cases[] = {
+        {"tap HiddenBtn\n", "script line 1: tap HiddenBtn: no active object 'HiddenBtn' that takes touches"},
+        {"wait 0.1\ntap NoSuchBtn\n", "script line 2: tap NoSuchBtn: no active object 'NoSuchBtn'"},
+        {"tap Other/Panel/PlayBtn\n", "no active object 'Other/Panel/PlayBtn'"},
+        {"tap Bowl\n", "no active object 'Bowl' that takes touches"},  // shown, but no button
+        {"drag HiddenBtn Bowl 1\n", "drag HiddenBtn: no active object 'HiddenBtn'"},
+        {"drag Flour HiddenBtn 1\n", "drag Flour onto HiddenBtn: no active object 'HiddenBtn'"},
+    };
+    for (const auto& c : cases) {
+        auto run = play(c.script);
+        EXPECT_EQ(run.status, 3) << c.script;
+        EXPECT_NE(run.failure.find(c.says), std::string::npos) << run.failure;
+        EXPECT_TRUE(engine.log().contains(c.says, LogLevel::Error)) << c.says;
+    }
+    EXPECT_TRUE(game.clicks->clicked.empty());
+}
+
+TEST_F(ScriptRun, ExpectationsPassOrEndWithStatusThree) {
+    auto run = play("expect-screen MainMenu\ntap PlayBtn\nexpect-log PlayBtn Clicked\n");
+    EXPECT_EQ(run.status, 0) << run.failure;
+
+    run = play("expect-screen Mixing\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.failure, "script line 1: expect-screen Mixing: the screen is MainMenu");
+
+    run = play("wait 0\nexpect-screen MainMenu\n", std::nullopt);
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.failure, "script line 2: expect-screen MainMenu: no screen is shown");
+
+    // Only lines written since this script began count, and not the script's own notes.
+    run = play("tap Menu/PlayBtn\nexpect-log HiddenBtn Clicked\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_NE(run.failure.find("script line 2: expect-log: no log line containing 'HiddenBtn Clicked'"), std::string::npos);
+    run = play("expect-log PlayBtn Clicked\n");
+    EXPECT_EQ(run.status, 3);
+    run = play("expect-log tap\n");
+    EXPECT_EQ(run.status, 3);
+}
+
+TEST_F(ScriptRun, TheGameQuittingEndsTheScriptWithStatusZero) {
+    auto run = play("key back\nwait 1\nexpect-screen Oven\n");
+    EXPECT_EQ(run.status, 0) << run.failure;
+    EXPECT_TRUE(engine.quitRequested());
+    EXPECT_LT(run.frames, 10);
+}
+
+TEST_F(ScriptRun, ShotsGoToTheHostAndAFailedShotIsLoggedNotFatal) {
+    std::vector<std::string> names;
+    shots = [&](const std::string& name, std::string& error) {
+        names.push_back(name);
+        error = "disk full";
+        return false;
+    };
+    auto run = play("shot first\ntap PlayBtn\nshot second\n");
+    EXPECT_EQ(run.status, 0) << run.failure;
+    EXPECT_EQ(names, (std::vector<std::string>{"first", "second"}));
+    EXPECT_TRUE(engine.log().contains("script line 3: shot second not written: disk full", LogLevel::Error));
+}
+
+// ---- the whole run, as `cupcake --headless --script FILE` does it ----
+
+namespace {
+
+std::filesystem::path scratch(const std::string& name) {
+    auto dir = std::filesystem::temp_directory_path() / ("cupcake-app-" + name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
+}
+
+int runGame(const std::filesystem::path& dir, const std::string& script, app::AppOptions options = {}) {
+    {
+        std::ofstream(dir / "script.txt") << script;
+    }
+    options.headless = true;
+    options.scriptFile = dir / "script.txt";
+    options.dataDir = dir / "data";
+    if (options.screenshotsDir.empty()) options.screenshotsDir = dir / "shots";
+    options.logFile = dir / "game.log";
+    auto game = std::make_shared<TinyGame>();
+    app::GameApp app(options);
+    app.setSceneBuilder([game](Scene& s) { game->build(s); });
+    return app.run();
+}
+
+std::string readAll(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+}  // namespace
+
+TEST(GameRun, HeadlessScriptWritesShotsOfTheScreenSizeAndALogWithGameTimes) {
+    const auto dir = scratch("shots");
+    app::AppOptions options;
+    options.width = 800;
+    options.height = 600;
+    EXPECT_EQ(runGame(dir, "wait 1\ntap PlayBtn\nshot menu\nexpect-log PlayBtn Clicked\n", options), 0);
+    SDL_Surface* shot = IMG_Load((dir / "shots" / "menu.png").string().c_str());
+    ASSERT_TRUE(shot) << IMG_GetError();
+    EXPECT_EQ(shot->w, 800);
+    EXPECT_EQ(shot->h, 600);
+    SDL_FreeSurface(shot);
+
+    const auto log = readAll(dir / "game.log");
+    EXPECT_NE(log.find("0.017 info First frame drawn.\n"), std::string::npos) << log;  // after one 1/60 s step
+    // The click comes after the wait, stamped with its game time.
+    const auto at = log.find(" info PlayBtn Clicked\n");
+    ASSERT_NE(at, std::string::npos) << log;
+    const auto lineStart = log.rfind('\n', at) + 1;
+    const double clickedAt = std::stod(log.substr(lineStart, at - lineStart));
+    EXPECT_GT(clickedAt, 1.0);
+    EXPECT_LT(clickedAt, 1.1);
+    EXPECT_TRUE(std::filesystem::exists(dir / "data"));
+}
+
+TEST(GameRun, ExitStatusTellsABadLineFromAFailedExpectation) {
+    const auto dir = scratch("status");
+    EXPECT_EQ(runGame(dir, "wait 1\ntapp PlayBtn\n"), 2);
+    EXPECT_EQ(runGame(dir, "tap MissingBtn\n"), 3);
+    EXPECT_EQ(runGame(dir, "expect-screen MainMenu\n"), 3);  // the tiny scene shows no screen
+    EXPECT_EQ(runGame(dir, "key back\nexpect-log never\n"), 0);  // quit first: the script ends well
+    EXPECT_EQ(runGame(dir, ""), 0);
+}
+
+TEST(GameRun, HeadlessWithoutAnEndIsACommandLineError) {
+    app::AppOptions options;
+    options.headless = true;
+    EXPECT_EQ(app::GameApp(options).run(), 2);
+    options.scriptFile = "/no/such/script.txt";
+    EXPECT_EQ(app::GameApp(options).run(), 1);
+}
