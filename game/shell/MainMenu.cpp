@@ -1,0 +1,45 @@
+#include "game/shell/MainMenu.h"
+
+#include "engine/core/Engine.h"
+#include "game/shell/GameNavigationController.h"
+#include "game/shell/Services.h"
+#include "game/shell/SoundManager.h"
+
+namespace game {
+
+namespace {
+void playClick() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayButtonClickSound();
+}
+}  // namespace
+
+void MainMenu::describe(engine::Operations<MainMenu>& ops) {
+    BasePanel::describe(ops);
+    ops.add("PlayBtnClicked", &MainMenu::PlayBtnClicked);
+    ops.add("MorefunBtnClicked", &MainMenu::MorefunBtnClicked);
+    ops.add("RateusBtnClicked", &MainMenu::RateusBtnClicked);
+}
+
+void MainMenu::start() {
+    services::logScreen("Screen_MainMenu");
+    services::hideCrossPromo();
+}
+
+void MainMenu::PlayBtnClicked() {
+    playClick();
+    if (SoundManager* sound = SoundManager::Instance()) sound->StopInGameLoop();
+    if (GameNavigationController* nav = GameNavigationController::Instance()) nav->PushPanel(GameState::Mixing);
+    else engine().log().error("MainMenu: no navigation controller; Play goes nowhere");
+}
+
+void MainMenu::MorefunBtnClicked() {
+    playClick();
+    engine().openURL(kMoreGamesURL);
+}
+
+void MainMenu::RateusBtnClicked() {
+    playClick();
+    engine().openURL(kRateUsURL);
+}
+
+}  // namespace game
