@@ -42,6 +42,17 @@ TEST(CircleStamp, SmallRadiiCoverPointAndSquares) {
     }
 }
 
+TEST(CircleStamp, HugeRadiusCoversTheCanvasWithoutOverflow) {
+    Bytes px = solid(30, 20, {0, 0, 0, 0});
+    drawCircleStamp({px.data(), 30, 20}, 5, 5, {.radius = 3840, .color = {9, 9, 9, 9}, .additive = false});
+    EXPECT_EQ(px, solid(30, 20, {9, 9, 9, 9}));
+    px = solid(30, 20, {0, 0, 0, 0});
+    // 4 r^2 overflows 32 bits from r = 23171 on; the stamp still is the disc.
+    drawCircleStamp({px.data(), 30, 20}, -50000, 10, {.radius = 50010, .color = {9, 9, 9, 9}, .additive = false});
+    EXPECT_EQ(at(px, 30, 9, 10), (Color32{9, 9, 9, 9}));  // dx = r - 1
+    EXPECT_EQ(at(px, 30, 10, 10), (Color32{}));           // dx = r
+}
+
 TEST(CircleStamp, AdditiveBlendsTowardsPaint) {
     Bytes px = solid(8, 8, {200, 200, 200, 255});
     drawCircleStamp({px.data(), 8, 8}, 4, 4, {.radius = 1, .color = {0, 0, 0, 128}, .additive = true, .alphaStrength = 0.5f});

@@ -159,6 +159,32 @@ TEST_F(EatingFixture, LockAreaKeepsAPressInsideItsHalf) {
     EXPECT_EQ(canvasAt(501, 800), kWhite);
 }
 
+// Flags switched on after set-up find no buffer made for them: the canvas stays safe.
+TEST_F(EatingFixture, FlagsSwitchedOnAfterSetUpAreSafe) {
+    build(1080, 1920, nullptr, [](EatingPaint& p, CanvasSurface&) { p.useAdditiveColors = false; });
+    frame();
+    paint->brushSize = 10;
+    paint->useLockArea = true;  // no mask made at set-up, and the press cannot lock on white...
+    paint->useMaskLayerOnly = true;  // ... because no mask image was read
+    tap({100.5f, 100.5f});
+    EXPECT_TRUE(engine.log().contains("no mask image was read", LogLevel::Warning));
+    EXPECT_EQ(paint->pixels, solid(1020, 1920, kWhite));
+    paint->useLockArea = false;
+    paint->useMaskLayerOnly = false;
+    paint->drawMode = DrawMode1::FloodFill;
+    paint->useMaskLayerOnly = true;
+    tap({300.5f, 300.5f});
+    EXPECT_EQ(paint->pixels, solid(1020, 1920, kWhite));
+
+    paint->useMaskLayerOnly = false;
+    paint->drawMode = DrawMode1::Default;
+    paint->undoEnabled = true;  // the first press makes the copy
+    tap({500.5f, 500.5f});
+    EXPECT_EQ(canvasAt(500, 500), kRed);
+    paint->DoUndo();
+    EXPECT_EQ(paint->pixels, solid(1020, 1920, kWhite));
+}
+
 // Touch path: a finger that moves 100 pixels in one frame joins the points with stamps on
 // every 13th point of the line (brushSize 24), and fingers beyond the 20 slots are ignored.
 TEST_F(EatingFixture, TouchLineStampsOnTheRhythmAndHighFingersAreIgnored) {
