@@ -17,6 +17,7 @@
 //   vendelTestMode = false
 //   enableEditorTesting = false
 //   developmentRun = false
+//   diagnosticsLog = false              # the on-screen log and its show/hide button
 //   privacyPolicy.KivKids = https://example.org/privacy
 //
 // One "key = value" per line; blanks around the key and the value are dropped; a later line
@@ -63,6 +64,7 @@ struct KivSettings {
     bool vendelTestMode = false;
     bool enableEditorTesting = false;  // rewarded videos granted at once in a development run
     bool developmentRun = false;       // a desktop development run (set by the app)
+    bool diagnosticsLog = false;       // build the on-screen diagnostics log view
     std::vector<PrivacyPolicyPage> privacyPolicies = defaultPrivacyPolicies();
 
     static std::vector<PrivacyPolicyPage> defaultPrivacyPolicies();

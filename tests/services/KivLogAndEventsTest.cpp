@@ -9,6 +9,7 @@
 #include "services/Kiv.h"
 #include "services/KivConstants.h"
 #include "services/KivLogScrollViewScript.h"
+#include "services/KivLogView.h"
 #include "services/KivResetAndPlayComponents.h"
 
 using services::Kiv;
@@ -89,6 +90,33 @@ TEST(KivLogScrollView, StartsOutOfSightAndEachPressTogglesIt) {
     script.Button_ShowHideLogClicked();
     EXPECT_EQ(view.transform.localPosition.x, 1000);
     EXPECT_EQ(view.transform.localPosition.y, 0);
+}
+
+TEST(KivLogView, ShowsTheNewestLinesAndScrollsBackAndForth) {
+    engine::Engine engine;
+    auto& view = engine.scene().createObject("KivLogScrollView");
+    auto& text = engine.scene().createObject("Text", &view).addComponent<ui::Label>("L0");
+    auto& window = engine.scene().createObject("Window", &view).addComponent<ui::Label>();
+    auto& scroller = view.addComponent<services::KivLogView>();
+    scroller.text = text;
+    scroller.window = window;
+    scroller.visibleLines = 3;
+    scroller.scrollStep = 2;
+    for (int i = 1; i < 10; ++i) text.text += "\nL" + std::to_string(i);
+    engine.runFrames(1);
+    EXPECT_EQ(window.text, "L7\nL8\nL9");
+    EXPECT_TRUE(scroller.call("ScrollUp"));
+    EXPECT_EQ(window.text, "L5\nL6\nL7");
+    text.text += "\nL10";  // scrolled back: the window stays
+    engine.runFrames(1);
+    EXPECT_EQ(window.text, "L5\nL6\nL7");
+    for (int i = 0; i < 10; ++i) scroller.ScrollUp();
+    EXPECT_EQ(window.text, "L0\nL1\nL2");
+    for (int i = 0; i < 10; ++i) scroller.ScrollDown();
+    EXPECT_EQ(window.text, "L8\nL9\nL10");
+    text.text += "\nL11";  // at the end again: follows new lines
+    engine.runFrames(1);
+    EXPECT_EQ(window.text, "L9\nL10\nL11");
 }
 
 TEST(KivResetAndPlayComponents, RestartsEveryListedTweenWhenShown) {

@@ -1,0 +1,253 @@
+#include "services/KivServicesScene.h"
+
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Picture.h"
+#include "services/Kiv.h"
+#include "services/KivLogScrollViewScript.h"
+#include "services/KivLogView.h"
+#include "services/KivMessagePanel.h"
+
+namespace services {
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+
+// Turns the preloader's candy dots in 30-degree steps, on unscaled time (game time may stand
+// still while an ad loads).
+class KivPreLoaderSpinner : public engine::Behaviour<KivPreLoaderSpinner> {
+public:
+    float stepSeconds = 0.08f;
+    void update() override {
+        elapsed_ += engine().time().unscaledDeltaTime;
+        while (elapsed_ >= stepSeconds) {
+            elapsed_ -= stepSeconds;
+            object().transform.localRotation -= 30;
+            if (object().transform.localRotation <= -360) object().transform.localRotation += 360;
+        }
+    }
+
+private:
+    float elapsed_ = 0;
+};
+
+struct Builder {
+    engine::Scene& scene;
+    KivUtilities& kiv;
+
+    SceneObject& object(const std::string& name, SceneObject& parent, Vec3 position = {}) {
+        auto& o = scene.createObject(name, &parent);
+        o.transform.localPosition = position;
+        return o;
+    }
+    ui::Picture& picture(SceneObject& o, const std::string& art, Vec2 size, int depth) {
+        auto& p = o.addComponent<ui::Picture>(art);
+        p.size = size;
+        p.depth = depth;
+        return p;
+    }
+    ui::Label& label(SceneObject& o, const std::string& text, Vec2 size, float fontSize, int depth) {
+        auto& l = o.addComponent<ui::Label>(text, fontSize);
+        l.size = size;
+        l.depth = depth;
+        return l;
+    }
+    // A picture that is a control: clicking calls `operation` of `target`.
+    ui::Button& control(SceneObject& o, const std::string& art, Vec2 size, int depth, engine::Component& target,
+                        const std::string& operation, engine::Arg argument = {}) {
+        picture(o, art, size, depth);
+        auto& b = o.addComponent<ui::Button>();
+        b.bind(target, operation, std::move(argument));
+        return b;
+    }
+    // A dim full-screen backdrop that also takes the touches meant for the game below it.
+    void backdrop(SceneObject& parent, int depth) {
+        auto& o = object("Backdrop", parent);
+        auto& p = picture(o, "services/preloader_backdrop", {4000, 2400}, depth);
+        p.alpha = 0.85f;
+        o.addComponent<ui::Button>();
+    }
+
+    struct ConsentLayout {
+        const char* name;
+        const char* art;
+        Vec2 panel;
+        Vec3 text;
+        Vec2 textSize;
+        Vec3 decline, accept, privacy;
+        float scale = 1;  // the portrait panel is taller than the screen's 768 units
+    };
+
+    SceneObject& consentPopUp(SceneObject& root, const ConsentLayout& l) {
+        const int d = kServicesOverlayDepth + 100;
+        auto& popUp = object(l.name, root);
+        backdrop(popUp, d);
+        auto& panel = object("Panel", popUp);
+        panel.transform.localScale = {l.scale, l.scale, 1};
+        picture(panel, l.art, l.panel, d + 1);
+        auto& text = object("Text_Consent", panel, l.text);
+        auto& words = label(text,
+                            "Grown-ups: may this game show personalised ads and keep play statistics? "
+                            "The game plays the same either way.",
+                            l.textSize, 24, d + 2);
+        words.wrap = true;
+        control(object("ConsentDecline", panel, l.decline), "services/consent_decline", {220, 110}, d + 3, kiv,
+                "ConsentReceived", engine::Arg{0});
+        control(object("ConsentAccept", panel, l.accept), "services/consent_accept", {220, 110}, d + 3, kiv,
+                "ConsentReceived", engine::Arg{1});
+        control(object("PrivacyPolicyLink", panel, l.privacy), "services/privacy_link", {64, 64}, d + 4, kiv,
+                "Button_PrivacyPolicyLinkClicked");
+        popUp.setActive(false);
+        return popUp;
+    }
+
+    SceneObject& messagePanel(SceneObject& root) {
+        const int d = kServicesOverlayDepth + 80;
+        auto& o = object("KivMessagePanel", root);
+        backdrop(o, d);
+        auto& panelObject = object("Panel", o);
+        picture(panelObject, "services/message_panel", {640, 400}, d + 1);
+        auto& panel = o.addComponent<KivMessagePanel>();
+        auto& title = label(object("Text_Title", panelObject, {30, 140, 0}), "", {460, 60}, 34, d + 2);
+        title.bold = true;
+        title.color = {1, 1, 1, 1};
+        auto& message = label(object("Text_Message", panelObject, {0, 8, 0}), "", {540, 150}, 26, d + 2);
+        message.wrap = true;
+        panel.text_title = title;
+        panel.text_message = message;
+        control(object("OkayButton", panelObject, {0, -130, 0}), "services/button_ok", {200, 100}, d + 3, panel,
+                "Button_OkayClicked");
+        o.setActive(false);
+        return o;
+    }
+
+    void preloader(SceneObject& root) {
+        const int d = kServicesOverlayDepth + 60;
+        auto& o = object("KivPreLoaderCanvas", root);
+        picture(object("Backdrop", o), "services/preloader_backdrop", {240, 240}, d);
+        auto& spinner = object("Spinner", o);
+        picture(spinner, "services/preloader", {120, 120}, d + 1);
+        spinner.addComponent<KivPreLoaderSpinner>();
+        o.setActive(false);
+    }
+
+    void socialShare(SceneObject& root) {
+        const int d = kServicesOverlayDepth + 40;
+        auto& canvas = object("KivSocialShareCanvas", root);
+        auto& panel = object("SocialSharePanel", canvas);
+        picture(panel, "services/share_panel", {640, 520}, d);
+        picture(object("Image_SocialShareTexture", panel), "", {300, 300}, d + 1);
+        canvas.setActive(false);
+    }
+
+    SceneObject& connectScreen(SceneObject& root) {
+        const int d = kServicesOverlayDepth + 70;
+        auto& o = object("FacebookConnectCanvas", root);
+        backdrop(o, d);
+        picture(object("Panel", o), "services/connect_panel", {680, 460}, d + 1);
+        o.setActive(false);
+        return o;
+    }
+
+    void crossPromotion(SceneObject& root) {
+        const int d = kServicesOverlayDepth;
+        auto& banner = object("KivCrossPromoBannerCanvas", root);
+        struct Place {
+            const char* name;
+            Vec3 position;
+        };
+        const Place places[] = {
+            {"BannerTopLeft", {-340, 334, 0}},    {"BannerTop", {0, 334, 0}},       {"BannerTopRight", {340, 334, 0}},
+            {"BannerLeft", {-340, 0, 0}},         {"BannerCenter", {0, 0, 0}},      {"BannerRight", {340, 0, 0}},
+            {"BannerBottomLeft", {-340, -334, 0}}, {"BannerBottom", {0, -334, 0}}, {"BannerBottomRight", {340, -334, 0}},
+        };
+        for (const auto& p : places) {
+            auto& place = object(p.name, banner, p.position);
+            picture(place, "", {320, 100}, d);
+            place.setActive(false);
+        }
+        auto& video = object("KivCrossPromoVideoCanvas", root);
+        auto& holder = object("CrossPromoVideoHolder", video);
+        label(object("Text_Label_Name", holder, {0, -280, 0}), "", {600, 50}, 30, d + 1);
+        holder.setActive(false);
+        object("CrossPromoVideoPlayer", video);
+    }
+
+    void diagnosticsLog(SceneObject& root) {
+        const int d = kServicesOverlayDepth + 200;
+        auto& view = object(Kiv::kLogViewName, root);
+        picture(view, "services/preloader_backdrop", {580, 600}, d);
+        // The whole log: first child's first child, kept hidden; the window shows part of it.
+        auto& content = object("Content", view);
+        auto& text = label(object("Text", content), "KivLog", {540, 520}, 14, d + 1);
+        text.setEnabled(false);
+        auto& window = label(object("Window", view), "", {540, 520}, 14, d + 1);
+        window.align = ui::TextAlign::Left;
+        window.color = {1, 1, 1, 1};
+        auto& scroller = view.addComponent<KivLogView>();
+        scroller.text = text;
+        scroller.window = window;
+        scroller.visibleLines = 34;
+        auto& up = object("LogScrollUp", view, {262, 250, 0});
+        up.transform.localRotation = 90;
+        control(up, "ui/pager_next", {45, 55}, d + 2, scroller, "ScrollUp");
+        auto& down = object("LogScrollDown", view, {262, -250, 0});
+        down.transform.localRotation = -90;
+        control(down, "ui/pager_next", {45, 55}, d + 2, scroller, "ScrollDown");
+
+        auto& toggle = object("ShowHideLogButton", root, {-470, 340, 0});
+        auto& script = toggle.addComponent<KivLogScrollViewScript>();
+        script.scrollview = view;
+        control(toggle, "ui/button_menu", {56, 56}, d + 3, script, "Button_ShowHideLogClicked");
+    }
+};
+
+}  // namespace
+
+KivUtilities& addKivUtilities(engine::Scene& scene, const KivSettings& settings, const KivServicesParts& parts) {
+    auto& root = scene.createObject("KivServices");
+    root.setActive(false);  // wakes last, with everything in place
+    auto& kiv = root.addComponent<KivUtilities>();
+    kiv.applySettings(settings);
+    kiv.SelectAdNetworkHook = parts.selectAdNetwork;
+    kiv.StartAdNetworkAfterDelayHook = parts.startAdNetworkAfterDelay;
+    if (parts.addAdNetworks) parts.addAdNetworks(root, settings);
+
+    Builder b{scene, kiv};
+    b.crossPromotion(root);
+    b.socialShare(root);
+    b.preloader(root);
+    kiv.facebookConnectCanvas = b.connectScreen(root);
+    kiv.kivMessagePanel = b.messagePanel(root);
+    kiv.consentPopUpLandscape = b.consentPopUp(
+        root, {.name = "ConsentPopUpLandscape",
+               .art = "services/consent_panel_landscape",
+               .panel = {760, 540},
+               .text = {0, -75, 0},
+               .textSize = {640, 84},
+               .decline = {-180, -190, 0},
+               .accept = {180, -190, 0},
+               .privacy = {326, -216, 0}});
+    kiv.consentPopUpPortrait = b.consentPopUp(
+        root, {.name = "ConsentPopUpPortrait",
+               .art = "services/consent_panel_portrait",
+               .panel = {520, 860},
+               .text = {0, -155, 0},
+               .textSize = {410, 150},
+               .decline = {-120, -330, 0},
+               .accept = {120, -330, 0},
+               .privacy = {0, -252, 0},
+               .scale = 0.85f});
+    if (settings.diagnosticsLog) b.diagnosticsLog(root);
+
+    root.setActive(true);
+    return kiv;
+}
+
+}  // namespace services
