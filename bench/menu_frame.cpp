@@ -1,0 +1,148 @@
+// The main menu's frame cost and the game's start-up, each against its SDL peer measured in
+// the same run:
+//   BM_MenuFrame/W/H        one frame of the main menu (updates plus drawing with SDL's software
+//                           renderer into memory), headless as the demo plays it
+//   BM_FullScreenBlit/W/H   the peer: one full-screen alpha-blended texture copy with the same
+//                           software renderer onto a surface of the same size
+//   BM_StartupFirstFrame    process start to the first frame drawn: `cupcake --headless
+//                           --frames 1` and the same in a window (SDL's current video driver),
+//                           spawned as real processes
+//   BM_StartupEmptySdl      the peer: bench_empty_sdl (init, window, renderer, clear, present)
+// Targets: menu frame <= 2.5 x blit; first frame <= 5 x the empty program.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/GameScene.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/HeadlessPlatform.h"
+
+extern char** environ;
+
+namespace {
+
+void BM_MenuFrame(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    engine::Engine engine(engine::EngineSettings{.assetsDir = std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets"});
+    engine.log().setEcho(false, false);
+    auto platform = std::make_unique<engine::HeadlessPlatform>(w, h);
+    if (!platform->enableRendering()) {
+        state.SkipWithError(platform->renderError().c_str());
+        return;
+    }
+    engine.setPlatform(std::move(platform));
+    engine.loadScene([](engine::Scene& scene) { app::buildGameScene(scene); });
+    engine.runSeconds(3);  // the menu's entrance is over, its pictures rasterised at this size
+    for (auto _ : state) engine.tick(1.0 / 60.0);
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_FullScreenBlit(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    if (!renderer) {
+        state.SkipWithError(SDL_GetError());
+        return;
+    }
+    SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    std::vector<Uint32> pixels(static_cast<std::size_t>(w) * h);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xE0000000u | static_cast<Uint32>(i * 2654435761u >> 8);
+    SDL_UpdateTexture(picture, nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+    for (auto _ : state) {
+        SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+        SDL_RenderFlush(renderer);
+    }
+    SDL_DestroyTexture(picture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+}
+
+std::filesystem::path binaryDir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+
+// Seconds from spawning `argv` until a line of its standard output contains `marker`; the
+// process is then waited for. Negative when it never says so.
+double secondsToMarker(const std::vector<std::string>& args, const std::string& marker) {
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    double seconds = -1;
+    if (spawned == 0) {
+        std::string seen;
+        char buffer[4096];
+        ssize_t n;
+        while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
+            seen.append(buffer, static_cast<std::size_t>(n));
+            if (seconds < 0 && seen.find(marker) != std::string::npos)
+                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    close(out[0]);
+    return seconds;
+}
+
+void runStartup(benchmark::State& state, const std::vector<std::string>& args, const std::string& marker) {
+    if (!std::filesystem::exists(args[0])) {
+        state.SkipWithError(("build " + args[0] + " first").c_str());
+        return;
+    }
+    for (auto _ : state) {
+        const double s = secondsToMarker(args, marker);
+        if (s < 0) {
+            state.SkipWithError(("no '" + marker + "' from " + args[0]).c_str());
+            return;
+        }
+        state.SetIterationTime(s);
+    }
+}
+
+std::string dataDir() {
+    auto dir = std::filesystem::temp_directory_path() / "cupcake-bench-startup";
+    std::filesystem::create_directories(dir);
+    return dir.string();
+}
+
+void BM_StartupFirstFrame(benchmark::State& state) {
+    const bool headless = state.range(0) == 1;
+    std::vector<std::string> args{(binaryDir().parent_path() / "cupcake").string(), "--frames", "1", "--data-dir",
+                                  dataDir(), "--log", "/dev/stdout"};
+    if (headless) args.insert(args.begin() + 1, "--headless");
+    state.SetLabel(headless ? "headless" : "window");
+    runStartup(state, args, "First frame drawn.");
+}
+
+void BM_StartupEmptySdl(benchmark::State& state) {
+    runStartup(state, {(binaryDir() / "bench_empty_sdl").string()}, "presented");
+}
+
+}  // namespace
+
+BENCHMARK(BM_MenuFrame)->Args({1024, 768})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScreenBlit)->Args({1024, 768})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupFirstFrame)->Arg(1)->Arg(0)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupEmptySdl)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
