@@ -254,10 +254,21 @@ void EatingPaint::upload(const std::vector<std::uint8_t>& bytes) {
         tex->setPixels(bytes.data(), texWidth, texHeight);
 }
 
-engine::TexturePtr EatingPaint::GetCanvasAsTexture() {
+void EatingPaint::outputSize(int& w, int& h) {
+    float scaler = resolutionScaler;
+    if (!(scaler > 0.0f) || !std::isfinite(scaler)) {
+        engine().log().error("EatingPaint: resolutionScaler " + std::to_string(resolutionScaler) +
+                             " cannot size a texture; using 1");
+        scaler = 1.0f;
+    }
     bool clampedW = false, clampedH = false;
-    const int w = canvasSide(static_cast<float>(texWidth) / resolutionScaler, clampedW);
-    const int h = canvasSide(static_cast<float>(texHeight) / resolutionScaler, clampedH);
+    w = canvasSide(static_cast<float>(texWidth) / scaler, clampedW);
+    h = canvasSide(static_cast<float>(texHeight) / scaler, clampedH);
+}
+
+engine::TexturePtr EatingPaint::GetCanvasAsTexture() {
+    int w = 0, h = 0;
+    outputSize(w, h);
     auto out = std::make_shared<engine::Texture>(w, h);
     if (pixels.size() == bufferSize(texWidth, texHeight))
         eating::copyFitting({pixels.data(), texWidth, texHeight}, {out->pixels().data(), w, h});
@@ -266,9 +277,8 @@ engine::TexturePtr EatingPaint::GetCanvasAsTexture() {
 }
 
 engine::TexturePtr EatingPaint::GetScreenshot() {
-    bool clampedW = false, clampedH = false;
-    const int w = canvasSide(static_cast<float>(texWidth) / resolutionScaler, clampedW);
-    const int h = canvasSide(static_cast<float>(texHeight) / resolutionScaler, clampedH);
+    int w = 0, h = 0;
+    outputSize(w, h);
     auto out = std::make_shared<engine::Texture>(w, h);
     const auto screen = engine().platform().captureScreen();
     if (!screen || screen->rgba.size() != bufferSize(screen->width, screen->height)) {

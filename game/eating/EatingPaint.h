@@ -116,30 +116,46 @@ public:
     void update() override;  // once per frame
 
     // ---- set-up and buffers ----
+    // Builds or rebuilds the canvas: rescales canvasSizeAdjust, places the full-screen quad (or
+    // checks the object's own mesh), sizes the canvas from the screen, the mask image or the
+    // picture under `targetTexture`, makes a fresh texture for the material and fresh buffers,
+    // and clears. Problems are logged; set-up never stops early.
     void InitializeEverything();
+    // Read a picture into its byte buffer (brush, pattern, the material's picture, the mask).
+    // The brush's bounds come from texWidth and texHeight: read it after set-up. A missing
+    // brush or pattern is logged and changes nothing.
     void ReadCurrentCustomBrush();
     void ReadCurrentCustomPattern();
     void ReadClearingImage();
     void ReadMaskImage();
+    // Resets, uploading at once. ClearImage keeps an undo copy first (with undo on), then
+    // restores the picture (a canvas made from one) or fills clearColor.
     void ClearImage();
     void ClearImageWithImage();
     void ReassignFogImage();
+    // Logs the size and sets it, unclamped.
     void SetBrushSize(int newSize);
     void SetDrawModeBrush() { drawMode = DrawMode1::Default; }
     void SetDrawModeShapes() { drawMode = DrawMode1::CustomBrush; }
     void SetDrawModeFill() { drawMode = DrawMode1::FloodFill; }
     void SetDrawModePattern() { drawMode = DrawMode1::Pattern; }
-    // New textures owned by the caller.
+    // New textures of texWidth x texHeight / resolutionScaler, owned by the caller: the canvas,
+    // or the last frame on the screen. What does not fit is left out; the rest stays 0.
     engine::TexturePtr GetCanvasAsTexture();
     engine::TexturePtr GetScreenshot();
     void HideUI() {}
     void ShowUI() {}
 
-    // ---- drawing ----
+    // ---- drawing (none of these uploads except DoUndo) ----
+    // With undo on: back to the copy taken at the last press or clear, uploaded at once.
     void DoUndo();
+    // Circle stamp of radius brushSize at canvas pixel (x, y), inside the lock area when on.
     void DrawCircle(int x, int y);
+    // Circle stamps on the Bresenham line, every (brushSize / 2 + 1)-th point.
     void DrawLine(engine::Vec2 start, engine::Vec2 end);
+    // Pattern stamp of radius brushSize at (x, y); nothing before a pattern was read.
     void DrawPatternCircle(int x, int y);
+    // paintColor into the pixel at byte `pixel` / at (x, y), when on the canvas.
     void DrawPoint(int pixel);
     void DrawPoint(int x, int y);
 
@@ -151,6 +167,7 @@ private:
     void UpdateTexture();
     void upload(const std::vector<std::uint8_t>& bytes);
     void computeCanvasSize();
+    void outputSize(int& w, int& h);
     void keepUndoCopy();
     void MousePaint();
     void TouchPaint();
