@@ -13,7 +13,8 @@ void showCrossPromo();
 void hideCrossPromo();
 // Asks for an interstitial; with rate control it is refused until the minimum gap has passed.
 void showInterstitialAd(bool rateControlled, std::function<void()> onComplete = {});
-// The rate-us prompt of the services library (opens the store page on every tenth request).
-void rateGame();
+// The rating prompt of the services library; with rate control it opens the store page on
+// every tenth request only.
+void rateGame(bool rateControlled);
 
 }  // namespace game::services
