@@ -1,5 +1,6 @@
 #include "app/screens/ScreenBuilders.h"
 
+#include "app/screens/MainMenuScreen.h"
 #include "game/shell/BasePanel.h"
 
 namespace app {
@@ -7,6 +8,7 @@ namespace app {
 ScreenBuilder screenBuilderFor(game::GameState state) {
     switch (state) {
         // Each screen's builder is listed here as it lands.
+        case game::GameState::MainMenu: return &buildMainMenuScreen;
         default: return nullptr;
     }
 }

@@ -1,0 +1,74 @@
+#include "app/screens/MainMenuScreen.h"
+
+#include "app/screens/ButtonMenuBuilder.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Picture.h"
+#include "engine/ui/TweenPosition.h"
+#include "game/shell/MainMenu.h"
+#include "game/shell/Rotate.h"
+#include "game/shell/ScaleUpDown.h"
+
+namespace app {
+
+namespace {
+
+using engine::SceneObject;
+using engine::Vec2;
+using engine::Vec3;
+
+ui::Picture& addPicture(engine::Scene& scene, SceneObject& parent, const std::string& name, const std::string& picture,
+                        Vec2 size, Vec3 position, int depth) {
+    auto& o = scene.createObject(name, &parent);
+    o.transform.localPosition = position;
+    auto& p = o.addComponent<ui::Picture>(picture);
+    p.size = size;
+    p.depth = depth;
+    return p;
+}
+
+}  // namespace
+
+SceneObject& buildMainMenuScreen(engine::Scene& scene, SceneObject& templates) {
+    auto& panel = scene.createObject("MainMenuPanel", &templates);
+    auto& mainMenu = panel.addComponent<game::MainMenu>();
+
+    // The background is 16:9; on a 4:3 screen its outer edges are simply off screen.
+    addPicture(scene, panel, "Background", "menu/background", {1366, 768}, {}, 0);
+
+    // The title floats gently up and down above the buttons.
+    auto& title = addPicture(scene, panel, "Title", "menu/title", {620, 470}, {0, 158, 0}, 10).object();
+    title.transform.localScale = {0.8f, 0.8f, 1};
+    title.addComponent<ui::TweenPosition>(
+        ui::TweenDef{.duration = 2.2f, .ease = ui::Ease::InOutSine, .style = ui::TweenStyle::PingPong},
+        Vec3{0, 150, 0}, Vec3{0, 166, 0});
+
+    // Sparkles turning slowly round the title.
+    const struct {
+        const char* picture;
+        Vec3 position;
+        float size, speed;
+    } sparkles[] = {{"particles/sparkle", {-298, 205, 0}, 60, 40},
+                    {"particles/star", {302, 212, 0}, 54, -30},
+                    {"particles/sparkle", {292, -26, 0}, 44, 55}};
+    int n = 1;
+    for (const auto& s : sparkles) {
+        auto& o = addPicture(scene, panel, "Sparkle" + std::to_string(n++), s.picture, {s.size, s.size}, s.position, 12)
+                      .object();
+        o.addComponent<game::Rotate>().speed = s.speed;
+    }
+
+    // Play, big in the middle, pulses softly to invite a tap; More games and Rate us beside it.
+    auto& play = addPicture(scene, panel, "PlayBtn", "menu/play", {220, 220}, {0, -168, 0}, 20).object();
+    play.addComponent<ui::Button>().bind(mainMenu, "PlayBtnClicked");
+    play.addComponent<game::ScaleUpDown>();
+
+    auto& more = addPicture(scene, panel, "MorefunBtn", "menu/more_games", {140, 140}, {-390, -200, 0}, 20).object();
+    more.addComponent<ui::Button>().bind(mainMenu, "MorefunBtnClicked");
+    auto& rate = addPicture(scene, panel, "RateusBtn", "menu/rate_us", {140, 140}, {390, -200, 0}, 20).object();
+    rate.addComponent<ui::Button>().bind(mainMenu, "RateusBtnClicked");
+
+    buildButtonMenu(scene, panel);
+    return panel;
+}
+
+}  // namespace app
