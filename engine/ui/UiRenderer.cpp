@@ -1,8 +1,9 @@
 #include "engine/ui/UiRenderer.h"
 
-// Index: collecting the draw list (collect), the texture caches (Cache), drawing a textured
-// rectangle (drawRect), then one function per widget kind (drawPicture, drawLabel,
-// drawCanvas, drawParticles) and renderFrame.
+// Index: the texture caches (Cache), a textured rectangle as a draw command (drawRect), one
+// function per widget kind (drawPicture, drawLabel, drawCanvas, drawParticles), and
+// renderFrame, which lists the widgets in drawing order and hands the commands to the player
+// (RenderCommands.h).
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -20,6 +22,7 @@
 #include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/Pictures.h"
+#include "engine/ui/RenderCommands.h"
 #include "engine/ui/ScreenMapping.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"
@@ -35,12 +38,15 @@ constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-B
 constexpr long kUnusedFrames = 300;  // a cached texture not drawn for this long is freed
 constexpr int kMaxRaster = 4096;
 
-// Rounds a pixel size up to the next step of 2^(1/16) (about 4.4 %), so a size that animates
-// reuses a handful of rasters; the small downscale at drawing time is filtered.
+// Rounds a pixel size up to the next step of 2^(1/64) (about 1.1 %), so a size that animates
+// reuses a few rasters, each drawn at its own size: a scaled software blit costs several times
+// a plain one, and a size off by a pixel or two in mid-animation does not show.
+constexpr float kStepsPerDoubling = 64.0f;
+constexpr float kSnapTolerance = 0.012f;  // a raster this close to the drawn size is drawn at its own
 int bucketed(float pixels) {
     if (pixels <= 1) return 1;
-    const float steps = std::ceil(std::log2(pixels) * 16.0f - 1e-3f);
-    return std::min(kMaxRaster, static_cast<int>(std::ceil(std::exp2(steps / 16.0f) - 1e-3f)));
+    const float steps = std::ceil(std::log2(pixels) * kStepsPerDoubling - 1e-3f);
+    return std::min(kMaxRaster, static_cast<int>(std::ceil(std::exp2(steps / kStepsPerDoubling) - 1e-3f)));
 }
 
 Uint8 toByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
@@ -49,6 +55,15 @@ struct Texture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     long lastUsed = 0;
+    bool opaque = false;  // every pixel has alpha 255: drawn without blending when fully shown
+};
+
+// The size a widget asked for in the frames before, to tell a still picture from one whose
+// size animates.
+struct SizeHistory {
+    int width = 0, height = 0;
+    int stillFrames = 0;
+    long lastFrame = 0;
 };
 
 }  // namespace
@@ -63,14 +78,17 @@ struct UiRenderer::Cache {
         std::weak_ptr<engine::Texture> source;
         std::uint64_t version = 0;
         long uploadedFrame = -1;
+        std::uint64_t uploads = 0;  // tells the command player the pixels changed
     };
     std::unordered_map<const engine::Texture*, Streamed> streamed;
     std::map<std::pair<int, bool>, TTF_Font*> fonts;
     bool fontMissingLogged = false;
-    std::vector<SDL_Vertex> quadVertices;
-    std::vector<int> quadIndices;
+    std::unordered_map<const Widget*, SizeHistory> sizes;
+    render::CommandPlayer player;
+    bool evicted = false;  // textures were freed: the player must forget them
 
     void freeAll() {
+        player.reset();
         for (auto& [k, t] : rasters) SDL_DestroyTexture(t.texture);
         for (auto& [k, t] : texts) SDL_DestroyTexture(t.texture);
         for (auto& [k, s] : streamed) SDL_DestroyTexture(s.tex.texture);
@@ -79,6 +97,7 @@ struct UiRenderer::Cache {
         texts.clear();
         streamed.clear();
         fonts.clear();
+        sizes.clear();
     }
 
     template <class Map>
@@ -86,6 +105,7 @@ struct UiRenderer::Cache {
         for (auto it = map.begin(); it != map.end();) {
             if (frame - it->second.lastUsed > kUnusedFrames) {
                 SDL_DestroyTexture(it->second.texture);
+                evicted = true;
                 it = map.erase(it);
             } else {
                 ++it;
@@ -93,11 +113,13 @@ struct UiRenderer::Cache {
         }
     }
     void evict() {
+        std::erase_if(sizes, [&](const auto& entry) { return frame - entry.second.lastFrame > 2; });
         evictUnused(rasters);
         evictUnused(texts);
         for (auto it = streamed.begin(); it != streamed.end();) {
             if (it->second.source.expired() || frame - it->second.tex.lastUsed > kUnusedFrames) {
                 SDL_DestroyTexture(it->second.tex.texture);
+                evicted = true;
                 it = streamed.erase(it);
             } else {
                 ++it;
@@ -105,13 +127,21 @@ struct UiRenderer::Cache {
         }
     }
 
+    // ARGB8888 is the format SDL's software blitters (and most GPUs) take without conversion.
     Texture* fromPixels(const std::uint8_t* rgba, int w, int h) {
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!t) return nullptr;
-        SDL_UpdateTexture(t, nullptr, rgba, w * 4);
+        std::vector<std::uint32_t> argb(static_cast<std::size_t>(w) * h);
+        bool opaque = true;
+        for (std::size_t i = 0; i < argb.size(); ++i) {
+            const std::uint8_t* p = rgba + 4 * i;
+            argb[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+            opaque = opaque && p[3] == 255;
+        }
+        SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        scratch = {t, w, h, frame};
+        scratch = {t, w, h, frame, opaque};
         return &scratch;
     }
     Texture scratch;
@@ -172,20 +202,27 @@ struct UiRenderer::Cache {
         return stored.texture ? &stored : nullptr;
     }
 
-    Texture* stream(const engine::TexturePtr& source, UiRenderer::Stats& stats) {
+    // The texture of `source`, uploaded when it changed; `uploads` counts its uploads.
+    Texture* stream(const engine::TexturePtr& source, UiRenderer::Stats& stats, std::uint64_t* uploads = nullptr) {
         if (!source || source->width() <= 0 || source->height() <= 0 ||
             source->pixels().size() < static_cast<std::size_t>(source->width()) * source->height() * 4)
             return nullptr;
         Streamed& s = streamed[source.get()];
         if (s.source.lock() != source) {
             // A new texture at a recycled address: start afresh.
-            if (s.tex.texture) SDL_DestroyTexture(s.tex.texture);
+            if (s.tex.texture) {
+                SDL_DestroyTexture(s.tex.texture);
+                player.reset();
+            }
             s = Streamed{};
             s.source = source;
         }
         if (!s.tex.texture || s.tex.width != source->width() || s.tex.height != source->height()) {
-            if (s.tex.texture) SDL_DestroyTexture(s.tex.texture);
-            s.tex.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING,
+            if (s.tex.texture) {
+                SDL_DestroyTexture(s.tex.texture);
+                player.reset();
+            }
+            s.tex.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
                                               source->width(), source->height());
             if (!s.tex.texture) return nullptr;
             SDL_SetTextureBlendMode(s.tex.texture, SDL_BLENDMODE_BLEND);
@@ -195,12 +232,25 @@ struct UiRenderer::Cache {
             s.version = 0;
         }
         if (s.version != source->version() && s.uploadedFrame != frame) {
-            SDL_UpdateTexture(s.tex.texture, nullptr, source->pixels().data(), source->width() * 4);
+            // Rows turned over (the texture keeps row 0 at the bottom, SDL at the top) and
+            // converted to the renderer's own format once here, so drawing is a plain blit.
+            void* locked = nullptr;
+            int pitch = 0;
+            if (SDL_LockTexture(s.tex.texture, nullptr, &locked, &pitch) == 0) {
+                const int w = source->width(), h = source->height();
+                const std::uint8_t* src = source->pixels().data();
+                for (int y = 0; y < h; ++y)
+                    SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGBA32, src + static_cast<std::size_t>(h - 1 - y) * w * 4, w * 4,
+                                      SDL_PIXELFORMAT_ARGB8888, static_cast<std::uint8_t*>(locked) + static_cast<std::ptrdiff_t>(y) * pitch, pitch);
+                SDL_UnlockTexture(s.tex.texture);
+            }
             s.version = source->version();
             s.uploadedFrame = frame;
+            ++s.uploads;
             ++stats.uploads;
         }
         s.tex.lastUsed = frame;
+        if (uploads) *uploads = s.uploads;
         return &s.tex;
     }
 };
@@ -208,32 +258,61 @@ struct UiRenderer::Cache {
 namespace {
 
 struct Frame {
-    SDL_Renderer* renderer;
     ScreenMapping screen;
     engine::Engine& engine;
     UiRenderer::Stats& stats;
+    std::vector<render::Command>& commands;
+    std::optional<SDL_Rect> clip;  // of the widget being drawn
 };
 
-// Draws `tex` filling the rectangle of `widget` (local corners lo..hi of its object), with
-// the widget's rotation, alpha and tint times `colour`.
-void drawRect(Frame& f, SDL_Texture* tex, const engine::SceneObject& o, Vec2 lo, Vec2 hi, engine::Color colour,
-              float alpha, bool flipX, bool flipY) {
+render::Command command(Frame& f) {
+    render::Command c;
+    if (f.clip) {
+        c.clipped = true;
+        c.clip = *f.clip;
+    }
+    return c;
+}
+
+// Draws `tex` filling the rectangle lo..hi (local units of `o`) with the object's world
+// position, rotation and scale, times `colour` and `alpha`. A texture whose size matches the
+// rectangle's pixels (to a pixel, or to the raster steps) is drawn at its own size on whole
+// pixels, so it is copied one to one.
+void drawRect(Frame& f, const Texture& tex, const engine::SceneObject& o, Vec2 lo, Vec2 hi, engine::Color colour,
+              float alpha, bool flipX, std::uint64_t contentVersion = 0) {
     const engine::Vec3 scale = o.worldScale();
     const float ppu = f.screen.pixelsPerUnit();
-    const float w = std::abs((hi.x - lo.x) * scale.x) * ppu, h = std::abs((hi.y - lo.y) * scale.y) * ppu;
+    float w = std::abs((hi.x - lo.x) * scale.x) * ppu, h = std::abs((hi.y - lo.y) * scale.y) * ppu;
     if (w < 0.01f || h < 0.01f) return;
     const Vec2 centre = f.screen.uiToScreen(o.localToWorld({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 0}).xy());
-    const SDL_FRect dst{centre.x - w / 2, static_cast<float>(f.screen.pixelHeight) - centre.y - h / 2, w, h};
+    float x = centre.x - w / 2, y = static_cast<float>(f.screen.pixelHeight) - centre.y - h / 2;
+    const float tw = static_cast<float>(tex.width), th = static_cast<float>(tex.height);
+    if (std::abs(w - tw) <= std::max(0.51f, kSnapTolerance * w) && std::abs(h - th) <= std::max(0.51f, kSnapTolerance * h)) {
+        w = static_cast<float>(tex.width);
+        h = static_cast<float>(tex.height);
+        x = std::round(centre.x - w / 2);
+        y = std::round(static_cast<float>(f.screen.pixelHeight) - centre.y - h / 2);
+    }
+    const SDL_FRect dst{x, y, w, h};
     int flip = SDL_FLIP_NONE;
     if ((scale.x < 0) != flipX) flip |= SDL_FLIP_HORIZONTAL;
-    if ((scale.y < 0) != flipY) flip |= SDL_FLIP_VERTICAL;
-    SDL_SetTextureColorMod(tex, toByte(colour.r), toByte(colour.g), toByte(colour.b));
-    SDL_SetTextureAlphaMod(tex, toByte(alpha * colour.a));
-    // Our angles turn anticlockwise with y up; SDL's turn clockwise with y down: the same sense on screen, negated.
-    SDL_RenderCopyExF(f.renderer, tex, nullptr, &dst, -static_cast<double>(o.worldRotation()), nullptr,
-                      static_cast<SDL_RendererFlip>(flip));
-    ++f.stats.drawCalls;
+    if (scale.y < 0) flip |= SDL_FLIP_VERTICAL;
+    render::Command c = command(f);
+    c.texture = tex.texture;
+    c.contentVersion = contentVersion;
+    c.dst = dst;
+    c.flip = flip;
+    c.colour = {toByte(colour.r), toByte(colour.g), toByte(colour.b), toByte(alpha * colour.a)};
+    c.blend = tex.opaque && c.colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    // Our angles turn anticlockwise with y up, SDL's clockwise with y down: the same on screen.
+    const double angle = std::fmod(-static_cast<double>(o.worldRotation()), 360.0);
+    c.angle = angle == 0 ? 0 : angle;
+    f.commands.push_back(std::move(c));
 }
+
+// The raster size for a widget drawn w x h pixels: exact once its size has held still for a
+// frame, in steps while it changes (a pulsing button would otherwise rasterise every frame).
+std::pair<int, int> rasterSize(UiRenderer::Cache& cache, const Widget& widget, float w, float h);
 
 engine::Color times(engine::Color a, engine::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -241,8 +320,9 @@ void drawPicture(Frame& f, UiRenderer::Cache& cache, const Picture& p) {
     const auto& o = p.object();
     const Vec2 lo = p.localMin(), hi = p.localMax();
     if (p.texture) {
-        if (auto* t = cache.stream(p.texture, f.stats))
-            drawRect(f, t->texture, o, lo, hi, p.tint, p.finalAlpha(), p.flipX, true);
+        std::uint64_t uploads = 0;
+        if (auto* t = cache.stream(p.texture, f.stats, &uploads))
+            drawRect(f, *t, o, lo, hi, p.tint, p.finalAlpha(), p.flipX, uploads);
         return;
     }
     if (p.pictureName.empty()) return;
@@ -250,8 +330,9 @@ void drawPicture(Frame& f, UiRenderer::Cache& cache, const Picture& p) {
     const float ppu = f.screen.pixelsPerUnit();
     const float w = std::abs(p.size.x * scale.x) * ppu, h = std::abs(p.size.y * scale.y) * ppu;
     if (w < 0.5f || h < 0.5f) return;
-    if (auto* t = cache.raster(f.engine.get<Pictures>(), p.pictureName, bucketed(w), bucketed(h), f.stats))
-        drawRect(f, t->texture, o, lo, hi, p.tint, p.finalAlpha(), p.flipX, false);
+    const auto [rw, rh] = rasterSize(cache, p, w, h);
+    if (auto* t = cache.raster(f.engine.get<Pictures>(), p.pictureName, rw, rh, f.stats))
+        drawRect(f, *t, o, lo, hi, p.tint, p.finalAlpha(), p.flipX);
 }
 
 void drawLabel(Frame& f, UiRenderer::Cache& cache, const Label& l) {
@@ -275,64 +356,78 @@ void drawLabel(Frame& f, UiRenderer::Cache& cache, const Label& l) {
     if (l.align == TextAlign::Left) x0 = lo.x;
     if (l.align == TextAlign::Right) x0 = hi.x - tw;
     const float y0 = (lo.y + hi.y - th) / 2;
-    drawRect(f, t->texture, o, {x0, y0}, {x0 + tw, y0 + th}, times(l.tint, l.color), l.finalAlpha(), false, false);
+    drawRect(f, *t, o, {x0, y0}, {x0 + tw, y0 + th}, times(l.tint, l.color), l.finalAlpha(), false);
 }
 
 void drawCanvas(Frame& f, UiRenderer::Cache& cache, const CanvasQuad& q) {
-    auto* t = cache.stream(q.texture, f.stats);
+    std::uint64_t uploads = 0;
+    auto* t = cache.stream(q.texture, f.stats, &uploads);
     if (!t) return;
     if (!q.screenRect) {
-        drawRect(f, t->texture, q.object(), q.localMin(), q.localMax(), q.tint, q.finalAlpha(), false, true);
+        drawRect(f, *t, q.object(), q.localMin(), q.localMax(), q.tint, q.finalAlpha(), false, uploads);
         return;
     }
     const PixelRect& r = *q.screenRect;
-    const SDL_FRect dst{r.x, static_cast<float>(f.screen.pixelHeight) - r.y - r.height, r.width, r.height};
-    SDL_SetTextureColorMod(t->texture, toByte(q.tint.r), toByte(q.tint.g), toByte(q.tint.b));
-    SDL_SetTextureAlphaMod(t->texture, toByte(q.finalAlpha() * q.tint.a));
-    SDL_RenderCopyExF(f.renderer, t->texture, nullptr, &dst, 0, nullptr, SDL_FLIP_VERTICAL);
-    ++f.stats.drawCalls;
+    render::Command c = command(f);
+    c.texture = t->texture;
+    c.contentVersion = uploads;
+    c.dst = {r.x, static_cast<float>(f.screen.pixelHeight) - r.y - r.height, r.width, r.height};
+    c.colour = {toByte(q.tint.r), toByte(q.tint.g), toByte(q.tint.b), toByte(q.finalAlpha() * q.tint.a)};
+    f.commands.push_back(std::move(c));
 }
 
+// Picture particles are one copy each; plain ones go together in one batch of triangles,
+// drawn after the emitter's pictures.
 void drawParticles(Frame& f, UiRenderer::Cache& cache, const ParticleEmitter& e) {
     const float alpha = e.finalAlpha();
     const float ppu = f.screen.pixelsPerUnit();
     const float height = static_cast<float>(f.screen.pixelHeight);
-    auto& verts = cache.quadVertices;
-    auto& idx = cache.quadIndices;
-    verts.clear();
-    idx.clear();
+    render::Command quads = command(f);
+    quads.kind = render::Command::Kind::Geometry;
     for (const Particle& p : e.particles()) {
         const float a = alpha * p.fade(e.def) * p.colour.a * e.tint.a;
         if (a <= 0.002f) continue;
         const engine::Color c = times(e.tint, p.colour);
         const float w = p.size * e.def.aspect.x * ppu, h = p.size * e.def.aspect.y * ppu;
         const Vec2 centre = f.screen.uiToScreen(p.position);
+        const SDL_Color col{toByte(c.r), toByte(c.g), toByte(c.b), toByte(a)};
         if (p.picture >= 0) {
             const std::string& name = e.def.pictures[static_cast<std::size_t>(p.picture)];
             if (auto* t = cache.raster(f.engine.get<Pictures>(), name, bucketed(w), bucketed(h), f.stats)) {
-                const SDL_FRect dst{centre.x - w / 2, height - centre.y - h / 2, w, h};
-                SDL_SetTextureColorMod(t->texture, toByte(c.r), toByte(c.g), toByte(c.b));
-                SDL_SetTextureAlphaMod(t->texture, toByte(a));
-                SDL_RenderCopyExF(f.renderer, t->texture, nullptr, &dst, -p.rotation, nullptr, SDL_FLIP_NONE);
-                ++f.stats.drawCalls;
+                render::Command pc = command(f);
+                pc.texture = t->texture;
+                pc.dst = {centre.x - w / 2, height - centre.y - h / 2, w, h};
+                pc.angle = -p.rotation;
+                pc.colour = col;
+                f.commands.push_back(std::move(pc));
             }
             continue;
         }
         const float r = p.rotation * engine::kDegToRad, cs = std::cos(r), sn = std::sin(r);
-        const SDL_Color col{toByte(c.r), toByte(c.g), toByte(c.b), toByte(a)};
-        const int base = static_cast<int>(verts.size());
+        const int base = static_cast<int>(quads.vertices.size());
         const Vec2 corners[4] = {{-w / 2, -h / 2}, {-w / 2, h / 2}, {w / 2, h / 2}, {w / 2, -h / 2}};
         for (const Vec2& k : corners) {
             const Vec2 s{centre.x + k.x * cs - k.y * sn, centre.y + k.x * sn + k.y * cs};
-            verts.push_back(SDL_Vertex{SDL_FPoint{s.x, height - s.y}, col, SDL_FPoint{0, 0}});
+            quads.vertices.push_back(SDL_Vertex{SDL_FPoint{s.x, height - s.y}, col, SDL_FPoint{0, 0}});
         }
-        for (int i : {0, 1, 2, 0, 2, 3}) idx.push_back(base + i);
+        for (int i : {0, 1, 2, 0, 2, 3}) quads.indices.push_back(base + i);
     }
-    if (!verts.empty()) {
-        SDL_RenderGeometry(f.renderer, nullptr, verts.data(), static_cast<int>(verts.size()), idx.data(),
-                           static_cast<int>(idx.size()));
-        ++f.stats.drawCalls;
+    if (!quads.vertices.empty()) f.commands.push_back(std::move(quads));
+}
+
+std::pair<int, int> rasterSize(UiRenderer::Cache& cache, const Widget& widget, float w, float h) {
+    const int exactW = std::max(1, static_cast<int>(std::lround(w))), exactH = std::max(1, static_cast<int>(std::lround(h)));
+    SizeHistory& seen = cache.sizes[&widget];
+    if (seen.width == exactW && seen.height == exactH && seen.lastFrame >= cache.frame - 1) {
+        ++seen.stillFrames;
+    } else {
+        seen.stillFrames = seen.lastFrame == 0 ? 1 : 0;  // a new widget draws exactly at once
+        seen.width = exactW;
+        seen.height = exactH;
     }
+    seen.lastFrame = cache.frame;
+    if (seen.stillFrames >= 1) return {std::min(exactW, kMaxRaster), std::min(exactH, kMaxRaster)};
+    return {bucketed(w), bucketed(h)};
 }
 
 struct DrawItem {
@@ -360,14 +455,8 @@ void UiRenderer::renderFrame(engine::Engine& engine, SDL_Renderer* renderer, int
         cache.renderer = renderer;
     }
     ++cache.frame;
-    stats_.drawCalls = 0;
-    Frame f{renderer, ScreenMapping{pixelWidth, pixelHeight}, engine, stats_};
-
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, toByte(clearColor.r), toByte(clearColor.g), toByte(clearColor.b), toByte(clearColor.a));
-    SDL_RenderClear(renderer);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    std::vector<render::Command> commands;
+    Frame f{ScreenMapping{pixelWidth, pixelHeight}, engine, stats_, commands, std::nullopt};
 
     std::vector<DrawItem> items;
     int order = 0;
@@ -381,28 +470,32 @@ void UiRenderer::renderFrame(engine::Engine& engine, SDL_Renderer* renderer, int
         return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
     });
 
-    bool clipped = false;
     for (const DrawItem& item : items) {
         const Widget& w = *item.widget;
+        f.clip.reset();
         if (auto clip = clipFor(w.object())) {
             const Vec2 lo = f.screen.uiToScreen(clip->min), hi = f.screen.uiToScreen(clip->max);
-            SDL_Rect r{static_cast<int>(std::floor(lo.x)), static_cast<int>(std::floor(pixelHeight - hi.y)),
-                       static_cast<int>(std::ceil(hi.x) - std::floor(lo.x)),
-                       static_cast<int>(std::ceil(pixelHeight - lo.y) - std::floor(pixelHeight - hi.y))};
+            const int top = static_cast<int>(std::floor(static_cast<float>(pixelHeight) - hi.y));
+            const int left = static_cast<int>(std::floor(lo.x));
+            SDL_Rect r{left, top, static_cast<int>(std::ceil(hi.x)) - left,
+                       static_cast<int>(std::ceil(static_cast<float>(pixelHeight) - lo.y)) - top};
             if (r.w <= 0 || r.h <= 0) continue;
-            SDL_RenderSetClipRect(renderer, &r);
-            clipped = true;
-        } else if (clipped) {
-            SDL_RenderSetClipRect(renderer, nullptr);
-            clipped = false;
+            f.clip = r;
         }
         if (auto* q = dynamic_cast<const CanvasQuad*>(&w)) drawCanvas(f, cache, *q);
         else if (auto* e = dynamic_cast<const ParticleEmitter*>(&w)) drawParticles(f, cache, *e);
         else if (auto* p = dynamic_cast<const Picture*>(&w)) drawPicture(f, cache, *p);
         else if (auto* l = dynamic_cast<const Label*>(&w)) drawLabel(f, cache, *l);
     }
-    if (clipped) SDL_RenderSetClipRect(renderer, nullptr);
+
     if (cache.frame % 60 == 0) cache.evict();
+    if (cache.evicted) {
+        // The composite may show textures that are gone; the commands of this frame are all live.
+        cache.player.reset();
+        cache.evicted = false;
+    }
+    const SDL_Color clear{toByte(clearColor.r), toByte(clearColor.g), toByte(clearColor.b), 255};
+    stats_.drawCalls = cache.player.play(renderer, pixelWidth, pixelHeight, clear, std::move(commands));
 }
 
 }  // namespace ui

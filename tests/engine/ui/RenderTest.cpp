@@ -216,6 +216,41 @@ TEST_F(RenderTest, CanvasTextureIsStreamedWithRowZeroAtTheBottom) {
     EXPECT_THAT(atUi({0, 250}), IsColour(255, 255, 255, 0)) << "512 x 384 units: not the whole screen";
 }
 
+TEST_F(RenderTest, StillFramesAreKeptYetEveryChangeShows) {
+    auto& bg = picture("bg", "split", {0, 0}, {1024, 768}, 0);
+    auto& square = picture("square", "square", {-100, 0}, {100, 100}, 1);
+    auto tex = std::make_shared<engine::Texture>(2, 2);
+    for (int i = 0; i < 4; ++i) tex->pixels()[4 * i + 3] = 255;  // opaque black
+    tex->markChanged();
+    auto& canvas = engine_.scene().createObject("canvas");
+    auto& quad = canvas.addComponent<ui::CanvasQuad>();
+    quad.texture = tex;
+    quad.size = {100, 100};
+    canvas.transform.localPosition = {200, 0, 0};
+    for (int i = 0; i < 40; ++i) draw();
+    EXPECT_EQ(renderer_.stats().drawCalls, 1) << "a still frame is one copy";
+    EXPECT_THAT(atUi({-100, 0}), IsColour(255, 0, 0, 0));
+
+    square.transform.localPosition = {-300, 0, 0};
+    draw();
+    EXPECT_THAT(atUi({-100, 0}), IsColour(0, 0, 255, 0)) << "moved away: the background shows";
+    EXPECT_THAT(atUi({-300, 0}), IsColour(255, 0, 0, 0));
+
+    tex->pixels()[0] = 255;  // a bite into the canvas: pixel (0, 0) turns red
+    tex->markChanged();
+    draw();
+    EXPECT_THAT(atUi({175, -25}), IsColour(255, 0, 0, 4)) << "filtered: within a few levels";
+    EXPECT_THAT(atUi({225, 25}), IsColour(0, 0, 0, 4));
+
+    bg.getComponent<ui::Picture>()->tint = {0, 0, 0, 1};
+    draw();
+    EXPECT_THAT(atUi({0, 200}), IsColour(0, 0, 0, 0)) << "a change at the bottom of the list";
+    for (int i = 0; i < 40; ++i) draw();
+    bg.setActive(false);
+    draw();
+    EXPECT_THAT(atUi({0, 200}), IsColour(255, 255, 255, 0)) << "hidden: gone from the kept frame too";
+}
+
 TEST_F(RenderTest, MissingArtIsLoggedOnceAndDrawnAsNothing) {
     picture("ghost", "nowhere/none", {0, 0}, {200, 200});
     picture("broken", "broken", {0, 0}, {200, 200});
