@@ -1,6 +1,14 @@
 // The eating canvas on a 1020 x 1920 picture, with its peers measured in the same run: OpenCV's
 // flood fill and filled circle (when built with OpenCV), and a memcpy of the whole canvas.
-// Compare each canvas figure with the peer named in the same group.
+// Compare each canvas figure with the peer named in the same group:
+//   BM_FloodFill               / BM_CvFloodFill32S          (target: at most 0.5)
+//   BM_FloodFillWithTreshold   / BM_CvFloodFillDiff128      (target: at most 1)
+//   BM_LockArea kinds 0, 1     / BM_CvFloodFillMaskOnly/0   (exact; target: at most 1)
+//   BM_LockArea kinds 2, 3     / BM_CvFloodFillMaskOnly/1   (threshold 128; at most 1)
+//   BM_CircleStamp/24, /512    / BM_CvFilledCircle/24, /512 (at most 1)
+//   BM_CircleStamp/3840        / BM_MemcpyCanvas            (at most 2)
+//   BM_Undo, BM_ClearImage     / BM_MemcpyCanvas            (at most 1.5)
+// Run: scripts/bench canvas, or build the target bench_canvas and run build/<dir>/bench/bench_canvas.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
