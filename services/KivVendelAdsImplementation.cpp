@@ -1,0 +1,151 @@
+#include "services/KivVendelAdsImplementation.h"
+
+#include "engine/core/Engine.h"
+#include "services/Kiv.h"
+#include "services/KivConstants.h"
+#include "services/KivUtilities.h"
+
+namespace services {
+
+using K = KivConstants;
+
+KivUtilities* KivVendelAdsImplementation::kiv() const {
+    if (auto* own = object().getComponent<KivUtilities>()) return own;
+    return KivUtilities::Instance();
+}
+
+void KivVendelAdsImplementation::logEvent(const std::string& kind, const std::string& step) const {
+    if (auto* k = kiv()) k->LogEvent(K::VENDEL, kind, step);
+}
+
+void KivVendelAdsImplementation::InitializeAdNetwork() {
+    auto& sdk = sdk::vendelAdsSdk();
+    auto* k = kiv();
+    sdk.setMetaData("gdpr", "consent", k && k->USERCONSENT() ? "true" : "false");
+    sdk.initialize(ANDROIDID, TEST_MODE);
+    startRoutine(VendelAdsCheckLoop());
+}
+
+engine::Routine KivVendelAdsImplementation::VendelAdsCheckLoop() {
+    co_await engine::waitSeconds(kCheckInterval);
+    auto& sdk = sdk::vendelAdsSdk();
+    if (videoRequested) checkVideo(sdk);
+    if (interstitialRequested) checkInterstitial(sdk);
+    // A fresh check each time, so no routine grows for the life of the component.
+    startRoutine(VendelAdsCheckLoop());
+}
+
+void KivVendelAdsImplementation::checkVideo(sdk::VendelAdsSdk& sdk) {
+    videoLoaded = sdk.isReady(rewardedVideoPlacementString);
+    if (videoLoaded) {
+        timeOut = 0;
+        videoRequested = false;
+        videoLoaded = true;
+        if (videoForced) {
+            Kiv::Log("Vendel Video Forced Show");
+            showRewardedPlacement();
+            logEvent(K::FORCEDREWARDEDVIDEO, K::SHOWN);
+        } else {
+            Kiv::Log("Vendel Video Loaded");
+            if (auto* k = kiv()) k->VideoAdLoadSuccess(*this);
+            logEvent(K::REWARDEDVIDEO, K::LOADED);
+        }
+        return;
+    }
+    timeOut += kCheckInterval;
+    if (timeOut >= kTimeOut) {
+        Kiv::Log("Vendel Video Failed Timed Out");
+        videoLoaded = false;  // videoRequested stays set: the poll keeps watching
+        videoForced = false;
+        timeOut = 0;
+        if (auto* k = kiv()) k->VideoAdLoadFailed(*this);
+        logEvent(K::REWARDEDVIDEO, K::FAILED);
+    }
+}
+
+void KivVendelAdsImplementation::checkInterstitial(sdk::VendelAdsSdk& sdk) {
+    interstitialLoaded = sdk.isReady(videoPlacementString);
+    if (interstitialLoaded) {
+        timeOutInterstitial = 0;
+        interstitialRequested = false;
+        interstitialLoaded = true;
+        Kiv::Log("Vendel Interstitial Loaded");
+        if (auto* k = kiv()) k->InterstitialLoadSuccess(*this);
+        logEvent(K::INTERSTITIAL, K::LOADED);
+        return;
+    }
+    timeOutInterstitial += kCheckInterval;
+    if (timeOutInterstitial >= kTimeOut) {
+        Kiv::Log("Vendel Interstitial Failed Timed Out");
+        timeOutInterstitial = 0;
+        interstitialLoaded = false;  // interstitialRequested stays set
+        if (auto* k = kiv()) k->InterstitialLoadFailed(*this);
+        logEvent(K::INTERSTITIAL, K::FAILED);
+    }
+}
+
+void KivVendelAdsImplementation::RequestVideoAd() {
+    if (videoRequested) return;
+    Kiv::Log("VendelAds Video Requested");
+    videoRequested = true;
+    logEvent(K::REWARDEDVIDEO, K::REQUESTED);
+}
+
+void KivVendelAdsImplementation::RequestInterstitial() {
+    if (interstitialRequested) return;
+    Kiv::Log("VendelAds Interstitial Requested");
+    interstitialRequested = true;
+    logEvent(K::INTERSTITIAL, K::REQUESTED);
+}
+
+void KivVendelAdsImplementation::showRewardedPlacement() {
+    // The result may come after the adapter has gone; it then changes nothing.
+    engine::Ref<KivVendelAdsImplementation> self(this);
+    sdk::vendelAdsSdk().show(rewardedVideoPlacementString, [self](sdk::ShowResult result) {
+        if (auto* adapter = self.get()) adapter->HandleShowResult(result);
+    });
+}
+
+void KivVendelAdsImplementation::ShowVideoAd() {
+    Kiv::Log("VendelAds Video Show");
+    showRewardedPlacement();
+    videoRequested = false;
+    videoLoaded = false;
+    logEvent(K::REWARDEDVIDEO, K::SHOWN);
+}
+
+void KivVendelAdsImplementation::ShowForcedVideoAd() {
+    if (videoRequested || videoLoaded) return;
+    Kiv::Log("VendelAds Video Forced");
+    videoRequested = true;
+    videoLoaded = false;
+    videoForced = true;
+    logEvent(K::FORCEDREWARDEDVIDEO, K::REQUESTED);
+}
+
+void KivVendelAdsImplementation::ShowInterstitialAd() {
+    Kiv::Log("VendelAds Interstitial Show");
+    sdk::vendelAdsSdk().show(videoPlacementString);
+    logEvent(K::INTERSTITIAL, K::SHOWN);
+    interstitialRequested = false;
+    interstitialLoaded = false;
+    if (auto* k = kiv()) k->InterstitialCompleted();
+    logEvent(K::INTERSTITIAL, K::COMPLETED);
+}
+
+void KivVendelAdsImplementation::HandleShowResult(sdk::ShowResult result) {
+    if (result == sdk::ShowResult::Finished) {
+        Kiv::Log("Vendel Ads Video Completed");
+        videoRequested = false;
+        videoLoaded = false;
+        videoForced = false;
+        if (auto* k = kiv()) k->VideoAdCompleted(*this);
+        logEvent(K::REWARDEDVIDEO, K::COMPLETED);
+        return;
+    }
+    // No reward and no completion; only the audio the show paused comes back.
+    Kiv::Log(std::string("Vendel Ads Video ") + sdk::toString(result) + " - Audio Resumed");
+    if (auto* k = kiv()) startRoutine(k->SetSoundOnWithDelay());
+}
+
+}  // namespace services
