@@ -4,8 +4,10 @@
 // One UiRenderer per SDL_Renderer: it keeps that renderer's textures (SVG rasters per picture
 // and pixel size, label texts, streamed canvas textures) and must be destroyed (or clear()ed)
 // before the SDL_Renderer is. SVGs are rasterised with librsvg at the pixel size they are
-// drawn at (in steps of about 4 %, so a pulsing button does not rasterise every frame);
-// missing assets are logged once and drawn as nothing.
+// drawn at (while a widget's size animates, in steps of about 1 %, so a pulsing button does not
+// rasterise every frame);
+// missing assets are logged once and drawn as nothing. The part of a frame that stood still
+// since the frames before is kept in a texture and copied whole (see RenderCommands.h).
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -33,7 +35,7 @@ public:
     void clear();
 
     struct Stats {
-        int drawCalls = 0;        // of the last frame
+        int drawCalls = 0;        // of the last frame (the kept still part counts as one)
         int rasterisations = 0;   // SVG rasters made, in total
         int uploads = 0;          // streamed texture uploads, in total
     };

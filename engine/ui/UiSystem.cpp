@@ -113,14 +113,14 @@ void UiSystem::press(SceneObject& o) {
     for (DragObject* d : o.getComponents<DragObject>()) d->beginDrag(pointer_);
 }
 
-void UiSystem::release() {
+void UiSystem::release(bool mayClick) {
     SceneObject* o = pressed_.get();
     pressed_.reset();
     if (!o) return;
     for (DragObject* d : o->getComponents<DragObject>()) d->endDrag();
     engine::Ref<SceneObject> keep(o);
     notifyPress(*o, false, engine_.log());
-    if (!keep || !takesTouches(*o) || hitTest(pointer_) != o) return;
+    if (!mayClick || !keep || !takesTouches(*o) || hitTest(pointer_) != o) return;
     for (Button* b : o->getComponents<Button>()) {
         try {
             b->click();
@@ -136,12 +136,13 @@ void UiSystem::beforeUpdate() {
     pointer_ = screenToUi(input.mousePosition());
 
     if (input.mouseButtonDown(0)) {
-        release();  // a press without the release of the one before (lost focus)
+        release(false);  // a press without the release of the one before (focus was lost)
         if (SceneObject* hit = hitTest(pointer_)) press(*hit);
     } else if (SceneObject* o = pressed_.get(); o && input.mouseButton(0)) {
         for (DragObject* d : o->getComponents<DragObject>()) d->dragTo(pointer_);
     }
-    if (input.mouseButtonUp(0) || (!input.mouseButton(0) && !input.mouseButtonDown(0) && pressed_)) release();
+    if (input.mouseButtonUp(0)) release(true);
+    else if (pressed_ && !input.mouseButton(0) && !input.mouseButtonDown(0)) release(false);  // lost without a release
 
     SceneObject* hover = input.mouseButton(0) ? pressed_.get() : hitTest(pointer_);
     if (hover != hovered_.get()) {

@@ -56,7 +56,7 @@ public:
 
 private:
     void press(engine::SceneObject& object);
-    void release();
+    void release(bool mayClick);
     engine::Engine& engine_;
     engine::Vec2 pointer_{};
     engine::Ref<engine::SceneObject> pressed_;
