@@ -237,9 +237,11 @@ void WebRequests::finish(Transfer& t, int curlCode) {
         if (!t.file) return end(t, WebRequestResult::Completed, "");
         if (status != 200) return end(t, WebRequestResult::Completed, "");
         if (s.received == 0) return end(t, WebRequestResult::Failed, "empty answer; nothing stored");
-        // Flushed and synced before the rename, so the name never stands for a partial file.
+        // Flushed and closed before the rename, so the name never stands for a partial file:
+        // a process ended at any moment leaves the old file or the whole new one. No sync to the
+        // disk: under load one took over a second here, and this runs inside a frame.
         std::FILE* f = std::exchange(t.file, nullptr);
-        bool written = std::fflush(f) == 0 && ::fdatasync(fileno(f)) == 0;
+        bool written = std::fflush(f) == 0;
         written = (std::fclose(f) == 0) && written;
         if (!written) return end(t, WebRequestResult::FileError, "cannot write " + t.tempPath.string());
         const std::filesystem::path finalPath = s.def.saveFolder / s.def.saveName;

@@ -8,7 +8,7 @@
 // Every request has a connect time-out, a total time-out, a low-speed abort and a size cap. The
 // cap is counted here as bytes arrive, so it also holds for chunked answers that announce no
 // length. A download streams to a temporary file beside its final name (".NAME.part-XXXXXX")
-// and is flushed, synced and renamed only when the answer was 200 and complete; in every other
+// and is flushed, closed and renamed only when the answer was 200 and complete; in every other
 // case the temporary file is removed and nothing is stored.
 //
 // As an engine system (`engine.get<WebRequests>()`) it updates itself in the frame's

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <mutex>
 #include <random>
+#include <thread>
 
 #include "server/PublisherServer.h"
 
@@ -78,7 +79,15 @@ protected:
         return client->Post(path.c_str(), form);
     }
 
-    std::vector<std::string> log() {
+    // The server logs a request after its answer is sent, so wait a little for `count` lines.
+    std::vector<std::string> log(std::size_t count = 0) {
+        for (int i = 0; i < 2000; ++i) {
+            {
+                std::lock_guard lock(logMutex);
+                if (logLines.size() >= count) return logLines;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         std::lock_guard lock(logMutex);
         return logLines;
     }
@@ -204,16 +213,22 @@ TEST_F(PublisherServerTest, EachRequestIsLoggedOnOneLine) {
     configuration(kGameForm);
     client->Get("/ADN/PromoImages/%0Aforged%20line");
     configuration({{"bundle", "com.kiv.nothere\r\nkiv-server: forged"}});
-    const auto lines = log();
+    const auto lines = log(3);
     ASSERT_EQ(lines.size(), 3u);
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find('\n'), std::string::npos) << line;
         EXPECT_EQ(line.find('\r'), std::string::npos) << line;
     }
-    EXPECT_NE(lines[0].find("POST /ADN/Seladn.php 200"), std::string::npos) << lines[0];
-    EXPECT_NE(lines[0].find("bundle=com.kiv.cupcakemaker platform=Android domain=kiv"), std::string::npos);
-    EXPECT_NE(lines[1].find("GET /ADN/PromoImages/\\x0aforged line 400"), std::string::npos) << lines[1];
-    EXPECT_NE(lines[2].find("400 0 bundle=com.kiv.nothere\\x0d\\x0akiv-server: forged"), std::string::npos) << lines[2];
+    // Lines come from the server's threads, so in any order.
+    auto logged = [&](const std::string& text) {
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    };
+    const auto size = fs::file_size(data / "configurations" / "com.kiv.cupcakemaker.xml");
+    EXPECT_TRUE(logged("POST /ADN/Seladn.php 200 " + std::to_string(size) +
+                       " bundle=com.kiv.cupcakemaker platform=Android domain=kiv"));
+    EXPECT_TRUE(logged("GET /ADN/PromoImages/\\x0aforged line 400"));
+    EXPECT_TRUE(logged("POST /ADN/Seladn.php 400 0 bundle=com.kiv.nothere\\x0d\\x0akiv-server: forged"));
 }
 
 TEST_F(PublisherServerTest, StartFailsClearlyWithoutAFolderOrAPort) {
