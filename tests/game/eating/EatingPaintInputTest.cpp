@@ -117,6 +117,15 @@ TEST_F(BiteFixture, UndoRestoresTheBittenPixelsOnlyWhenEnabled) {
     EXPECT_EQ(paint->pixels, bitten);
 }
 
+// After start on a 1920-high screen the circle brush is 3840 wide: one tap covers the canvas.
+TEST_F(EatingFixture, TheStartBrushCoversTheWholeCanvasInOneTap) {
+    build(1080, 1920, nullptr, [](EatingPaint& p, CanvasSurface&) { p.paintColor = {0, 0, 0, 255}; });
+    frame();
+    ASSERT_EQ(paint->brushSize, 3840);
+    tap({7.5f, 1900.5f});
+    EXPECT_EQ(paint->pixels, solid(1020, 1920, {127, 127, 127, 255}));  // additive, strength 0.5
+}
+
 TEST_F(EatingFixture, UnknownModeDrawsNothingButStillUploads) {
     build(1080, 1920, nullptr, [](EatingPaint& p, CanvasSurface&) { p.drawMode = static_cast<DrawMode1>(7); });
     frame();
