@@ -59,6 +59,10 @@ TEST(PreferenceStore, AValueWrittenByOneProcessIsReadByTheNext) {
 
 TEST(PreferenceStore, AKilledWriterLeavesTheOldOrTheNewValue) {
     auto dir = freshDir("kill");
+    {
+        Engine setup(EngineSettings{.dataDir = dir});
+        setup.prefs().set("counter", 0);  // the old value every round starts from
+    }
     for (int round = 0; round < 5; ++round) {
         pid_t child = fork();
         ASSERT_GE(child, 0);
