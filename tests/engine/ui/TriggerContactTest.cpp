@@ -34,7 +34,7 @@ TEST(ColliderShapes, OverlapAndContain) {
     const ui::WorldShape far{K::Box, {0, 0}, {50, 10}, 45, 0};
     const ui::WorldShape beside{K::Box, {60, -40}, {10, 10}, 0, 0};
     EXPECT_FALSE(ui::overlaps(far, beside)) << "separated along the turned box's axis";
-    EXPECT_TRUE(ui::overlaps(box, beside) == false);
+    EXPECT_FALSE(ui::overlaps(box, beside)) << "corner to corner, a gap between";
 }
 
 class TriggerContactTest : public uitest::UiTest {
