@@ -70,6 +70,11 @@ bool SqliteAnalytics::start(const std::string& apiKey, const AnalyticsOptions& o
     }
     // The preference store holds the same file open; wait for it rather than fail.
     sqlite3_busy_timeout(db_, 2000);
+    // Events are written on the main thread: in WAL mode NORMAL syncs at checkpoints, not on
+    // every event, so a burst of events does not stall a frame. A power cut may lose the last
+    // events but never corrupts the file.
+    sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     const char* create =
         "CREATE TABLE IF NOT EXISTS analytics_events("
         "id INTEGER PRIMARY KEY, time REAL NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL)";

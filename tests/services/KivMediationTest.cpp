@@ -324,6 +324,45 @@ TEST_F(Mediation, AnActionThatThrowsIsLoggedAndTheGameGoesOn) {
     EXPECT_TRUE(s.engine.log().contains("boom", engine::LogLevel::Error));
 }
 
+// Adapters that answer inside the call (completion inside the show, a load inside the request)
+// must not cost a queued ad or a granted reward.
+TEST_F(Mediation, AdaptersThatAnswerAtOnceKeepTheQueueRight) {
+    start();
+    iron->interstitialLoads();
+    iron->interstitialCompletesOnShow = true;
+    iron->interstitialLoadsOnRequest = true;
+    int completions = 0;
+    kiv->ShowInterstitialAd(false, [&] { ++completions; });
+    EXPECT_EQ(completions, 1);
+    // Shown, completed, asked again and loaded again, all inside the show: queued once.
+    EXPECT_EQ(queue(kiv->interstitialQueue), (std::vector<BasicAdNetwork*>{iron}));
+    EXPECT_TRUE(watchButton->isEnabled);
+
+    int rewards = 0;
+    std::function<void()> second = [&] { rewards += 10; };
+    vendel->videoLoads();
+    kiv->ShowVideoAd(
+        [&] {
+            ++rewards;
+            kiv->ShowVideoAd(second, {});
+        },
+        {});
+    vendel->videoRewards();
+    EXPECT_EQ(rewards, 1);
+    EXPECT_TRUE(kiv->rewardedVideoCompleteAction);  // the action set by the first one stays
+    vendel->videoRewards();
+    EXPECT_EQ(rewards, 11);
+}
+
+TEST_F(Mediation, NetworksThatFailAtOnceInACircleStopTheWaterfall) {
+    kiv->interstitialImplementsPrioritized = KivUtilities::AdNetworkList{vendel, iron, vendel};
+    iron->interstitialFailsOnRequest = true;
+    vendel->interstitialFailsOnRequest = true;
+    vendel->interstitialFails();
+    EXPECT_TRUE(s.engine.log().contains("Interstitial waterfall stopped"));
+    EXPECT_LT(iron->interstitialRequests + vendel->interstitialRequests, 100);
+}
+
 TEST_F(Mediation, DestroyBannerAdGoesToTheBannerNetwork) {
     kiv->DestroyBannerAd();  // none yet
     EXPECT_EQ(iron->bannerDestroys, 0);

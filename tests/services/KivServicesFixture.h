@@ -29,15 +29,30 @@ public:
     Kind interstitial, video;
     int initializeCalls = 0, bannerRequests = 0, bannerDestroys = 0;
     int interstitialRequests = 0, videoRequests = 0, interstitialShows = 0, videoShows = 0;
+    // Script of an SDK that answers at once, inside the call.
+    bool interstitialLoadsOnRequest = false;
+    bool interstitialFailsOnRequest = false;
+    bool interstitialCompletesOnShow = false;
 
-    void InitializeAdNetwork() override { ++initializeCalls, note("InitializeAdNetwork"); }
-    void RequestBanner() override { ++bannerRequests, note("RequestBanner"); }
-    void DestroyBanner() override { ++bannerDestroys, note("DestroyBanner"); }
+    void InitializeAdNetwork() override {
+        ++initializeCalls;
+        note("InitializeAdNetwork");
+    }
+    void RequestBanner() override {
+        ++bannerRequests;
+        note("RequestBanner");
+    }
+    void DestroyBanner() override {
+        ++bannerDestroys;
+        note("DestroyBanner");
+    }
     void RequestInterstitial() override {
         if (interstitial.requested) return;
         interstitial = {true, false};
         ++interstitialRequests;
         note("RequestInterstitial");
+        if (interstitialLoadsOnRequest) interstitialLoads();
+        else if (interstitialFailsOnRequest) interstitialFails();
     }
     void RequestVideoAd() override {
         if (video.requested) return;
@@ -49,6 +64,7 @@ public:
         interstitial = {};
         ++interstitialShows;
         note("ShowInterstitialAd");
+        if (interstitialCompletesOnShow) interstitialCloses();
     }
     void ShowVideoAd() override {
         video = {};
