@@ -1,6 +1,7 @@
 #include "app/screens/ScreenBuilders.h"
 
 #include "app/screens/MainMenuScreen.h"
+#include "app/screens/BakingScreens.h"
 #include "game/shell/BasePanel.h"
 
 namespace app {
@@ -8,6 +9,10 @@ namespace app {
 ScreenBuilder screenBuilderFor(game::GameState state) {
     switch (state) {
         // Each screen's builder is listed here as it lands.
+        case game::GameState::Mixing: return &buildMixingScreen;
+        case game::GameState::Flavors: return &buildFlavorsScreen;
+        case game::GameState::Pouring: return &buildPouringScreen;
+        case game::GameState::Oven: return &buildOvenScreen;
         case game::GameState::MainMenu: return &buildMainMenuScreen;
         default: return nullptr;
     }

@@ -1,0 +1,36 @@
+#pragma once
+// Pieces the baking screens are assembled from: pictures at a place and depth, the Next
+// arrow, the celebration confetti and tween definitions. Positions are UI units (1024 x 768 on
+// 4:3, origin at the centre, y up); everything important stays inside the 4:3 middle.
+#include <string>
+
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Picture.h"
+
+namespace app::parts {
+
+// Drawing depths shared by the baking screens.
+namespace depth {
+inline constexpr int background = 0;
+}  // namespace depth
+
+// A child object showing `picture` at `size` (UI units), placed at `position` with `depthValue`.
+engine::SceneObject& picture(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
+                             const std::string& picture, engine::Vec2 size, engine::Vec3 position, int depthValue);
+
+// The screen's background (1366 x 768, centred).
+engine::SceneObject& background(engine::Scene& scene, engine::SceneObject& parent, const std::string& picture);
+
+// The big green "NextBtn" arrow, pulsing gently, bound to `panel`'s "NextBtnClicked"; hidden.
+engine::SceneObject& nextButton(engine::Scene& scene, engine::SceneObject& parent, engine::Component& panel,
+                                engine::Vec3 position);
+
+// A confetti burst at `position`, hidden until the step is done (showing it plays it).
+engine::SceneObject& celebration(engine::Scene& scene, engine::SceneObject& parent, engine::Vec3 position);
+
+// The panel object of a screen, under `templates`.
+engine::SceneObject& panelObject(engine::Scene& scene, engine::SceneObject& templates, const std::string& name);
+
+}  // namespace app::parts
