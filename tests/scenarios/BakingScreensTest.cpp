@@ -1,0 +1,186 @@
+// The four baking screens as the game builds them, played from the main menu to the
+// decoration screen with drags and taps on the headless platform: what the player sees (which
+// objects are shown, where things are) and hears (the clips started), with the steps' timings.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "app/GameScene.h"
+#include "engine/core/Engine.h"
+#include "engine/media/AudioMixer.h"
+#include "engine/media/HeadlessAudio.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "engine/ui/UiSystem.h"
+#include "game/shell/GameNavigationController.h"
+#include "game/steps/PouringController.h"
+#include "game/steps/ToolController.h"
+
+using namespace engine;
+using game::GameState;
+
+namespace {
+
+struct BakingScreens : ::testing::Test {
+    std::unique_ptr<Engine> engine;
+    HeadlessPlatform* platform = nullptr;
+    HeadlessAudio* audio = nullptr;
+
+    void SetUp() override {
+        EngineSettings settings;
+        settings.assetsDir = std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets";
+        engine = std::make_unique<Engine>(settings);
+        auto p = std::make_unique<HeadlessPlatform>(1024, 768);
+        platform = p.get();
+        engine->setPlatform(std::move(p));
+        auto out = std::make_unique<HeadlessAudio>();
+        audio = out.get();
+        engine->get<AudioMixer>().setOutput(std::move(out));
+        engine->loadScene(app::buildGameScene);
+        engine->runFrames(1);
+    }
+
+    double now() const { return engine->time().time; }
+    void runUntil(double t) {
+        while (now() + 1e-9 < t) engine->runFrames(1);
+    }
+    SceneObject* shown(const std::string& name) {
+        SceneObject* found = nullptr;
+        engine->scene().forEachObject([&](SceneObject& o) {
+            if (o.name == name && o.activeInHierarchy()) found = &o;
+            return found == nullptr;
+        });
+        return found;
+    }
+    SceneObject& need(const std::string& name) {
+        SceneObject* o = shown(name);
+        EXPECT_NE(o, nullptr) << name << " is not shown";
+        if (!o) throw std::runtime_error(name + " is not shown");
+        return *o;
+    }
+    Vec2 centre(SceneObject& o) { return engine->get<ui::UiSystem>().screenCentreOf(o); }
+    static Vec2 px(Vec2 ui) { return {ui.x + 512, ui.y + 384}; }
+    void tap(const std::string& name) {
+        platform->tap(px(centre(need(name))));
+        engine->runFrames(2);
+    }
+    // Press on `name`, move to `to` (UI units) over `steps` frames, release.
+    void drag(const std::string& name, Vec2 to, int steps = 24) {
+        const Vec2 from = centre(need(name));
+        platform->pointerDown(px(from));
+        for (int i = 1; i <= steps; ++i)
+            platform->pointerMove(px(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps))));
+        platform->pointerUp();
+        while (!platform->scriptedInput().empty()) engine->runFrames(1);
+    }
+    GameState screen() { return game::GameNavigationController::Instance()->NavigationStackPeek(); }
+    std::size_t plays(const std::string& clip) const { return audio->playCount(clip); }
+};
+
+constexpr const char* kIngredients[] = {"flourBox", "milkBottle", "sugerBag", "butterPack", "eggs", "saltBottle"};
+
+}  // namespace
+
+TEST_F(BakingScreens, FromTheMenuThroughMixingFlavoursPouringAndTheOvenToDecoration) {
+    tap("PlayBtn");
+    engine->runFrames(2);
+    ASSERT_EQ(screen(), GameState::Mixing);
+    EXPECT_NE(shown("Hand"), nullptr);  // the hint shows the first drag
+
+    // Mixing: one ingredient at a time; each next one only once the one before is emptied.
+    for (std::size_t k = 0; k < std::size(kIngredients); ++k) {
+        SCOPED_TRACE(kIngredients[k]);
+        for (std::size_t j = k + 1; j < std::size(kIngredients); ++j) EXPECT_EQ(shown(kIngredients[j]), nullptr);
+        // Dropped on the bowl's rim, not its middle: the drop still counts.
+        drag(kIngredients[k], centre(need("MixingBowl")) + Vec2{150, 60});
+        auto* tool = need(kIngredients[k]).getComponent<game::ToolController>();
+        ASSERT_TRUE(tool->isCollided);
+        const char* next = k + 1 < std::size(kIngredients) ? kIngredients[k + 1] : nullptr;
+        if (next) {
+            EXPECT_EQ(shown(next), nullptr);
+        }
+        engine->runSeconds(0.55);
+        if (next) {
+            EXPECT_NE(shown(next), nullptr);
+        }
+        engine->runSeconds(1.5);
+    }
+    EXPECT_EQ(plays("sounds/flour"), 2u);  // flour and butter
+    EXPECT_EQ(plays("sounds/milk"), 2u);   // milk and eggs
+    EXPECT_EQ(plays("sounds/salt"), 2u);   // sugar and salt
+    EXPECT_EQ(plays("sounds/blender"), 1u);
+    EXPECT_NE(shown("Whisk"), nullptr);
+    EXPECT_EQ(shown("NextBtn"), nullptr);
+    engine->runSeconds(6.5);
+    EXPECT_EQ(shown("Whisk"), nullptr);
+    tap("NextBtn");
+    engine->runFrames(2);
+    ASSERT_EQ(screen(), GameState::Flavors);
+
+    // Flavours: Next comes with the first choice.
+    EXPECT_EQ(shown("NextBtn"), nullptr);
+    tap("Mint");
+    ASSERT_NE(shown("NextBtn"), nullptr);
+    tap("NextBtn");
+    engine->runFrames(2);
+    ASSERT_EQ(screen(), GameState::Pouring);
+
+    // Pouring: a drop on the fourth cup while the first is due only sends the bowl home.
+    const Vec3 rest = need("Bowl").worldPosition();
+    drag("Bowl", centre(need("Cup4")));
+    engine->runSeconds(0.6);
+    EXPECT_EQ(need("Bowl").getComponent<game::PouringController>()->index, 0);
+    EXPECT_NEAR(need("Bowl").worldPosition().x, rest.x, 0.01);
+    for (int k = 1; k <= 6; ++k) {
+        SCOPED_TRACE(k);
+        drag("Bowl", centre(need("Cup" + std::to_string(k))));
+        auto* bowl = need("Bowl").getComponent<game::PouringController>();
+        ASSERT_TRUE(bowl->isCollided);
+        engine->runSeconds(0.6 + 0.5 + 5 + 0.5 + 0.1);
+        EXPECT_EQ(bowl->index, k);
+    }
+    ASSERT_NE(shown("NextBtn"), nullptr);
+    tap("NextBtn");
+    engine->runFrames(2);
+    ASSERT_EQ(screen(), GameState::Oven);
+
+    // Oven: On after 4 s, Off 5 s after On.
+    const double ovenStart = now();
+    tap("OnBtn");
+    EXPECT_NE(shown("OnBtn"), nullptr);
+    runUntil(ovenStart + 4.1);
+    tap("OnBtn");
+    EXPECT_EQ(shown("OnBtn"), nullptr);
+    EXPECT_EQ(plays("sounds/oven"), 1u);
+    tap("OffBtn");
+    EXPECT_EQ(shown("NextBtn"), nullptr);
+    engine->runSeconds(5.1);
+    tap("OffBtn");
+    ASSERT_NE(shown("NextBtn"), nullptr);
+    tap("NextBtn");
+    engine->runFrames(2);
+    EXPECT_EQ(screen(), GameState::Decoration);
+    EXPECT_EQ(game::GameNavigationController::Instance()->stack(),
+              (std::vector<GameState>{GameState::MainMenu, GameState::Mixing, GameState::Flavors, GameState::Pouring,
+                                      GameState::Oven, GameState::Decoration}));
+    // Every button press clicked: Play, Next x4, a flavour, On, Off (the early taps hit nothing).
+    EXPECT_GE(plays("sounds/button_click"), 8u);
+}
+
+// Each visit starts afresh: back from pouring gives a new flavour screen, with no choice made.
+TEST_F(BakingScreens, BackFromPouringShowsAFreshFlavourScreen) {
+    auto* nav = game::GameNavigationController::Instance();
+    nav->PushPanel(GameState::Mixing);
+    nav->PushPanel(GameState::Flavors);
+    engine->runFrames(2);
+    tap("Lemon");
+    tap("NextBtn");
+    engine->runFrames(2);
+    ASSERT_EQ(screen(), GameState::Pouring);
+    platform->pressKey(Key::Back);
+    engine->runFrames(3);
+    EXPECT_EQ(screen(), GameState::Flavors);
+    EXPECT_EQ(shown("NextBtn"), nullptr);
+    EXPECT_EQ(shown("Bowl"), nullptr);
+}
