@@ -206,6 +206,23 @@ TEST_F(ConsentScenario, PortraitGamesGetThePortraitPopUpAndItsPrivacyLink) {
     EXPECT_FALSE(run.find("ConsentPopUpPortrait")->activeInHierarchy());
 }
 
+TEST_F(ConsentScenario, AReloadedSceneKeepsTheFirstServicesObject) {
+    GameRun run(dir);
+    run.tap("ConsentPopUpLandscape/Panel/ConsentAccept");
+    auto* first = &run.kiv();
+    run.engine.reloadScene();
+    run.engine.runFrames(3);
+    EXPECT_EQ(run.engine.scene().countComponents<KivUtilities>(true), 1u);
+    EXPECT_EQ(KivUtilities::Instance(), first);
+    std::size_t views = 0;
+    run.engine.scene().forEachObject([&](engine::SceneObject& o) {
+        views += o.name == "KivLogScrollView";
+        return true;
+    });
+    EXPECT_EQ(views, 1u);
+    EXPECT_FALSE(first->consentPopUpLandscape->activeSelf());  // answered: no pop-up again
+}
+
 TEST_F(ConsentScenario, TheMessagePopUpClosesWithItsOkControl) {
     GameRun run(dir);
     run.tap("ConsentPopUpLandscape/Panel/ConsentAccept");
