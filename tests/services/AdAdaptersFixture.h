@@ -12,6 +12,7 @@
 #include "services/KivVendelAdsImplementation.h"
 #include "services/sdk/FakeMediationSdk.h"
 #include "services/sdk/FakeVendelAdsSdk.h"
+#include "services/sdk/InGameAds.h"
 
 namespace adtest {
 
@@ -23,6 +24,7 @@ struct AdSetup {
     int consent = 1;     // stored "USERCONSENT"
     bool vendelTestMode = false;
     services::sdk::BannerPosition bannerPosition = services::sdk::BannerPosition::Bottom;
+    services::sdk::InGameAdsSettings inGame{};  // for the in-game layers
 };
 
 struct AdServices {
@@ -39,6 +41,8 @@ struct AdServices {
                 &services::sdk::installMediationSdk(std::make_unique<services::sdk::FakeMediationSdk>()));
             vendelSdk = static_cast<services::sdk::FakeVendelAdsSdk*>(
                 &services::sdk::installVendelAdsSdk(std::make_unique<services::sdk::FakeVendelAdsSdk>()));
+        } else {
+            services::sdk::installInGameAds(s.engine, setup.inGame);
         }
         s.engine.prefs().set("USERCONSENT", setup.consent);
         kiv = &s.load({.withAdapters = false, .configure = [setup](services::KivUtilities& k) {
