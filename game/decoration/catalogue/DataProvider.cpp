@@ -8,7 +8,7 @@ namespace {
 ItemTable makeTable(const char* word, int count) {
     ItemTable table;
     for (int k = 1; k <= count; ++k) {
-        char id[8];
+        char id[16];
         std::snprintf(id, sizeof id, "%02d", k);
         table.add(std::to_string(k), BaseItem(id, word + std::to_string(k), BaseItem::CurrencyType::Default, 0.0f));
     }
