@@ -114,8 +114,10 @@ struct Builder {
         auto& panelObject = object("Panel", o);
         picture(panelObject, "services/message_panel", {640, 400}, d + 1);
         auto& panel = o.addComponent<KivMessagePanel>();
-        auto& title = label(object("Text_Title", panelObject, {30, 140, 0}), "", {460, 60}, 34, d + 2);
+        // Right of the header's "i".
+        auto& title = label(object("Text_Title", panelObject, {175, 138, 0}), "", {250, 50}, 32, d + 2);
         title.bold = true;
+        title.align = ui::TextAlign::Left;
         title.color = {1, 1, 1, 1};
         auto& message = label(object("Text_Message", panelObject, {0, 8, 0}), "", {540, 150}, 26, d + 2);
         message.wrap = true;
