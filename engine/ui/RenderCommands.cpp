@@ -1,10 +1,55 @@
 #include "engine/ui/RenderCommands.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ui::render {
 
 namespace {
 bool sameRect(const SDL_FRect& a, const SDL_FRect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
 bool sameColour(SDL_Color a, SDL_Color b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
+
+// The screen area a command may touch, a pixel wider all round for filtering and rounding.
+SDL_FRect bounds(const Command& c) {
+    float x0, y0, x1, y1;
+    if (c.kind == Command::Kind::Geometry) {
+        if (c.vertices.empty()) return {0, 0, 0, 0};
+        x0 = x1 = c.vertices[0].position.x;
+        y0 = y1 = c.vertices[0].position.y;
+        for (const SDL_Vertex& v : c.vertices) {
+            x0 = std::min(x0, v.position.x);
+            x1 = std::max(x1, v.position.x);
+            y0 = std::min(y0, v.position.y);
+            y1 = std::max(y1, v.position.y);
+        }
+    } else if (c.angle == 0) {
+        x0 = c.dst.x;
+        y0 = c.dst.y;
+        x1 = c.dst.x + c.dst.w;
+        y1 = c.dst.y + c.dst.h;
+    } else {
+        // Turned about its centre: the box round the turned rectangle.
+        const double r = c.angle * 3.14159265358979 / 180.0;
+        const float cs = static_cast<float>(std::abs(std::cos(r))), sn = static_cast<float>(std::abs(std::sin(r)));
+        const float hw = (c.dst.w * cs + c.dst.h * sn) / 2, hh = (c.dst.w * sn + c.dst.h * cs) / 2;
+        const float cx = c.dst.x + c.dst.w / 2, cy = c.dst.y + c.dst.h / 2;
+        x0 = cx - hw;
+        x1 = cx + hw;
+        y0 = cy - hh;
+        y1 = cy + hh;
+    }
+    if (c.clipped) {
+        x0 = std::max(x0, static_cast<float>(c.clip.x));
+        y0 = std::max(y0, static_cast<float>(c.clip.y));
+        x1 = std::min(x1, static_cast<float>(c.clip.x + c.clip.w));
+        y1 = std::min(y1, static_cast<float>(c.clip.y + c.clip.h));
+    }
+    return {x0 - 1, y0 - 1, std::max(0.0f, x1 - x0) + 2, std::max(0.0f, y1 - y0) + 2};
+}
+
+bool overlaps(const SDL_FRect& a, const SDL_FRect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
 }  // namespace
 
 bool Command::sameAs(const Command& o) const {
@@ -20,8 +65,10 @@ CommandPlayer::~CommandPlayer() { reset(); }
 void CommandPlayer::reset() {
     if (composite_) SDL_DestroyTexture(composite_);
     composite_ = nullptr;
-    cached_ = 0;
+    kept_.clear();
     last_.clear();
+    ages_.clear();
+    keptFlags_.clear();
 }
 
 void CommandPlayer::draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect*& currentClip) {
@@ -44,7 +91,8 @@ void CommandPlayer::draw(SDL_Renderer* renderer, const Command& c, const SDL_Rec
         SDL_RenderCopyExF(renderer, c.texture, nullptr, &c.dst, c.angle, nullptr, static_cast<SDL_RendererFlip>(c.flip));
 }
 
-bool CommandPlayer::buildComposite(SDL_Renderer* renderer, int width, int height, SDL_Color clear, std::size_t count) {
+bool CommandPlayer::buildComposite(SDL_Renderer* renderer, int width, int height, SDL_Color clear,
+                                   const std::vector<const Command*>& kept) {
     if (!composite_ || width_ != width || height_ != height) {
         if (composite_) SDL_DestroyTexture(composite_);
         composite_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
@@ -66,10 +114,11 @@ bool CommandPlayer::buildComposite(SDL_Renderer* renderer, int width, int height
     SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(renderer);
     const SDL_Rect* clip = nullptr;
-    for (std::size_t i = 0; i < count; ++i) draw(renderer, last_[i], clip);
+    for (const Command* c : kept) draw(renderer, *c, clip);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_SetRenderTarget(renderer, previous);
-    cached_ = count;
+    kept_.clear();
+    for (const Command* c : kept) kept_.push_back(*c);
     cachedClear_ = clear;
     return true;
 }
@@ -80,31 +129,47 @@ int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color
         renderer_ = renderer;
         targetsWork_ = true;
     }
-    // How much of the list is as it was last frame.
-    std::size_t same = 0;
-    while (same < commands.size() && same < last_.size() && commands[same].sameAs(last_[same])) ++same;
-    const bool sizeKept = width == width_ && height == height_ && sameColour(clear, cachedClear_);
-    last_ = std::move(commands);
+    const std::size_t n = commands.size();
+    std::vector<int> ages(n, 0);
+    std::vector<SDL_FRect> boxes(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i < last_.size() && commands[i].sameAs(last_[i])) ages[i] = ages_[i] + 1;
+        boxes[i] = bounds(commands[i]);
+    }
 
-    // Commands join the composite only after standing still for a while, so that something
-    // that moves in small steps (a pulse held for a frame or two) does not rebuild it each frame;
-    // a change inside the composite shrinks it at once.
-    const bool valid = composite_ && sizeKept && cached_ > 0 && same >= cached_;
-    stillFrames_ = same > cached_ ? stillFrames_ + 1 : 0;
-    std::size_t start = 0;
-    if (valid && !(same > cached_ && stillFrames_ >= kFramesToJoin)) {
-        start = cached_;
-    } else if (targetsWork_ && same >= 2 && buildComposite(renderer, width, height, clear, same)) {
-        // Worth keeping: at least two commands that stood still.
-        start = cached_;
-        stillFrames_ = 0;
-    } else {
-        cached_ = 0;
+    // A command is kept in the composite when it stood still long enough (or is kept already)
+    // and it does not overlap anything drawn live before it: then drawing it earlier, into the
+    // composite, gives the same pixels. Standing still first means that something moving in
+    // small steps (a pulse held for a frame) does not rebuild the composite every frame.
+    std::vector<char> keep(n, 0);
+    std::vector<std::size_t> live;
+    std::vector<const Command*> kept;
+    for (std::size_t i = 0; i < n; ++i) {
+        const bool wasKept = i < keptFlags_.size() && keptFlags_[i];
+        bool k = commands[i].kind == Command::Kind::Copy && ages[i] > 0 && (ages[i] >= kFramesToJoin || wasKept);
+        for (std::size_t j = 0; k && j < live.size(); ++j) k = !overlaps(boxes[i], boxes[live[j]]);
+        if (k) {
+            keep[i] = 1;
+            kept.push_back(&commands[i]);
+        } else {
+            live.push_back(i);
+        }
+    }
+    const bool sizeKept = width == width_ && height == height_ && sameColour(clear, cachedClear_);
+    bool useComposite = composite_ && sizeKept && kept.size() == kept_.size() && !kept.empty();
+    for (std::size_t k = 0; useComposite && k < kept.size(); ++k) useComposite = kept[k]->sameAs(kept_[k]);
+    if (!useComposite) {
+        // Worth keeping: at least two commands that stand still.
+        useComposite = targetsWork_ && kept.size() >= 2 && buildComposite(renderer, width, height, clear, kept);
+        if (!useComposite) {
+            kept_.clear();
+            std::fill(keep.begin(), keep.end(), 0);
+        }
     }
 
     SDL_RenderSetClipRect(renderer, nullptr);
     int drawn = 0;
-    if (start > 0) {
+    if (useComposite) {
         SDL_SetTextureBlendMode(composite_, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer, composite_, nullptr, nullptr);
         ++drawn;
@@ -115,8 +180,16 @@ int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color
     }
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     const SDL_Rect* clip = nullptr;
-    for (std::size_t i = start; i < last_.size(); ++i, ++drawn) draw(renderer, last_[i], clip);
+    for (std::size_t i = 0; i < n; ++i)
+        if (!keep[i]) {
+            draw(renderer, commands[i], clip);
+            ++drawn;
+        }
     SDL_RenderSetClipRect(renderer, nullptr);
+
+    last_ = std::move(commands);
+    ages_ = std::move(ages);
+    keptFlags_ = std::move(keep);
     return drawn;
 }
 

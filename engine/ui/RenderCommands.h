@@ -1,10 +1,11 @@
 #pragma once
 // The renderer's draw commands for one frame, and their player (used by UiRenderer only).
 //
-// The player keeps the longest start of the command list that did not change since the last
-// frame composited in a texture of its own: a frame then costs one opaque copy of that
-// composite plus the commands after it. Commands join it after half a second standing still. A still menu is one copy; a pulsing button on top of
-// a still background redraws only what comes after the first command that changed.
+// The player keeps the commands that stood still for half a second composited in a texture of
+// its own, as long as nothing drawn live before them overlaps them (so drawing them earlier
+// gives the same pixels): a frame then costs one opaque copy of that composite plus the live
+// commands. A still menu is one copy; a pulsing button redraws the button and what overlaps it
+// from above, nothing else.
 #include <SDL.h>
 
 #include <cstdint>
@@ -42,16 +43,18 @@ public:
 
 private:
     void draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect*& currentClip);
-    bool buildComposite(SDL_Renderer* renderer, int width, int height, SDL_Color clear, std::size_t count);
+    bool buildComposite(SDL_Renderer* renderer, int width, int height, SDL_Color clear,
+                        const std::vector<const Command*>& kept);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* composite_ = nullptr;
     int width_ = 0, height_ = 0;
     static constexpr int kFramesToJoin = 30;
-    std::size_t cached_ = 0;   // commands in the composite (0: none)
-    int stillFrames_ = 0;      // frames in a row with more still commands than the composite holds
+    std::vector<Command> kept_;     // what the composite shows, in order
     SDL_Color cachedClear_{};
-    std::vector<Command> last_;
+    std::vector<Command> last_;     // last frame's commands
+    std::vector<int> ages_;         // per command of last_: frames it has stood still
+    std::vector<char> keptFlags_;   // per command of last_: drawn from the composite
     bool targetsWork_ = true;
 };
 

@@ -251,6 +251,25 @@ TEST_F(RenderTest, StillFramesAreKeptYetEveryChangeShows) {
     EXPECT_THAT(atUi({0, 200}), IsColour(255, 255, 255, 0)) << "hidden: gone from the kept frame too";
 }
 
+TEST_F(RenderTest, WhatMovesIsRedrawnWithWhatLiesOverIt) {
+    picture("bg", "split", {0, 0}, {1024, 768}, 0);
+    auto& mover = picture("mover", "split", {-200, 0}, {100, 100}, 1);
+    auto& cover = picture("cover", "halfred", {-150, 0}, {120, 40}, 2);  // over the end of the path
+    picture("far", "square", {300, 200}, {60, 60}, 2);
+    for (int i = 0; i < 40; ++i) {
+        mover.transform.localPosition.x = -200.0f + static_cast<float>(i);
+        draw();
+    }
+    EXPECT_EQ(renderer_.stats().drawCalls, 3) << "the kept frame, the mover and the cover over it";
+    // The half-red cover is still drawn over the mover (green in its lower half), not under it.
+    EXPECT_THAT(atUi({-140, -10}), IsColour(128, 128, 0, 4));
+    EXPECT_THAT(atUi({-100, 15}), IsColour(128, 0, 128, 4)) << "half red over the blue background";
+    EXPECT_THAT(atUi({300, 200}), IsColour(255, 0, 0, 0)) << "the far one, from the kept frame";
+    cover.setActive(false);
+    draw();
+    EXPECT_THAT(atUi({-100, 15}), IsColour(0, 0, 255, 0));
+}
+
 TEST_F(RenderTest, MissingArtIsLoggedOnceAndDrawnAsNothing) {
     picture("ghost", "nowhere/none", {0, 0}, {200, 200});
     picture("broken", "broken", {0, 0}, {200, 200});
