@@ -1,0 +1,41 @@
+#include "app/AdOptions.h"
+
+#include <string>
+
+namespace app {
+
+namespace {
+
+OptionSpec row(std::string_view name, std::string_view valueName, std::string_view help) {
+    return {name, valueName, help, [name](AppOptions& o, std::string_view value, std::string& error) {
+                const std::string key(name.substr(2));
+                services::KivAdNetworkSettings check;
+                if (!check.set(key, value, error)) return false;
+                o.settings[key] = std::string(value);
+                return true;
+            }};
+}
+
+}  // namespace
+
+std::vector<OptionSpec> adOptionRows() {
+    return {row("--ad-fill", "RATE", "share of in-game ad loads that fill, 0 to 1 (default 1)"),
+            row("--ad-latency", "SECONDS", "seconds from an ad load to its answer, 0 to 60 (default 1)"),
+            row("--ad-seed", "N", "seed of the in-game ads' fill decisions (default 1)"),
+            row("--ad-banner", "top|bottom", "where the banner strip goes (default bottom)"),
+            row("--ad-child-directed", "true|false", "the game is directed at children (default true)")};
+}
+
+services::KivAdNetworkSettings adSettingsFrom(const AppOptions& options) {
+    services::KivAdNetworkSettings settings;
+    for (const auto& spec : adOptionRows()) {
+        const std::string key(spec.name.substr(2));
+        auto it = options.settings.find(key);
+        std::string error;
+        // The rows checked the values already; a bad one here keeps the default.
+        if (it != options.settings.end()) settings.set(key, it->second, error);
+    }
+    return settings;
+}
+
+}  // namespace app

@@ -1,0 +1,43 @@
+// The in-game ads' command-line rows: values checked at parse time and read back as settings.
+#include <gtest/gtest.h>
+
+#include "app/AdOptions.h"
+
+namespace {
+
+std::vector<app::OptionSpec> table() {
+    auto t = app::optionTable();
+    for (auto& row : app::adOptionRows()) t.push_back(row);
+    return t;
+}
+
+app::ParsedOptions parse(std::vector<std::string> args) { return app::parseOptions(args, table()); }
+
+TEST(AdOptions, ValuesReachTheAdSettings) {
+    auto parsed = parse({"--ad-fill", "0.25", "--ad-latency=2.5", "--ad-seed", "77", "--ad-banner", "top",
+                         "--ad-child-directed", "false"});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    const auto s = app::adSettingsFrom(parsed.options);
+    EXPECT_DOUBLE_EQ(s.inGame.fillRate, 0.25);
+    EXPECT_DOUBLE_EQ(s.inGame.loadLatency, 2.5);
+    EXPECT_EQ(s.inGame.seed, 77u);
+    EXPECT_EQ(s.bannerPosition, services::sdk::BannerPosition::Top);
+    EXPECT_FALSE(s.inGame.childDirected);
+
+    const auto defaults = app::adSettingsFrom(parse({}).options);
+    EXPECT_DOUBLE_EQ(defaults.inGame.fillRate, 1.0);
+    EXPECT_TRUE(defaults.inGame.childDirected);
+    EXPECT_EQ(defaults.bannerPosition, services::sdk::BannerPosition::Bottom);
+}
+
+TEST(AdOptions, BadValuesAreCommandLineErrors) {
+    for (auto args : std::vector<std::vector<std::string>>{{"--ad-fill", "1.2"}, {"--ad-fill", "lots"},
+                                                           {"--ad-latency", "-1"}, {"--ad-seed", "x"},
+                                                           {"--ad-banner", "left"}, {"--ad-fill"}}) {
+        auto parsed = parse(args);
+        EXPECT_FALSE(parsed.ok()) << args[0];
+        EXPECT_NE(parsed.error.find(args[0]), std::string::npos) << parsed.error;
+    }
+}
+
+}  // namespace
