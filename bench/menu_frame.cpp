@@ -2,8 +2,9 @@
 // the same run:
 //   BM_MenuFrame/W/H        one frame of the main menu (updates plus drawing with SDL's software
 //                           renderer into memory), headless as the demo plays it
-//   BM_FullScreenBlit/W/H   the peer: one full-screen alpha-blended texture copy with the same
-//                           software renderer onto a surface of the same size
+//   BM_FullScreenBlit/W/H/M the peer: one full-screen texture copy with the same software
+//                           renderer onto a surface of the same size: M 0 a plain copy (the peer
+//                           of the target), 1 an opaque and 2 a translucent picture blended
 //   BM_StartupFirstFrame    process start to the first frame drawn: `cupcake --headless
 //                           --frames 1` and the same in a window (SDL's current video driver),
 //                           spawned as real processes
@@ -47,8 +48,11 @@ void BM_MenuFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+// range(2): 0 a plain copy (blend mode none), 1 an opaque picture through the alpha blend, 2 a
+// translucent picture through the alpha blend.
 void BM_FullScreenBlit(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const int mode = static_cast<int>(state.range(2));
     SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
     if (!renderer) {
@@ -57,9 +61,11 @@ void BM_FullScreenBlit(benchmark::State& state) {
     }
     SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
     std::vector<Uint32> pixels(static_cast<std::size_t>(w) * h);
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xE0000000u | static_cast<Uint32>(i * 2654435761u >> 8);
+    const Uint32 alpha = mode == 2 ? 0xC0000000u : 0xFF000000u;
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = alpha | (static_cast<Uint32>(i * 2654435761u) >> 8);
     SDL_UpdateTexture(picture, nullptr, pixels.data(), w * 4);
-    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureBlendMode(picture, mode == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    state.SetLabel(mode == 0 ? "copy" : mode == 1 ? "blend, opaque" : "blend, translucent");
     for (auto _ : state) {
         SDL_RenderCopy(renderer, picture, nullptr, nullptr);
         SDL_RenderFlush(renderer);
@@ -143,6 +149,9 @@ void BM_StartupEmptySdl(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_MenuFrame)->Args({1024, 768})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FullScreenBlit)->Args({1024, 768})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScreenBlit)
+    ->ArgsProduct({{1024}, {768}, {0, 1, 2}})
+    ->ArgsProduct({{1920}, {1080}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupFirstFrame)->Arg(1)->Arg(0)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupEmptySdl)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
