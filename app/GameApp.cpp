@@ -112,6 +112,8 @@ int GameApp::run() {
     if (!std::filesystem::is_directory(assetsDir))
         engine.log().warning("The assets folder " + assetsDir.string() + " is missing: art and sounds will be absent.");
 
+    if (o.headless && o.keepOpen) engine.log().warning("--keep-open needs a window: the headless game ends with its script.");
+
     // ---- platform ----
     engine::ScriptedInput* scripted = nullptr;
     engine::DesktopPlatform* desktop = nullptr;

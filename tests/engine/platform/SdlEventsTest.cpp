@@ -195,3 +195,14 @@ TEST_F(DesktopEvents, CapturesTheFrameDrawnLast) {
     EXPECT_EQ(pixels->rgba.size(), 640u * 480u * 4u);
     EXPECT_EQ(pixels->rgba[3], 255);  // an opaque frame
 }
+
+TEST_F(DesktopEvents, AResizedWindowIsDrawnAndReadAtItsNewSize) {
+    SDL_SetWindowSize(platform->window(), 800, 500);
+    engine.tick(1.0 / 60);
+    EXPECT_EQ(engine.input().screenWidth(), 800);
+    EXPECT_EQ(engine.input().screenHeight(), 500);
+    auto pixels = platform->captureScreen();
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->width, 800);
+    EXPECT_EQ(pixels->height, 500);
+}
