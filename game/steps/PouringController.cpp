@@ -117,6 +117,12 @@ void PouringController::ShowArrow() {
 void PouringController::onPress(bool isPress) {
     if (isPress || isCollided) {
         if (auto* hint = arrow.get()) hint->setActive(false);
+        // Caught again on its way home: the finger holds it now, not the glide, and the
+        // arrow waits for the next release.
+        if (isPress && !isCollided) {
+            if (auto* home = first<ui::TweenPosition>(&object())) home->setEnabled(false);
+            cancelInvoke("ShowArrow");
+        }
         return;
     }
     ui::TweenPosition::Begin(object(), kReturnSeconds, startPosition);

@@ -68,6 +68,9 @@ void ToolController::onPress(bool isPress) {
     auto* h = hand.get();
     if (isPress || isCollided) {
         if (h) h->setActive(false);
+        // Caught again on its way home: the finger holds it now, not the glide.
+        if (isPress && !isCollided)
+            if (auto* home = first<ui::TweenPosition>(&object())) home->setEnabled(false);
         return;
     }
     // Dropped short of the bowl: home again, and the hand shows the way from its beginning.

@@ -229,3 +229,18 @@ TEST_F(MixingFixture, AnUnknownIngredientNameStallsTheSequence) {
     runFor(1);
     EXPECT_FALSE(items[1]->activeSelf());
 }
+
+TEST_F(MixingFixture, CaughtAgainOnItsWayHomeItStaysWithTheFinger) {
+    queueDrag(kRest.xy(), kRest.xy() + Vec2{0, 300}, 10);
+    playQueued();
+    runFor(0.2);  // gliding home
+    const Vec2 caught = items[0]->worldPosition().xy();
+    ASSERT_GT((caught - kRest.xy()).length(), 50);
+    platform->pointerDown(toScreen(caught));
+    for (int i = 1; i <= 8; ++i) platform->pointerMove(toScreen(caught + Vec2{-5.0f * i, 0}));
+    while (!platform->scriptedInput().empty()) engine.runFrames(1);
+    // Well before the glide home would have ended.
+    EXPECT_NEAR(items[0]->worldPosition().x, caught.x - 40, 1);
+    EXPECT_NEAR(items[0]->worldPosition().y, caught.y, 1);
+    EXPECT_FALSE(hand->activeSelf());
+}
