@@ -10,7 +10,7 @@
 
 namespace engine {
 
-enum class Key { Back, Enter, Space, Left, Right, Up, Down, Count };
+enum class Key { Back, Enter, Space, Left, Right, Up, Down, U, Count };
 
 struct Touch {
     enum class Phase { Began, Moved, Stationary, Ended, Canceled };

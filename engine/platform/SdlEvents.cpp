@@ -17,6 +17,7 @@ std::optional<Key> mapKey(SDL_Keycode key) {
         case SDLK_RIGHT: return Key::Right;
         case SDLK_UP: return Key::Up;
         case SDLK_DOWN: return Key::Down;
+        case SDLK_u: return Key::U;
         default: return std::nullopt;
     }
 }

@@ -57,7 +57,7 @@ void EatingPaint::keepUndoCopy() {
 
 void EatingPaint::MousePaint() {
     const engine::Input& in = engine().input();
-    // The undo key "u" needs a letter key in engine::Input; DoUndo is reachable by name.
+    if (in.keyDown(engine::Key::U)) DoUndo();
     const bool down = in.mouseButtonDown(0), held = in.mouseButton(0), up = in.mouseButtonUp(0);
     const engine::Vec2 mouse = in.mousePosition();
     const engine::Vec2 painting = mouse + paintErazerOffset.xy();

@@ -117,6 +117,16 @@ TEST_F(BiteFixture, UndoRestoresTheBittenPixelsOnlyWhenEnabled) {
     EXPECT_EQ(paint->pixels, bitten);
 }
 
+TEST_F(BiteFixture, TheUKeyUndoesTheLastBite) {
+    paint->undoEnabled = true;
+    tap(over(500, 500));
+    const auto bitten = paint->pixels;
+    tap(over(300, 300));
+    ASSERT_NE(paint->pixels, bitten);
+    frame([](Input& in) { in.pressKey(Key::U); });
+    EXPECT_EQ(paint->pixels, bitten);
+}
+
 // After start on a 1920-high screen the circle brush is 3840 wide: one tap covers the canvas.
 TEST_F(EatingFixture, TheStartBrushCoversTheWholeCanvasInOneTap) {
     build(1080, 1920, nullptr, [](EatingPaint& p, CanvasSurface&) { p.paintColor = {0, 0, 0, 255}; });
