@@ -34,8 +34,8 @@ std::string lower(std::string s) {
     return s;
 }
 
-SceneObject& flavourButton(engine::Scene& scene, SceneObject& panelObject, game::Flavors& panel, const std::string& name,
-                           int index) {
+SceneObject& flavourButton(engine::Scene& scene, SceneObject& panelObject, game::Flavors& panel,
+                           const std::string& name, int index) {
     const Vec3 spot{-410.0f + 165.0f * static_cast<float>(index % 3), index < 3 ? 95.0f : -100.0f, 0};
     auto& o = parts::picture(scene, panelObject, name, "flavors/button_" + lower(name), {160, 160}, spot, 20);
     auto& hit = o.addComponent<ui::CircleCollider>(86.0f);
@@ -61,7 +61,8 @@ SceneObject& buildFlavorsScreen(engine::Scene& scene, SceneObject& templates) {
         flavourButton(scene, panelObject, panel, name, static_cast<int>(k));
 
         // The big picture and the label bear the button's name: that is how a tap finds them.
-        auto& picture = parts::picture(scene, panelObject, name, "flavors/" + lower(name), {260, 260}, kPictureSpot, 30);
+        auto& picture =
+            parts::picture(scene, panelObject, name, "flavors/" + lower(name), {260, 260}, kPictureSpot, 30);
         picture.addComponent<ui::TweenScale>(TweenDef{.duration = 0.5f, .ease = Ease::OutBack, .enabled = false},
                                              Vec3{0.2f, 0.2f, 1}, Vec3::one());
         picture.addComponent<ui::TweenRotation>(TweenDef{.duration = 0.5f, .ease = Ease::OutBack, .enabled = false},
@@ -70,7 +71,8 @@ SceneObject& buildFlavorsScreen(engine::Scene& scene, SceneObject& templates) {
         picture.setActive(false);
         panel.flavors.emplace_back(&picture);
 
-        auto& label = parts::picture(scene, panelObject, name, "flavors/label_" + lower(name), {320, 96}, kLabelSpot, 31);
+        auto& label =
+            parts::picture(scene, panelObject, name, "flavors/label_" + lower(name), {320, 96}, kLabelSpot, 31);
         label.addComponent<ui::TweenAlpha>(TweenDef{.duration = 0.4f, .delay = 0.2f, .enabled = false}, 0.0f, 1.0f);
         label.setActive(false);
         panel.flavorTxt.emplace_back(&label);

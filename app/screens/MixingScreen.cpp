@@ -33,7 +33,7 @@ constexpr Vec3 kOpening = kBowl + Vec3{0, 47, 0};       // centre of the bowl's 
 constexpr Vec3 kPourSpot = kOpening + Vec3{0, 170, 0};  // a pouring picture's centre: its stream ends in the bowl
 constexpr float kRestX = 330;                           // the ingredient's place on the counter
 constexpr float kCounterTop = -176;
-constexpr Vec3 kLabelSpot{262, 265, 0};  // on the wall, clear of the shelf
+constexpr Vec3 kLabelSpot{240, 265, 0};  // on the wall, clear of the shelf
 
 namespace depth {
 constexpr int bowlBack = 10, batter = 11, mixture = 15, whisk = 16, ingredient = 20, bowlFront = 30, hand = 40,
@@ -41,13 +41,13 @@ constexpr int bowlBack = 10, batter = 11, mixture = 15, whisk = 16, ingredient =
 }
 
 struct Ingredient {
-    const char* name;         // the object name the panel and scripts know it by
-    const char* picture;      // upright, resting on the counter
+    const char* name;     // the object name the panel and scripts know it by
+    const char* picture;  // upright, resting on the counter
     Vec2 size;
-    const char* label;        // mixing/label_*
-    const char* batter;       // the batter stage it leaves in the bowl, or nullptr
+    const char* label;   // mixing/label_*
+    const char* batter;  // the batter stage it leaves in the bowl, or nullptr
     float batterAlpha;
-    bool floor, milk, salt;   // its sound when emptied
+    bool floor, milk, salt;  // its sound when emptied
 };
 
 // In the order they go into the bowl.
@@ -55,7 +55,14 @@ constexpr std::array<Ingredient, 6> kIngredients{{
     {"flourBox", "mixing/flour_box", {150, 190}, "mixing/label_flour", "mixing/batter_1", 0.6f, true, false, false},
     {"milkBottle", "mixing/milk_bottle", {110, 200}, "mixing/label_milk", "mixing/batter_1", 1.0f, false, true, false},
     {"sugerBag", "mixing/sugar_bag", {150, 190}, "mixing/label_sugar", "mixing/batter_2", 1.0f, false, false, true},
-    {"butterPack", "mixing/butter_pack", {170, 130}, "mixing/label_butter", "mixing/batter_3", 1.0f, true, false,
+    {"butterPack",
+     "mixing/butter_pack",
+     {170, 130},
+     "mixing/label_butter",
+     "mixing/batter_3",
+     1.0f,
+     true,
+     false,
      false},
     {"eggs", "mixing/eggs", {170, 130}, "mixing/label_eggs", "mixing/batter_4", 1.0f, false, true, false},
     {"saltBottle", "mixing/salt_bottle", {100, 170}, "mixing/label_salt", nullptr, 1.0f, false, false, true},
@@ -84,10 +91,10 @@ SceneObject& hintHand(engine::Scene& scene, SceneObject& panel) {
     const Vec3 from = restOf(kIngredients[0]) + Vec3{10, -10, 0};
     auto& hand = parts::picture(scene, panel, "Hand", "ui/hint_hand", {170, 200}, from, depth::hand);
     hand.getComponent<ui::Picture>()->pivot = {40.0f / 170, 1 - 16.0f / 200};  // the fingertip
-    hand.addComponent<ui::TweenPosition>(
-        TweenDef{.duration = 1.6f, .ease = Ease::InOutSine, .style = TweenStyle::Loop}, from, kOpening + Vec3{40, 10, 0});
-    hand.addComponent<ui::TweenRotation>(TweenDef{.duration = 0.8f, .ease = Ease::InOutSine, .style = TweenStyle::PingPong},
-                                         0.0f, -12.0f);
+    hand.addComponent<ui::TweenPosition>(TweenDef{.duration = 1.6f, .ease = Ease::InOutSine, .style = TweenStyle::Loop},
+                                         from, kOpening + Vec3{40, 10, 0});
+    hand.addComponent<ui::TweenRotation>(
+        TweenDef{.duration = 0.8f, .ease = Ease::InOutSine, .style = TweenStyle::PingPong}, 0.0f, -12.0f);
     hand.addComponent<ui::TweenAlpha>(TweenDef{.duration = 0.4f}, 0.0f, 1.0f);
     return hand;
 }
@@ -146,7 +153,8 @@ SceneObject& buildMixingScreen(engine::Scene& scene, SceneObject& templates) {
     auto& panel = panelObject.addComponent<game::Mixing>();
     parts::background(scene, panelObject, "mixing/background");
 
-    auto& bowl = parts::picture(scene, panelObject, "MixingBowl", "mixing/bowl_back", {380, 250}, kBowl, depth::bowlBack);
+    auto& bowl =
+        parts::picture(scene, panelObject, "MixingBowl", "mixing/bowl_back", {380, 250}, kBowl, depth::bowlBack);
     auto& target = bowl.addComponent<ui::BoxCollider>(Vec2{460, 330}, Vec2{0, 20});
     target.touchable = false;  // a drop target only: presses go to the ingredients
     auto& mixture = parts::picture(scene, panelObject, "Mixture", "mixing/mixture", {380, 250}, kBowl, depth::mixture);

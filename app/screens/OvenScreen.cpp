@@ -41,11 +41,9 @@ SceneObject& powerButton(engine::Scene& scene, SceneObject& panelObject, game::O
     hit.isTrigger = false;
     hit.setEnabled(false);
     o.addComponent<ui::Button>().bind(panel, handler);
-    o.addComponent<ui::TweenScale>(TweenDef{.duration = 0.5f,
-                                            .ease = Ease::InOutSine,
-                                            .style = TweenStyle::PingPong,
-                                            .enabled = false},
-                                   Vec3::one(), Vec3{1.15f, 1.15f, 1});
+    o.addComponent<ui::TweenScale>(
+        TweenDef{.duration = 0.5f, .ease = Ease::InOutSine, .style = TweenStyle::PingPong, .enabled = false},
+        Vec3::one(), Vec3{1.15f, 1.15f, 1});
     return o;
 }
 
@@ -64,12 +62,12 @@ SceneObject& buildOvenScreen(engine::Scene& scene, SceneObject& templates) {
 
     // The baked cupcakes rise while the oven is on; the glow in the window fades in, and dies
     // down when they are done (about when Off can be pressed).
-    auto& baked = parts::picture(scene, oven, "BakedTray", "oven/tray_baked", {340, 140}, inOven(280, 318),
-                                 depth::bakedTray);
+    auto& baked =
+        parts::picture(scene, oven, "BakedTray", "oven/tray_baked", {340, 140}, inOven(280, 318), depth::bakedTray);
     baked.getComponent<ui::Picture>()->alpha = 0;
     baked.addComponent<ui::TweenAlpha>(TweenDef{.duration = 4.0f, .ease = Ease::InOutSine}, 0.0f, 1.0f);
-    auto& glow = parts::picture(scene, baked, "Glow", "oven/window_glow", {340, 200}, inOven(280, 290) - inOven(280, 318),
-                                depth::glow);
+    auto& glow = parts::picture(scene, baked, "Glow", "oven/window_glow", {340, 200},
+                                inOven(280, 290) - inOven(280, 318), depth::glow);
     glow.getComponent<ui::Picture>()->alpha = 0;
     glow.addComponent<ui::TweenAlpha>(TweenDef{.duration = 1.0f}, 0.0f, 1.0f);
     glow.addComponent<ui::TweenAlpha>(TweenDef{.duration = 0.8f, .delay = 5.0f}, 1.0f, 0.0f);
@@ -79,8 +77,8 @@ SceneObject& buildOvenScreen(engine::Scene& scene, SceneObject& templates) {
     // The glass slides down over the hole as the screen opens, and back up when the oven is off.
     auto& window = parts::picture(scene, oven, "Window", "oven/window", {340, 200}, inOven(280, 190), depth::window);
     window.getComponent<ui::Picture>()->pivot = {0.5f, 1};
-    window.addComponent<ui::TweenScale>(TweenDef{.duration = 0.6f, .delay = 0.5f, .ease = Ease::OutQuad},
-                                        Vec3{1, 0, 1}, Vec3::one());
+    window.addComponent<ui::TweenScale>(TweenDef{.duration = 0.6f, .delay = 0.5f, .ease = Ease::OutQuad}, Vec3{1, 0, 1},
+                                        Vec3::one());
 
     panel.onBtn = &powerButton(scene, panelObject, panel, "OnBtn", "oven/button_on", "OnBtnClicked");
     auto& off = powerButton(scene, panelObject, panel, "OffBtn", "oven/button_off", "OffBtnClicked");

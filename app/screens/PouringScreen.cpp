@@ -32,7 +32,7 @@ using ui::TweenStyle;
 constexpr int kCups = game::PouringController::kTargets;
 constexpr float kCupScale = 0.85f;
 constexpr float kBowlScale = 0.8f;
-constexpr float kTilt = 35;                    // degrees, counter-clockwise: the spout on the left dips
+constexpr float kTilt = 35;  // degrees, counter-clockwise: the spout on the left dips
 constexpr Vec3 kBowlRest{330, 150, 0};
 constexpr Vec3 kSpout{14 - 160, 110 - 70, 0};  // in the bowl's own units (its 320 x 220 box)
 
@@ -54,7 +54,8 @@ Vec3 pouringSpot(int k) {
 
 SceneObject& cup(engine::Scene& scene, SceneObject& panel, int k, SceneObject*& filled) {
     const std::string n = std::to_string(k + 1);
-    auto& o = parts::picture(scene, panel, "Cup" + n, "pouring/cup_" + n + "_empty", {140, 124}, cupCentre(k), depth::cup);
+    auto& o =
+        parts::picture(scene, panel, "Cup" + n, "pouring/cup_" + n + "_empty", {140, 124}, cupCentre(k), depth::cup);
     o.transform.localScale = {kCupScale, kCupScale, 1};
     auto& target = o.addComponent<ui::CircleCollider>(65.0f, Vec2{0, 30});
     target.touchable = false;  // a pour target only
@@ -78,7 +79,7 @@ SceneObject& pourEffect(engine::Scene& scene, SceneObject& panel) {
     def.rate = 24;
     def.particleSize = 16;
     def.sizeSpread = 4;
-    def.lifetime = 0.42f;         // they land in the cup, 110 units below the spout
+    def.lifetime = 0.42f;  // they land in the cup, 110 units below the spout
     def.lifetimeSpread = 0.03f;
     def.emitDuration = 4.8f;
     def.destroyWhenDone = true;
@@ -99,11 +100,9 @@ SceneObject& hintArrow(engine::Scene& scene, SceneObject& panel) {
     arrow.addComponent<ui::TweenRotation>(
         TweenDef{.duration = 0.9f, .ease = Ease::InOutSine, .style = TweenStyle::PingPong}, -6.0f, 6.0f);
     for (int k = 0; k < kCups; ++k)
-        arrow.addComponent<ui::TweenPosition>(TweenDef{.duration = 0.45f,
-                                                       .ease = Ease::InOutSine,
-                                                       .style = TweenStyle::PingPong,
-                                                       .enabled = k == 0},
-                                              cupOpening(k) + Vec3{0, 80, 0}, cupOpening(k) + Vec3{0, 50, 0});
+        arrow.addComponent<ui::TweenPosition>(
+            TweenDef{.duration = 0.45f, .ease = Ease::InOutSine, .style = TweenStyle::PingPong, .enabled = k == 0},
+            cupOpening(k) + Vec3{0, 80, 0}, cupOpening(k) + Vec3{0, 50, 0});
     return arrow;
 }
 

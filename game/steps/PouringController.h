@@ -21,18 +21,18 @@ class PouringController : public engine::Behaviour<PouringController> {
 public:
     static void describe(engine::Operations<PouringController>& ops);
 
-    int index = 0;            // the cup now due, 0..5; 6 when all are filled
-    bool isCollided = false;  // a pour is under way
+    int index = 0;                              // the cup now due, 0..5; 6 when all are filled
+    bool isCollided = false;                    // a pour is under way
     engine::Ref<engine::SceneObject> cloneObj;  // the particle effect of the latest pour
     // ---- scene settings ----
-    engine::Vec3 startPosition{};                             // the bowl's resting local position
+    engine::Vec3 startPosition{};                                // the bowl's resting local position
     std::vector<engine::Ref<engine::SceneObject>> colliderObjs;  // the six cups, in pouring order
-    engine::Ref<engine::SceneObject> objToNotify;             // receives "ShowNextBtn" (the pouring panel)
-    std::vector<engine::Ref<engine::SceneObject>> itemTxts;   // each cup's fill picture (alpha, scale tween)
-    engine::Ref<engine::SceneObject> mixture;                 // the batter in the bowl (alpha tween)
-    engine::Ref<engine::SceneObject> arrow;                   // the hint arrow: a rotation tween, position tween k points at cup k
-    engine::Ref<engine::SceneObject> particles;               // template of the pouring effect
-    engine::Vec3 particlePos{};                               // where the effect sits on the bowl
+    engine::Ref<engine::SceneObject> objToNotify;                // receives "ShowNextBtn" (the pouring panel)
+    std::vector<engine::Ref<engine::SceneObject>> itemTxts;      // each cup's fill picture (alpha, scale tween)
+    engine::Ref<engine::SceneObject> mixture;                    // the batter in the bowl (alpha tween)
+    engine::Ref<engine::SceneObject> arrow;                      // the hint arrow: position tween k points at cup k
+    engine::Ref<engine::SceneObject> particles;                  // template of the pouring effect
+    engine::Vec3 particlePos{};                                  // where the effect sits on the bowl
 
     static constexpr int kTargets = 6;
     static constexpr float kPourSeconds = 5.0f;

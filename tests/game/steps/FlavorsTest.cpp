@@ -25,7 +25,8 @@ struct FlavorsFixture : StepsFixture {
             auto& p = s.createObject("FlavorsPanel");
             panel = &p.addComponent<Flavors>();
             for (std::size_t k = 0; k < kFlavours.size(); ++k) {
-                auto& b = pictureObject(s, &p, kFlavours[k], {160, 160}, {-410.0f + 165.0f * float(k % 3), k < 3 ? 95.0f : -100.0f, 0}, 20);
+                auto& b = pictureObject(s, &p, kFlavours[k], {160, 160},
+                                        {-410.0f + 165.0f * float(k % 3), k < 3 ? 95.0f : -100.0f, 0}, 20);
                 b.addComponent<ui::Button>().bind(*panel, "FlavorItemClicked");
                 buttons[k] = &b;
                 auto& pic = pictureObject(s, &p, kFlavours[k], {260, 260}, {250, 90, 0}, 30);

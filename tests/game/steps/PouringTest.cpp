@@ -58,8 +58,8 @@ Pouring& buildPouring(engine::Scene& s, SceneObject& p) {
     arrow.addComponent<ui::TweenRotation>(TweenDef{.duration = 0.9f, .style = ui::TweenStyle::PingPong}, -6.0f, 6.0f);
     for (int k = 0; k < 6; ++k)
         arrow.addComponent<ui::TweenPosition>(
-            TweenDef{.duration = 0.45f, .style = ui::TweenStyle::PingPong, .enabled = k == 0}, cupAt(k) + Vec3{0, 130, 0},
-            cupAt(k) + Vec3{0, 95, 0});
+            TweenDef{.duration = 0.45f, .style = ui::TweenStyle::PingPong, .enabled = k == 0},
+            cupAt(k) + Vec3{0, 130, 0}, cupAt(k) + Vec3{0, 95, 0});
 
     auto& bowl = pictureObject(s, &p, "Bowl", {256, 176}, kRest, 20);
     bowl.addComponent<ui::BoxCollider>(Vec2{256, 176});
