@@ -114,7 +114,7 @@ SceneObject& buildAdCard(engine::Scene& scene, const AdCardDef& def) {
 
     const float halfW = kCardSize.x / 2, halfH = kCardSize.y / 2;
     if (def.kind == AdCardKind::Interstitial) {
-        control(scene, holder, card, "Install", "services/button_install", kInstallSize, {0, -halfH + 90, 0}, def.depth + 2,
+        control(scene, holder, card, "Install", "services/button_install", kInstallSize * 0.8f, {halfW - 135, -halfH + 60, 0}, def.depth + 2,
                 "InstallClicked");
         auto& close = control(scene, holder, card, "Close", "services/close_button", kCloseSize,
                               {halfW - 30, halfH - 30, 0}, def.depth + 3, "CloseClicked");

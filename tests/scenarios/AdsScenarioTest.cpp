@@ -1,0 +1,201 @@
+// The game with its services object and the in-game ads of the desktop build, played on the
+// headless platform. With every load filling, the flavour screen of a second game (more than
+// 50 s after start, so the rate control lets it through) shows a house-ad interstitial; its
+// close returns to the game with the audio playing again. With no fill the log shows the
+// waterfall going from network to network and the game plays on without a card.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "app/GameScene.h"
+#include "engine/core/Engine.h"
+#include "engine/media/AudioMixer.h"
+#include "engine/media/HeadlessAudio.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "engine/ui/UiSystem.h"
+#include "game/shell/GameNavigationController.h"
+#include "services/Kiv.h"
+#include "services/KivAdNetworks.h"
+#include "services/KivServicesScene.h"
+#include "services/sdk/FakeAnalytics.h"
+
+using namespace engine;
+using game::GameState;
+
+namespace {
+
+constexpr const char* kIngredients[] = {"flourBox", "milkBottle", "sugerBag", "butterPack", "eggs", "saltBottle"};
+
+// The fallback start of the remote configuration: the networks start after 6 s.
+Routine startAfterSixSeconds(services::KivUtilities& kiv) {
+    co_await waitSeconds(6);
+    if (!kiv.ADNETWORKSTARTED) kiv.StartAdNetwork("ADNETWORK INITIALIZED FROM TIME EXPIRATION");
+}
+
+struct AdsInTheGame {
+    std::unique_ptr<Engine> engine;
+    HeadlessPlatform* platform = nullptr;
+
+    explicit AdsInTheGame(double fillRate) {
+        EngineSettings settings;
+        settings.assetsDir = std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets";
+        engine = std::make_unique<Engine>(settings);
+        auto p = std::make_unique<HeadlessPlatform>(1024, 768);
+        platform = p.get();
+        engine->setPlatform(std::move(p));
+        engine->get<AudioMixer>().setOutput(std::make_unique<HeadlessAudio>());
+        services::sdk::installAnalytics(std::make_unique<services::sdk::FakeAnalytics>());
+        engine->prefs().set("USERCONSENT", 1);
+
+        services::KivSettings kivSettings;
+        kivSettings.ironSourceAppKey = "scenario-iron-key";
+        kivSettings.vendelGameId = "scenario-vendel-id";
+        services::KivAdNetworkSettings ads;
+        ads.inGame.fillRate = fillRate;
+        ads.inGame.loadLatency = 1.5;
+        ads.inGame.seed = 3;
+        ads.inGame.closeDelay = 1.5f;  // short cards: the frames under them are drawn in software
+        ads.inGame.rewardedLength = 3;
+        services::installInGameAdLayers(*engine, ads);
+        services::KivServicesParts parts;
+        parts.addAdNetworks = [ads](SceneObject& o, const services::KivSettings& s) { services::addKivAdNetworks(o, s, ads); };
+        parts.startAdNetworkAfterDelay = startAfterSixSeconds;
+        engine->loadScene([kivSettings, parts](Scene& scene) {
+            services::addKivUtilities(scene, kivSettings, parts);
+            app::buildGameScene(scene);
+        });
+        engine->runFrames(1);
+    }
+
+    SceneObject* shown(const std::string& name) {
+        SceneObject* found = nullptr;
+        engine->scene().forEachObject([&](SceneObject& o) {
+            if (o.name == name && o.activeInHierarchy()) found = &o;
+            return found == nullptr;
+        });
+        return found;
+    }
+    SceneObject& need(const std::string& name) {
+        SceneObject* o = shown(name);
+        EXPECT_NE(o, nullptr) << name << " is not shown";
+        if (!o) throw std::runtime_error(name + " is not shown");
+        return *o;
+    }
+    Vec2 centre(SceneObject& o) { return engine->get<ui::UiSystem>().screenCentreOf(o); }
+    static Vec2 px(Vec2 ui) { return {ui.x + 512, ui.y + 384}; }
+    void tap(const std::string& name) {
+        platform->tap(px(centre(need(name))));
+        engine->runFrames(2);
+    }
+    void drag(const std::string& name, Vec2 to, int steps = 24) {
+        const Vec2 from = centre(need(name));
+        platform->pointerDown(px(from));
+        for (int i = 1; i <= steps; ++i)
+            platform->pointerMove(px(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps))));
+        platform->pointerUp();
+        while (!platform->scriptedInput().empty()) engine->runFrames(1);
+    }
+    GameState screen() { return game::GameNavigationController::Instance()->NavigationStackPeek(); }
+    bool audioPaused() { return engine->get<AudioMixer>().paused(); }
+    services::sdk::InGameAds& ads() { return engine->get<services::sdk::InGameAds>(); }
+    double now() const { return engine->time().time; }
+
+    // From the main menu through mixing to the flavour screen.
+    void playToFlavours() {
+        tap("PlayBtn");
+        engine->runFrames(2);
+        ASSERT_EQ(screen(), GameState::Mixing);
+        for (const char* ingredient : kIngredients) {
+            drag(ingredient, centre(need("MixingBowl")) + Vec2{150, 60});
+            engine->runSeconds(2.05);
+        }
+        engine->runSeconds(6.5);
+        tap("NextBtn");
+        engine->runFrames(2);
+        ASSERT_EQ(screen(), GameState::Flavors);
+    }
+    void backToTheMenu() {
+        for (int i = 0; i < 4 && screen() != GameState::MainMenu; ++i) {
+            platform->pressKey(Key::Back);
+            engine->runFrames(3);
+        }
+        ASSERT_EQ(screen(), GameState::MainMenu);
+    }
+};
+
+TEST(AdsScenario, FullFillShowsAnInterstitialOnTheSecondGamesFlavourScreen) {
+    AdsInTheGame g(1.0);
+
+    g.playToFlavours();
+    EXPECT_LT(g.now(), 50);
+    EXPECT_TRUE(g.engine->log().contains("ENOUGH TIME NOT PASSED"));
+    EXPECT_FALSE(g.ads().cardShowing());
+    ASSERT_TRUE(g.ads().banner());  // the banner strip came with the start of the networks
+
+    g.backToTheMenu();
+    g.engine->runSeconds(10);
+    g.playToFlavours();
+    ASSERT_GT(g.now(), 50);
+    ASSERT_TRUE(g.ads().cardShowing());
+    g.engine->runSeconds(0.5);
+    EXPECT_TRUE(g.audioPaused());
+    EXPECT_EQ(g.engine->time().timeScale, 0.0f);
+
+    // Drawn from here on only: a software-drawn frame costs more than the whole game logic.
+    ASSERT_TRUE(g.platform->enableRendering()) << g.platform->renderError();
+    g.engine->runFrames(1);
+    const auto shots = std::filesystem::path(CUPCAKE_BINARY_DIR) / "screenshots";
+    std::filesystem::create_directories(shots);
+    std::string error;
+    ASSERT_TRUE(g.platform->saveScreenshot(shots / "ads_flavours_interstitial.png", &error)) << error;
+
+    // The flavour under the card cannot be chosen; the close control brings the game back.
+    g.tap("Mint");
+    EXPECT_EQ(g.shown("NextBtn"), nullptr);
+    g.engine->runSeconds(1);
+    g.tap("Close");
+    g.engine->runFrames(2);
+    EXPECT_FALSE(g.ads().cardShowing());
+    EXPECT_EQ(g.engine->time().timeScale, 1.0f);
+    EXPECT_FALSE(g.audioPaused());
+    ASSERT_TRUE(g.platform->saveScreenshot(shots / "ads_flavours_after_close.png", &error)) << error;
+    g.tap("Mint");
+    EXPECT_NE(g.shown("NextBtn"), nullptr);
+
+    // A rewarded video, as a reward button would ask for one: the card, its progress, the reward.
+    int rewards = 0;
+    services::KivUtilities::Instance()->ShowVideoAd([&] { ++rewards; }, {});
+    ASSERT_TRUE(g.ads().cardShowing());
+    g.engine->runSeconds(1.5);
+    ASSERT_TRUE(g.platform->saveScreenshot(shots / "ads_rewarded_video.png", &error)) << error;
+    g.engine->runSeconds(1.6);
+    EXPECT_FALSE(g.ads().cardShowing());
+    EXPECT_EQ(rewards, 1);
+    EXPECT_FALSE(g.audioPaused());
+    for (const char* secret : {"scenario-iron-key", "scenario-vendel-id"})
+        for (const auto& line : g.engine->log().lines()) EXPECT_EQ(line.text.find(secret), std::string::npos);
+}
+
+TEST(AdsScenario, NoFillMovesTheWaterfallOnAndTheGamePlaysWithoutAds) {
+    AdsInTheGame g(0.0);
+    g.playToFlavours();
+    g.backToTheMenu();
+    g.engine->runSeconds(10);
+    g.playToFlavours();
+    ASSERT_GT(g.now(), 50);
+    for (const char* line : {"IronSource Interstitial Failed", "VendelAds Interstitial Requested",
+                             "Vendel Interstitial Failed Timed Out", "IronSource Video Failed"})
+        EXPECT_TRUE(g.engine->log().contains(std::string("<color=yellow>KivINFO - \"") + line + "\"</color>")) << line;
+    EXPECT_EQ(g.ads().cardsShown(), 0);
+    EXPECT_FALSE(g.ads().banner());
+    g.tap("Mint");
+    ASSERT_NE(g.shown("NextBtn"), nullptr);
+    g.tap("NextBtn");
+    g.engine->runFrames(2);
+    EXPECT_EQ(g.screen(), GameState::Pouring);
+    EXPECT_FALSE(g.audioPaused());
+}
+
+}  // namespace
