@@ -137,6 +137,8 @@ int GameApp::run() {
         engine.get<engine::AudioMixer>().setOutput(engine::openAudioOutput(engine.log()));
     }
 
+    engine.get<LaunchOptions>().options = o;
+
     // ---- scene (after the audio output: the builder loads the clips on it) ----
     engine.loadScene(builder_ ? builder_ : [](engine::Scene& scene) { buildGameScene(scene); });
 

@@ -34,6 +34,13 @@ struct AppOptions {
     std::map<std::string, std::string> settings;  // table rows without a field of their own
 };
 
+// The command line the game was started with, as an engine-wide record: the scene's builders
+// read it with `engine.get<app::LaunchOptions>().options` (the services' rows in `settings`,
+// say). GameApp fills it before the scene is built.
+struct LaunchOptions {
+    AppOptions options;
+};
+
 struct OptionSpec {
     std::string_view name;       // "--size"
     std::string_view valueName;  // "WxH"; empty for a flag

@@ -231,7 +231,11 @@ int runGame(const std::filesystem::path& dir, const std::string& script, app::Ap
     options.logFile = dir / "game.log";
     auto game = std::make_shared<TinyGame>();
     app::GameApp app(options);
-    app.setSceneBuilder([game](Scene& s) { game->build(s); });
+    app.setSceneBuilder([game, options](Scene& s) {
+        // The builder sees the command line it was started with.
+        EXPECT_EQ(s.engine().get<app::LaunchOptions>().options.scriptFile, options.scriptFile);
+        game->build(s);
+    });
     return app.run();
 }
 

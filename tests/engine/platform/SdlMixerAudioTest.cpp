@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 
 #include <SDL_mixer.h>
@@ -41,10 +42,29 @@ std::filesystem::path writeWav(const std::string& name, double seconds) {
     return file;
 }
 
+// Sets SDL_AUDIODRIVER for the scope of one test and puts the old value back.
+class AudioDriver {
+public:
+    explicit AudioDriver(const char* driver) {
+        if (const char* old = std::getenv("SDL_AUDIODRIVER")) saved_ = old;
+        setenv("SDL_AUDIODRIVER", driver, 1);
+    }
+    ~AudioDriver() {
+        if (saved_)
+            setenv("SDL_AUDIODRIVER", saved_->c_str(), 1);
+        else
+            unsetenv("SDL_AUDIODRIVER");
+    }
+
+private:
+    std::optional<std::string> saved_;
+};
+
 }  // namespace
 
 TEST(SdlMixerAudio, OneShotsOverlapOnChannelsOfTheirOwnAndMoreChannelsAreMadeWhenAllAreBusy) {
     Engine engine;
+    AudioDriver driver("dummy");  // SDL's mixer thread with no sound card
     std::string error;
     auto audio = SdlMixerAudio::open(&error);
     ASSERT_TRUE(audio) << error;
@@ -87,11 +107,11 @@ TEST(SdlMixerAudio, OneShotsOverlapOnChannelsOfTheirOwnAndMoreChannelsAreMadeWhe
 
 TEST(SdlMixerAudio, WithNoAudioDeviceTheRecorderPlays) {
     Engine engine;
-    const char* previous = std::getenv("SDL_AUDIODRIVER");
-    std::string saved = previous ? previous : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    auto output = openAudioOutput(engine.log());
-    if (previous) setenv("SDL_AUDIODRIVER", saved.c_str(), 1); else unsetenv("SDL_AUDIODRIVER");
+    std::unique_ptr<AudioOutput> output;
+    {
+        AudioDriver driver("no-such-driver");
+        output = openAudioOutput(engine.log());
+    }
     EXPECT_NE(dynamic_cast<HeadlessAudio*>(output.get()), nullptr);
     EXPECT_TRUE(engine.log().contains("No audio device", LogLevel::Warning));
 
