@@ -38,4 +38,12 @@ services::KivAdNetworkSettings adSettingsFrom(const AppOptions& options) {
     return settings;
 }
 
+void useInGameAds(engine::Engine& engine, const AppOptions& options, services::KivServicesParts& parts) {
+    const auto ads = adSettingsFrom(options);
+    services::installInGameAdLayers(engine, ads);
+    parts.addAdNetworks = [ads](engine::SceneObject& servicesObject, const services::KivSettings& settings) {
+        services::addKivAdNetworks(servicesObject, settings, ads);
+    };
+}
+
 }  // namespace app

@@ -7,16 +7,23 @@
 //   --ad-child-directed true|false  (default true)
 // adOptionRows() are rows for the option table (app/Options.h): each checks its value and
 // keeps it in AppOptions::settings under its name ("ad-fill", ...); adSettingsFrom() reads
-// them back into the ad settings.
+// them back into the ad settings; useInGameAds() puts the whole thing in place.
 #include <vector>
 
 #include "app/Options.h"
+#include "engine/core/Engine.h"
 #include "services/KivAdNetworks.h"
+#include "services/KivServicesScene.h"
 
 namespace app {
 
 std::vector<OptionSpec> adOptionRows();
 
 services::KivAdNetworkSettings adSettingsFrom(const AppOptions& options);
+
+// Installs the in-game ad layers with the options' ad settings as the SDKs of `engine` (the
+// current one), and sets parts.addAdNetworks so that services::addKivUtilities adds the two
+// adapters (keys from the publisher's settings) to the services object.
+void useInGameAds(engine::Engine& engine, const AppOptions& options, services::KivServicesParts& parts);
 
 }  // namespace app

@@ -2,6 +2,10 @@
 #include <gtest/gtest.h>
 
 #include "app/AdOptions.h"
+#include "services/KivIronSourceImplementation.h"
+#include "services/KivVendelAdsImplementation.h"
+#include "services/sdk/InGameMediationSdk.h"
+#include "services/sdk/InGameVendelAdsSdk.h"
 
 namespace {
 
@@ -38,6 +42,33 @@ TEST(AdOptions, BadValuesAreCommandLineErrors) {
         EXPECT_FALSE(parsed.ok()) << args[0];
         EXPECT_NE(parsed.error.find(args[0]), std::string::npos) << parsed.error;
     }
+}
+
+TEST(AdOptions, UseInGameAdsInstallsTheLayersAndAddsBothAdapters) {
+    engine::Engine engine;
+    auto parsed = parse({"--ad-fill", "0", "--ad-banner", "top"});
+    ASSERT_TRUE(parsed.ok());
+    services::KivServicesParts parts;
+    app::useInGameAds(engine, parsed.options, parts);
+    EXPECT_DOUBLE_EQ(engine.get<services::sdk::InGameAds>().settings().fillRate, 0.0);
+    EXPECT_NE(dynamic_cast<services::sdk::InGameMediationSdk*>(&services::sdk::mediationSdk()), nullptr);
+    EXPECT_NE(dynamic_cast<services::sdk::InGameVendelAdsSdk*>(&services::sdk::vendelAdsSdk()), nullptr);
+
+    ASSERT_TRUE(parts.addAdNetworks);
+    services::KivSettings settings;
+    settings.ironSourceAppKey = "k1";
+    settings.vendelGameId = "k2";
+    settings.vendelTestMode = true;
+    auto& object = engine.scene().createObject("KivServices");
+    object.setActive(false);
+    parts.addAdNetworks(object, settings);
+    auto* iron = object.getComponent<services::KivIronSourceImplementation>();
+    auto* vendel = object.getComponent<services::KivVendelAdsImplementation>();
+    ASSERT_TRUE(iron && vendel);
+    EXPECT_EQ(iron->appKeyAndroid, "k1");
+    EXPECT_EQ(iron->bannerPosition, services::sdk::BannerPosition::Top);
+    EXPECT_EQ(vendel->ANDROIDID, "k2");
+    EXPECT_TRUE(vendel->TEST_MODE);
 }
 
 }  // namespace
