@@ -198,6 +198,41 @@ TEST_F(IronSource, ShowsEndingWithoutCompletionResumeTheAudioOnly) {
     EXPECT_TRUE(a.s.analytics->named(KivConstants::REWARDEDVIDEOCOMPLETED).empty());
 }
 
+// Events out of order, twice, or for an ad never requested: each handler does what it always
+// does, and nothing more.
+TEST_F(IronSource, EventsOutOfOrderOrTwiceDoOnlyWhatTheirHandlersSay) {
+    // Before the networks start (no priority lists): a ready interstitial is logged and not queued.
+    sdk().interstitialReady.fire();
+    EXPECT_EQ(flags(), (Flags{false, true, false, false}));
+    EXPECT_TRUE(a.kiv->interstitialQueue.empty());
+    EXPECT_TRUE(a.logged("Loaded BasicAdNetwork (KivIronSourceImplementation) is not found in the "
+                         "interstitialImplementsPrioritized list"));
+    sdk().rewardedVideoRewarded.fire("DefaultRewardedVideo");  // no show, no action: only the events
+    EXPECT_EQ(a.s.analytics->named(KivConstants::REWARDEDVIDEOCOMPLETED).size(), 1u);
+
+    started();
+    // Closed twice without a show: idle after each, the stored action runs each time.
+    int completed = 0;
+    a.kiv->interstitialAdCompleteAction = [&] { ++completed; };
+    sdk().interstitialClosed.fire();
+    sdk().interstitialClosed.fire();
+    EXPECT_EQ(completed, 2);
+    EXPECT_FALSE(a.iron->interstitialLoaded);
+    // Rewarded twice for one show: the reward is granted once.
+    sdk().rewardedVideoAvailabilityChanged.fire(true);
+    int rewards = 0;
+    a.kiv->ShowVideoAd([&] { ++rewards; }, {});
+    sdk().rewardedVideoRewarded.fire("DefaultRewardedVideo");
+    sdk().rewardedVideoRewarded.fire("DefaultRewardedVideo");
+    EXPECT_EQ(rewards, 1);
+    // A load failure while loaded: both flags clear, whatever came before.
+    sdk().interstitialReady.fire();
+    sdk().interstitialLoadFailed.fire(AdError{});
+    EXPECT_FALSE(a.iron->interstitialRequested || a.iron->interstitialLoaded);
+    a.s.engine.runFrames(3);
+    EXPECT_FALSE(a.audioPaused());
+}
+
 TEST(IronSourceBanner, RequestAtTheScenePositionAndDestroy) {
     for (auto position : {services::sdk::BannerPosition::Top, services::sdk::BannerPosition::Bottom}) {
         adtest::AdServices a({.bannerPosition = position});
