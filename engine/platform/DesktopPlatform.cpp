@@ -21,9 +21,17 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
     std::unique_ptr<DesktopPlatform> p(new DesktopPlatform(log));
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const int w = options.width > 0 ? options.width : 1024;
-    const int h = options.height > 0 ? options.height : 768;
-    p->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    int w = options.width > 0 ? options.width : 1024;
+    int h = options.height > 0 ? options.height : 768;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    // Opened at the screen's own size and corner, the window covers the screen even where no
+    // window manager honours the full-screen request (a bare X server, a kiosk).
+    if (SDL_DisplayMode mode; options.fullscreen && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        w = mode.w;
+        h = mode.h;
+        x = y = 0;
+    }
+    p->window_ = SDL_CreateWindow(options.title.c_str(), x, y, w, h, flags);
     if (!p->window_) return fail("The window could not be opened");
 
     if (!options.forceSoftwareRenderer)
