@@ -245,3 +245,27 @@ TEST(AdWaterfall, AcrossBothRealAdapters) {
 }
 
 }  // namespace
+
+namespace {
+
+// A timed-out request stands: when the first network fails again, the waterfall walks past the
+// second (still requested) and asks nobody.
+TEST(AdWaterfall, PassesByANetworkWhoseRequestTimedOut) {
+    adtest::AdServices a;
+    a.start();
+    a.mediation->events.interstitialLoadFailed.fire({509, "No fill"});
+    ASSERT_TRUE(a.vendel->interstitialRequested);
+    a.s.engine.runSeconds(4.2);  // 41 checks without readiness
+    ASSERT_TRUE(a.logged("Vendel Interstitial Failed Timed Out"));
+    ASSERT_TRUE(a.vendel->IsInterstitialRequested());
+
+    a.mediation->calls.clear();
+    const auto requests = a.events(KivConstants::VENDEL).size();
+    a.iron->RequestInterstitial();
+    a.mediation->events.interstitialLoadFailed.fire({509, "No fill"});
+    EXPECT_EQ(a.events(KivConstants::VENDEL).size(), requests);  // not asked again
+    EXPECT_EQ(a.mediation->calls, (Calls{"loadInterstitial"}));  // only the explicit request
+    EXPECT_FALSE(a.iron->interstitialRequested);
+}
+
+}  // namespace
