@@ -114,7 +114,7 @@ void InGameAds::load(std::function<void(bool filled)> done) {
 }
 
 bool InGameAds::showCard(AdCardKind kind, AdCardListener listener) {
-    if (card_) return false;
+    if (cardUp_) return false;
     const auto& ui = engine_.get<ui::UiSystem>();
     AdCardDef def{.kind = kind,
                   .closeDelay = settings_.closeDelay,
@@ -133,6 +133,8 @@ bool InGameAds::showCard(AdCardKind kind, AdCardListener listener) {
         def.picture = "services/rewarded_card";
     }
     card_ = &buildAdCard(engine_.scene(), def);
+    cardKind_ = kind;
+    cardUp_ = true;
     listener_ = std::move(listener);
     cardShownAt_ = engine_.time().time;
     cardShownAtUnscaled_ = engine_.time().unscaledTime;
@@ -154,9 +156,9 @@ void InGameAds::cardClicked() {
 }
 
 void InGameAds::endCard(AdCardEnd end) {
-    auto* c = card_.get();
-    if (!c) return;
-    engine_.scene().destroy(*c);
+    if (!cardUp_) return;
+    cardUp_ = false;
+    if (auto* c = card_.get()) engine_.scene().destroy(*c);
     card_.reset();
     unfreeze();
     log(end == AdCardEnd::Closed ? "card closed" : end == AdCardEnd::Skipped ? "rewarded video skipped"
@@ -215,6 +217,12 @@ void InGameAds::beforeUpdate() {
     for (auto& p : due) p.fn();
 
     auto* c = card_.get();
+    if (cardUp_ && !c) {
+        // Someone else destroyed the card: the game must not stay stopped behind it.
+        engine_.log().warning("In-game ads: the card went away without closing; the game goes on");
+        endCard(cardKind_ == AdCardKind::Rewarded ? AdCardEnd::Skipped : AdCardEnd::Closed);
+        return;
+    }
     if (!c) return;
     engine::Input& input = engine_.input();
     if (input.keyDown(engine::Key::Back))

@@ -91,7 +91,7 @@ public:
     // ---- cards ----
     // Puts up a card; false (nothing shown) while another card is up.
     bool showCard(AdCardKind kind, AdCardListener listener);
-    bool cardShowing() const { return static_cast<bool>(card_); }
+    bool cardShowing() const { return cardUp_; }
     engine::SceneObject* card() const { return card_.get(); }
     bool gameFrozen() const { return frozen_; }
     int cardsShown() const { return cardsShown_; }
@@ -126,6 +126,8 @@ private:
     std::mt19937 random_;
     std::vector<Pending> pending_;
     engine::Ref<engine::SceneObject> card_;
+    AdCardKind cardKind_ = AdCardKind::Interstitial;
+    bool cardUp_ = false;             // a card was put up and has not ended
     AdCardListener listener_;
     double cardShownAt_ = 0;          // game time
     double cardShownAtUnscaled_ = 0;

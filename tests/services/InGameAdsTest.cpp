@@ -205,6 +205,20 @@ TEST_F(InGame, RewardedCardReportsItsRewardAtTheEndAndASkipGrantsNothing) {
     EXPECT_EQ(a.s.engine.time().timeScale, 1.0f);
 }
 
+TEST_F(InGame, ACardDestroyedByOthersLetsTheGameGoOn) {
+    startAndLoad();
+    int rewards = 0;
+    a.kiv->ShowVideoAd([&] { ++rewards; }, {});
+    a.s.engine.runFrames(3);
+    ASSERT_EQ(a.s.engine.time().timeScale, 0.0f);
+    a.s.engine.scene().destroy(*ads().card());
+    a.s.engine.runFrames(3);
+    EXPECT_FALSE(ads().cardShowing());
+    EXPECT_EQ(a.s.engine.time().timeScale, 1.0f);
+    EXPECT_FALSE(a.audioPaused());
+    EXPECT_EQ(rewards, 0);
+}
+
 TEST_F(InGame, VendorInterstitialCompletesWhileItsCardIsStillUp) {
     a.kiv->interstitialImplementsPrioritized = services::KivUtilities::AdNetworkList{a.vendel};
     a.vendel->InitializeAdNetwork();
