@@ -1,5 +1,7 @@
 #include "app/GameScene.h"
 
+#include "app/AdOptions.h"
+#include "app/Options.h"
 #include "app/screens/ScreenBuilders.h"
 #include "engine/core/Engine.h"
 #include "engine/media/AudioMixer.h"
@@ -7,6 +9,8 @@
 #include "game/shell/GameManager.h"
 #include "game/shell/GameNavigationController.h"
 #include "game/shell/SoundManager.h"
+#include "services/KivServicesScene.h"
+#include "services/KivSettings.h"
 
 namespace app {
 
@@ -59,9 +63,26 @@ void buildNavigation(engine::Scene& scene) {
     nav.panels = std::move(panels);
 }
 
+// The publisher services (consent, ads, analytics, cross-promotion), as the command line sets
+// them up. Only the game started from the command line has them: a scene built without launch
+// options (a test of the screens) plays without.
+void buildServices(engine::Scene& scene) {
+    engine::Engine& engine = scene.engine();
+    auto* launch = engine.find<LaunchOptions>();
+    if (!launch || !launch->options.withServices) return;
+    const AppOptions& options = launch->options;
+    services::KivSettings settings = services::loadKivSettings(engine.settings().dataDir, options.settingsFile,
+                                                               options.serviceSettings, engine.log());
+    services::KivServicesParts parts;
+    useInGameAds(engine, options, parts);
+    services::addKivUtilities(scene, settings, parts);
+}
+
 }  // namespace
 
 void buildGameScene(engine::Scene& scene) {
+    buildServices(scene);
+
     auto& camera = scene.createObject("Main Camera");
     camera.tag = "Camera";
 

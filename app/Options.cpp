@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "app/AdOptions.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -43,7 +45,8 @@ auto path(std::filesystem::path AppOptions::*field) {
 }  // namespace
 
 const std::vector<OptionSpec>& optionTable() {
-    static const std::vector<OptionSpec> table{
+    static const std::vector<OptionSpec> table = [] {
+    std::vector<OptionSpec> rows{
         {"--headless", "", "no window: draw in memory, steps of 1/60 s, no audio device", flag(&AppOptions::headless)},
         {"--size", "WxH", "window size in pixels (default 1024x768)", parseSize},
         {"--fullscreen", "", "fill the screen", flag(&AppOptions::fullscreen)},
@@ -61,8 +64,32 @@ const std::vector<OptionSpec>& optionTable() {
              }
              return true;
          }},
+        {"--settings", "FILE", "publisher settings file (default: services.settings in the data folder)",
+         path(&AppOptions::settingsFile)},
+        {"--set", "KEY=VALUE", "override one publisher setting (repeatable)",
+         [](AppOptions& o, std::string_view value, std::string& error) {
+             if (value.find('=') == std::string_view::npos) {
+                 error = "--set wants KEY=VALUE, not '" + std::string(value) + "'";
+                 return false;
+             }
+             o.serviceSettings.emplace_back(value);
+             return true;
+         }},
+        {"--services-url", "URL", "the publisher-services server (the baseUrl setting)",
+         [](AppOptions& o, std::string_view value, std::string&) {
+             o.serviceSettings.push_back("baseUrl=" + std::string(value));
+             return true;
+         }},
+        {"--no-services", "", "play without consent, ads, analytics and cross-promotion",
+         [](AppOptions& o, std::string_view, std::string&) {
+             o.withServices = false;
+             return true;
+         }},
         {"--help", "", "show this text", flag(&AppOptions::help)},
     };
+    for (auto& row : adOptionRows()) rows.push_back(std::move(row));
+    return rows;
+    }();
     return table;
 }
 

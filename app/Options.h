@@ -32,6 +32,9 @@ struct AppOptions {
     int frames = 0;               // > 0: end after this many frames
     bool help = false;
     std::map<std::string, std::string> settings;  // table rows without a field of their own
+    std::filesystem::path settingsFile;            // publisher settings; empty: DATA/services.settings
+    std::vector<std::string> serviceSettings;      // "key=value" overrides of the publisher settings, in order
+    bool withServices = true;                      // false: the game without the services library
 };
 
 // The command line the game was started with, as an engine-wide record: the scene's builders
