@@ -66,16 +66,28 @@ TEST(Options, BadCommandLinesSayWhatIsWrong) {
 
 TEST(Options, RowsWithoutAFieldGoIntoTheSettings) {
     auto table = app::optionTable();
-    table.push_back({"--services-url", "URL", "base URL of the publisher services", nullptr});
-    table.push_back({"--no-ads", "", "no ads", nullptr});
-    std::vector<std::string> args{"--services-url", "http://127.0.0.1:8080/", "--no-ads", "--headless"};
+    table.push_back({"--example-url", "URL", "a row of some other part", nullptr});
+    table.push_back({"--no-example", "", "a flag of some other part", nullptr});
+    std::vector<std::string> args{"--example-url", "http://127.0.0.1:8080/", "--no-example", "--headless"};
     auto r = parseOptions(args, table);
     ASSERT_TRUE(r.ok()) << r.error;
-    EXPECT_EQ(r.options.settings.at("services-url"), "http://127.0.0.1:8080/");
-    EXPECT_EQ(r.options.settings.at("no-ads"), "1");
+    EXPECT_EQ(r.options.settings.at("example-url"), "http://127.0.0.1:8080/");
+    EXPECT_EQ(r.options.settings.at("no-example"), "1");
     EXPECT_TRUE(r.options.headless);
     // Not in the table: still an error.
-    EXPECT_FALSE(parse({"--services-url", "x"}).ok());
+    EXPECT_FALSE(parse({"--example-url", "x"}).ok());
+}
+
+TEST(Options, PublisherSettingsComeInOrderAndTheServicesUrlIsOneOfThem) {
+    auto r = parse({"--set", "domain=KivKids", "--services-url", "http://127.0.0.1:9000/", "--set", "domain=KivFun",
+                    "--settings", "my.settings"});
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.options.serviceSettings,
+              (std::vector<std::string>{"domain=KivKids", "baseUrl=http://127.0.0.1:9000/", "domain=KivFun"}));
+    EXPECT_EQ(r.options.settingsFile, "my.settings");
+    EXPECT_TRUE(r.options.withServices);
+    EXPECT_FALSE(parse({"--no-services"}).options.withServices);
+    EXPECT_FALSE(parse({"--set", "domainKivKids"}).ok());
 }
 
 TEST(Options, UsageListsEveryOption) {
