@@ -194,7 +194,10 @@ int GameApp::run() {
             if (frames == 0) dt = kFrameStep;
         }
         engine.tick(dt);
-        if (++frames == 1) engine.log().info("First frame drawn.");
+        if (++frames == 1) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count();
+            engine.log().info("First frame drawn, " + std::to_string(ms) + " ms after the game began.");
+        }
 
         if (desktop) {
             // Without vsync (software drawing, a virtual display) keep to about 60 frames a second,

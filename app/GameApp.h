@@ -5,6 +5,7 @@
 // Exit status: 0 when the game or its script ended normally; 1 when the game could not start
 // (no window, an unreadable script); 2 for a bad command line or a bad script line; 3 when the
 // script's expectation failed or its object was not found.
+#include <chrono>
 #include <functional>
 
 #include "app/Options.h"
@@ -21,7 +22,7 @@ inline constexpr int kExitBadInput = 2;
 
 class GameApp {
 public:
-    explicit GameApp(AppOptions options) : options_(std::move(options)) {}
+    explicit GameApp(AppOptions options) : options_(std::move(options)), started_(std::chrono::steady_clock::now()) {}
 
     // Builds the scene with `builder` instead of the game's own (tests use small scenes).
     void setSceneBuilder(std::function<void(engine::Scene&)> builder) { builder_ = std::move(builder); }
@@ -31,6 +32,7 @@ public:
 
 private:
     AppOptions options_;
+    std::chrono::steady_clock::time_point started_;  // the "First frame drawn" line counts from here
     std::function<void(engine::Scene&)> builder_;
 };
 

@@ -9,6 +9,8 @@
 //                           --frames 1` and the same in a window (SDL's current video driver),
 //                           spawned as real processes
 //   BM_StartupEmptySdl      the peer: bench_empty_sdl (init, window, renderer, clear, present)
+//   BM_MenuFirstFrameInProcess  the share of start-up inside the process: engine, scene, first
+//                           frame
 // Targets: menu frame <= 2.5 x blit; first frame <= 5 x the empty program.
 #include <benchmark/benchmark.h>
 
@@ -50,6 +52,25 @@ void BM_MenuFrame(benchmark::State& state) {
 
 // range(2): 0 a plain copy (blend mode none), 1 an opaque picture through the alpha blend, 2 a
 // translucent picture through the alpha blend.
+// The in-process part of start-up: engine, headless drawing, scene and the first frame (its
+// pictures rasterised for the first time). What BM_StartupFirstFrame adds to it is the
+// process's own start (the dynamic loader's work on the libraries).
+void BM_MenuFirstFrameInProcess(benchmark::State& state) {
+    for (auto _ : state) {
+        auto engine = std::make_unique<engine::Engine>(
+            engine::EngineSettings{.assetsDir = std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets"});
+        engine->log().setEcho(false, false);
+        auto platform = std::make_unique<engine::HeadlessPlatform>(1024, 768);
+        platform->enableRendering();
+        engine->setPlatform(std::move(platform));
+        engine->loadScene([](engine::Scene& scene) { app::buildGameScene(scene); });
+        engine->tick(1.0 / 60.0);
+        state.PauseTiming();  // tearing down is not part of start-up
+        engine.reset();
+        state.ResumeTiming();
+    }
+}
+
 void BM_FullScreenBlit(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const int mode = static_cast<int>(state.range(2));
@@ -139,7 +160,7 @@ void BM_StartupFirstFrame(benchmark::State& state) {
                                   dataDir(), "--log", "/dev/stdout"};
     if (headless) args.insert(args.begin() + 1, "--headless");
     state.SetLabel(headless ? "headless" : "window");
-    runStartup(state, args, "First frame drawn.");
+    runStartup(state, args, "First frame drawn");
 }
 
 void BM_StartupEmptySdl(benchmark::State& state) {
@@ -153,5 +174,6 @@ BENCHMARK(BM_FullScreenBlit)
     ->ArgsProduct({{1024}, {768}, {0, 1, 2}})
     ->ArgsProduct({{1920}, {1080}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MenuFirstFrameInProcess)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupFirstFrame)->Arg(1)->Arg(0)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupEmptySdl)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);

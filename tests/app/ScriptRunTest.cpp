@@ -259,7 +259,7 @@ TEST(GameRun, HeadlessScriptWritesShotsOfTheScreenSizeAndALogWithGameTimes) {
     SDL_FreeSurface(shot);
 
     const auto log = readAll(dir / "game.log");
-    EXPECT_NE(log.find("0.017 info First frame drawn.\n"), std::string::npos) << log;  // after one 1/60 s step
+    EXPECT_NE(log.find("0.017 info First frame drawn, "), std::string::npos) << log;  // after one 1/60 s step
     // The click comes after the wait, stamped with its game time.
     const auto at = log.find(" info PlayBtn Clicked\n");
     ASSERT_NE(at, std::string::npos) << log;
