@@ -2,6 +2,7 @@
 
 #include "app/screens/MainMenuScreen.h"
 #include "app/screens/BakingScreens.h"
+#include "app/screens/DecorationScreen.h"
 #include "game/shell/BasePanel.h"
 
 namespace app {
@@ -14,6 +15,7 @@ ScreenBuilder screenBuilderFor(game::GameState state) {
         case game::GameState::Pouring: return &buildPouringScreen;
         case game::GameState::Oven: return &buildOvenScreen;
         case game::GameState::MainMenu: return &buildMainMenuScreen;
+        case game::GameState::Decoration: return &buildDecorationScreen;
         default: return nullptr;
     }
 }
