@@ -6,7 +6,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Picture.h"
+#include "engine/media/VideoPlayer.h"
 #include "services/Kiv.h"
+#include "services/KivCrossPromoPlacement.h"
 #include "services/KivLogScrollViewScript.h"
 #include "services/KivLogView.h"
 #include "services/KivMessagePanel.h"
@@ -160,6 +162,7 @@ struct Builder {
     void crossPromotion(SceneObject& root) {
         const int d = kServicesOverlayDepth;
         auto& banner = object("KivCrossPromoBannerCanvas", root);
+        auto& bannerScript = banner.addComponent<KivCrossPromoBannerCanvasScript>();
         struct Place {
             const char* name;
             Vec3 position;
@@ -169,16 +172,23 @@ struct Builder {
             {"BannerLeft", {-340, 0, 0}},         {"BannerCenter", {0, 0, 0}},      {"BannerRight", {340, 0, 0}},
             {"BannerBottomLeft", {-340, -334, 0}}, {"BannerBottom", {0, -334, 0}}, {"BannerBottomRight", {340, -334, 0}},
         };
+        // Each place shows the promotion picture (3:1) and is a control: a tap opens the store.
         for (const auto& p : places) {
             auto& place = object(p.name, banner, p.position);
-            picture(place, "", {320, 100}, d);
+            control(place, "", {330, 110}, d, bannerScript, "BannerClicked");
             place.setActive(false);
         }
+        // The video in a frame at the bottom left, the promoted game's name above it.
         auto& video = object("KivCrossPromoVideoCanvas", root);
-        auto& holder = object("CrossPromoVideoHolder", video);
-        label(object("Text_Label_Name", holder, {0, -280, 0}), "", {600, 50}, 30, d + 1);
+        auto& holder = object("CrossPromoVideoHolder", video, {-300, -220, 0});
+        picture(object("Frame", holder), "services/preloader_backdrop", {400, 280}, d);
+        auto& screen = picture(object("VideoScreen", holder, {0, -12, 0}), "", {384, 216}, d + 1);
+        auto& name = label(object("Text_Label_Name", holder, {0, 118, 0}), "", {380, 36}, 26, d + 1);
+        name.bold = true;
+        name.color = {1, 1, 1, 1};
         holder.setActive(false);
-        object("CrossPromoVideoPlayer", video);
+        auto& player = object("CrossPromoVideoPlayer", video).addComponent<engine::VideoPlayer>();
+        screen.texture = player.texture;
     }
 
     void diagnosticsLog(SceneObject& root) {

@@ -16,7 +16,11 @@
 // Objects by name (for scripts and tests): "ConsentPopUpLandscape" / "ConsentPopUpPortrait",
 // each with "ConsentAccept", "ConsentDecline" and "PrivacyPolicyLink"; "KivMessagePanel" with
 // "OkayButton"; "KivPreLoaderCanvas"; "KivSocialShareCanvas"; "FacebookConnectCanvas";
-// "KivCrossPromoBannerCanvas"; "KivCrossPromoVideoCanvas"; "KivLogScrollView" with
+// "KivCrossPromoBannerCanvas" (KivCrossPromoBannerCanvasScript) with its nine places
+// "BannerTopLeft" ... "BannerBottomRight" (picture and button each, hidden);
+// "KivCrossPromoVideoCanvas" with "CrossPromoVideoHolder" ("Frame", "VideoScreen" showing the
+// player's texture, "Text_Label_Name"; hidden) and "CrossPromoVideoPlayer" (engine::VideoPlayer);
+// "KivLogScrollView" with
 // "ShowHideLogButton", "LogScrollUp", "LogScrollDown".
 #include <functional>
 
@@ -30,7 +34,8 @@ namespace services {
 struct KivServicesParts {
     // Adds the ad adapters (BasicAdNetwork components) to the services object, before it wakes.
     std::function<void(engine::SceneObject& servicesObject, const KivSettings& settings)> addAdNetworks;
-    // The remote ad configuration's request and fallback (see KivUtilities).
+    // Stand-ins for the remote ad configuration's request and fallback (tests); empty: the real
+    // ones (see KivUtilities).
     KivUtilities::ConfigurationRoutine selectAdNetwork;
     KivUtilities::ConfigurationRoutine startAdNetworkAfterDelay;
 };

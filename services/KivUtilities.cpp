@@ -46,6 +46,9 @@ void KivUtilities::describe(engine::Operations<KivUtilities>& ops) {
     ops.add("DestroyBannerAd", &KivUtilities::DestroyBannerAd);
     ops.add("LogScreen", &KivUtilities::LogScreen);
     ops.add("LogEvent", &KivUtilities::LogEventName);
+    ops.add("ShowCrossPromo", &KivUtilities::ShowCrossPromo);
+    ops.add("HideCrossPromo", &KivUtilities::HideCrossPromo);
+    ops.add("ItemClicked", &KivUtilities::ItemClicked);
 }
 
 // ---- start-up --------------------------------------------------------------------------------
@@ -115,9 +118,10 @@ engine::Routine KivUtilities::InitializeKivUtilitiesHeavyFunctions(bool p_wait) 
                             "KivCrossPromoVideoCanvas/CrossPromoVideoHolder");
     if (!holder) co_return;
     crossPromoVideoHolder = holder;
-    auto* player = required(object().find("KivCrossPromoVideoCanvas/CrossPromoVideoPlayer"),
-                            "KivCrossPromoVideoCanvas/CrossPromoVideoPlayer");
-    if (!player) co_return;
+    auto* playerObject = object().find("KivCrossPromoVideoCanvas/CrossPromoVideoPlayer");
+    auto* player = playerObject ? playerObject->getComponent<engine::VideoPlayer>() : nullptr;
+    if (!required(player ? playerObject : nullptr, "KivCrossPromoVideoCanvas/CrossPromoVideoPlayer (a video player)"))
+        co_return;
     crossPromoVideoPlayer = player;
 
     if (auto* share = object().find("KivSocialShareCanvas")) {
@@ -139,28 +143,12 @@ engine::Routine KivUtilities::InitializeKivUtilitiesHeavyFunctions(bool p_wait) 
     }
 
     if (!gameBundle.empty()) {
-        SelectAdNetwork();
-        StartAdNetworkAfterDelay();
+        startRoutine(SelectAdNetworkHook ? SelectAdNetworkHook(*this) : SelectAdNetwork());
+        startRoutine(StartAdNetworkAfterDelayHook ? StartAdNetworkAfterDelayHook(*this) : StartAdNetworkAfterDelay());
     } else {
         Kiv::LogError("Game Bundle Not Set");
     }
     setInterstitialButtonsInteractable(false);
-}
-
-void KivUtilities::SelectAdNetwork() {
-    if (!SelectAdNetworkHook) {
-        Kiv::Log("Remote ad configuration not installed: SelectAdNetwork skipped");
-        return;
-    }
-    startRoutine(SelectAdNetworkHook(*this));
-}
-
-void KivUtilities::StartAdNetworkAfterDelay() {
-    if (!StartAdNetworkAfterDelayHook) {
-        Kiv::Log("Remote ad configuration not installed: StartAdNetworkAfterDelay skipped");
-        return;
-    }
-    startRoutine(StartAdNetworkAfterDelayHook(*this));
 }
 
 // ---- privacy, store target, time and audio ----------------------------------------------------

@@ -7,18 +7,21 @@
 //   start-up, consent, privacy link, audio pause, overlays, analytics events .. KivUtilities.cpp
 //   ad mediation (priority lists, ready queues, waterfall, rate control) ...... KivMediation.cpp
 //   rating prompt ............................................................ KivRating.cpp
+//   remote ad configuration (request, answer applied, 6 s fallback) ........... KivRemoteConfiguration.cpp
+//   cross-promotion (downloads, banner and video canvases, show/hide, tap) .... KivCrossPromo.cpp
 //
 // Start-up (on creation): survive scene loads; a second copy destroys its own object; the first
 // becomes Instance(); the custom video placements are hidden; with no consent pop-up for the
 // orientation the component stays inert (error on the engine log). With a stored "USERCONSENT"
 // answer the start-up routine runs after 1 s of game time; otherwise the consent pop-up is shown
 // and game time stops until ConsentReceived. The routine starts analytics (only with consent),
-// looks up its children, starts the remote configuration hooks and disables
+// looks up its children, starts the remote configuration routines and disables
 // interstitialAdButtons.
 //
 // Secrets: analyticsAndroidID (and the adapters' keys) are never logged or shown.
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,6 +31,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/media/Texture.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Picture.h"
 #include "services/BasicAdNetwork.h"
@@ -83,9 +87,8 @@ public:
     engine::Ref<engine::SceneObject> consentPopUpLandscape;  // scene setting
     engine::Ref<engine::SceneObject> kivMessagePanel;        // scene setting (carries a KivMessagePanel)
     std::vector<engine::Ref<engine::SceneObject>> customVideoCrossPromoObjects;  // scene setting
-    // Found: the object "KivCrossPromoVideoCanvas/CrossPromoVideoPlayer" that carries the
-    // promotion's video player.
-    engine::Ref<engine::SceneObject> crossPromoVideoPlayer;
+    // Found: the video player on "KivCrossPromoVideoCanvas/CrossPromoVideoPlayer".
+    engine::Ref<engine::VideoPlayer> crossPromoVideoPlayer;
     std::vector<engine::Ref<ui::Button>> interstitialAdButtons;  // enabled only while an interstitial is ready
     float timeInterstitialShown = 0;  // game time of the last rate-controlled interstitial
     CrossPromoAdType fetchedGameCrossPromoAdType = CrossPromoAdType::BannerTopLeft;
@@ -97,11 +100,9 @@ public:
     std::vector<PrivacyPolicyPage> privacyPolicies = KivSettings::defaultPrivacyPolicies();
     bool developmentRun = false;  // a desktop development run: ENABLE_EDITOR_TESTING applies
 
-    // ---- hooks of the remote ad configuration ----
-    // SelectAdNetworkHook: the configuration request, its answer applied (KivAdConfiguration.h).
-    // StartAdNetworkAfterDelayHook: the fallback: after 6 s of game time, when
-    //   ADNETWORKSTARTED is still false, StartAdNetwork("ADNETWORK INITIALIZED FROM TIME EXPIRATION").
-    // The start-up routine starts both at once when gameBundle is set. Unset: logged, skipped.
+    // ---- stand-ins for the remote ad configuration (tests) ----
+    // When set, the start-up routine starts these in place of SelectAdNetwork() and
+    // StartAdNetworkAfterDelay() below.
     ConfigurationRoutine SelectAdNetworkHook;
     ConfigurationRoutine StartAdNetworkAfterDelayHook;
 
@@ -136,9 +137,54 @@ public:
     void ShowFacebookConnectScreen();
     void HideFacebookConnectScreen();
     engine::Routine HideWithDelay();
-    // Start the remote configuration hooks (see above).
-    void SelectAdNetwork();
-    void StartAdNetworkAfterDelay();
+
+    // ---- remote ad configuration ----
+    // The request (POST of "bundle", "platform", "domain" to baseUrl + "ADN/Seladn.php"; logs
+    // "URL = " and the URL), then the answer: "Xml Text = " and its text (cut after
+    // kLoggedAnswerLength characters) to the diagnostics log, read by readAdConfiguration and
+    // applied as KivAdConfiguration.h lists. A request that fails (refused, time-out, too large,
+    // broken) gives an empty text, its reason logged: nothing is applied and the fallback starts
+    // the networks. The HTTP status is not examined: an error page is read like any answer and
+    // ends as malformed XML or at its first missing node.
+    engine::Routine SelectAdNetwork();
+    // The fallback: after 6 s of game time, when ADNETWORKSTARTED is still false,
+    // StartAdNetwork("ADNETWORK INITIALIZED FROM TIME EXPIRATION").
+    engine::Routine StartAdNetworkAfterDelay();
+    // Applies a read answer (steps of KivAdConfiguration.h). Public for tests of single answers.
+    void ApplyAdConfiguration(const KivAdConfiguration& c);
+    static constexpr std::size_t kLoggedAnswerLength = 4096;
+    static constexpr float kFallbackSeconds = 6;
+
+    // ---- cross-promotion ----
+    // One FetchSingleImage routine per game of Games, all at once.
+    void FetchImages(CrossPromoAdType p_cpat, bool p_isCons);
+    // Video placement: the stored file dataDir/videoName is used when it is a playable video,
+    // else GET baseUrl + "ADN/PromoVideos/" + videoName streams into the data folder (kept only
+    // when 200, complete and playable), then SetVideoOnCanvas. Banner: GET baseUrl +
+    // "ADN/PromoImages/" + ImageURL (kept only when 200 and complete, decoded as PNG or JPEG)
+    // into the game's Image and crossPromoImage; after 4 s SetBannerOnCanvas. A name that is
+    // not plain, a failed download or an undecodable file is logged and ends the routine;
+    // a video not stored is asked for again at the next start.
+    engine::Routine FetchSingleImage(Param p);
+    // Puts the stored video on the video canvas (nothing without a holder).
+    void SetVideoOnCanvas(const CrossPromoGame& p_game, bool p_isCons);
+    // Without a banner canvas: looks for an active "KivCrossPromoBannerCanvas" every 2 s until
+    // there is one. Then hides the canvas unless p_isCons, and shows the place child named after
+    // p_cpat with crossPromoImage.
+    engine::Routine SetBannerOnCanvas(CrossPromoGame game, CrossPromoAdType p_cpat, bool p_isCons);
+    // Shows the banner canvas (or the video holder, playing) and reports it, every call.
+    void ShowCrossPromo();
+    // Hides it unless the promotion is consistent, and reports it.
+    void HideCrossPromo();
+    // The banner tap: the store page of the first game of Games (its Bundle must be a package
+    // id, else nothing is opened), reported with its appID. Before any game is known: logged,
+    // nothing opened.
+    void ItemClicked();
+    // Where the video of `videoName` is stored: the data folder / videoName; empty when there is
+    // no data folder or the name is not a plain file name.
+    std::filesystem::path crossPromoVideoPath(const std::string& videoName) const;
+    static constexpr float kBannerPlaceDelay = 4;
+    static constexpr float kBannerCanvasSearchSeconds = 2;
 
     // ---- ad mediation ----
     void StartAdNetwork(const std::string& str);
@@ -171,7 +217,8 @@ public:
 
     // Bindings: "ConsentReceived" (int: 1 accept, 0 decline), "Button_PrivacyPolicyLinkClicked",
     // "HideMessagePopUp", "ShowPreLoader", "HidePreLoader", "ShowFacebookConnectScreen",
-    // "HideFacebookConnectScreen", "DestroyBannerAd", "LogScreen" (string), "LogEvent" (string).
+    // "HideFacebookConnectScreen", "DestroyBannerAd", "LogScreen" (string), "LogEvent" (string),
+    // "ShowCrossPromo", "HideCrossPromo", "ItemClicked".
     static void describe(engine::Operations<KivUtilities>& ops);
 
     // Event sent when analytics has been started.

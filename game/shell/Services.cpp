@@ -14,20 +14,11 @@ namespace {
 void logScreen(const std::string& screenName) {
     if (auto* k = kiv()) k->LogScreen(screenName);
 }
-// Cross-promotion arrives with the remote configuration; until then there is nothing to show.
-template <class K>
-void callShowCrossPromo(K* k) {
-    if constexpr (requires { k->ShowCrossPromo(); }) k->ShowCrossPromo();
-}
-template <class K>
-void callHideCrossPromo(K* k) {
-    if constexpr (requires { k->HideCrossPromo(); }) k->HideCrossPromo();
-}
 void showCrossPromo() {
-    if (auto* k = kiv()) callShowCrossPromo(k);
+    if (auto* k = kiv()) k->ShowCrossPromo();
 }
 void hideCrossPromo() {
-    if (auto* k = kiv()) callHideCrossPromo(k);
+    if (auto* k = kiv()) k->HideCrossPromo();
 }
 void showInterstitialAd(bool rateControlled, std::function<void()> onComplete) {
     if (auto* k = kiv()) k->ShowInterstitialAd(rateControlled, std::move(onComplete));

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "services/BasicAdNetwork.h"
 #include "services/KivUtilities.h"
@@ -136,7 +137,7 @@ inline services::KivUtilities& buildServices(engine::Scene& scene, const Service
         scene.createObject("KivCrossPromoBannerCanvas", &root);
         auto& video = scene.createObject("KivCrossPromoVideoCanvas", &root);
         scene.createObject("CrossPromoVideoHolder", &video);
-        scene.createObject("CrossPromoVideoPlayer", &video);
+        scene.createObject("CrossPromoVideoPlayer", &video).addComponent<engine::VideoPlayer>();
     }
     auto popUp = [&](const char* name) {
         auto& o = scene.createObject(name, &root);

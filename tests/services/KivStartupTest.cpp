@@ -189,7 +189,8 @@ TEST(KivStartup, FindsItsChildrenAndWithoutABundleStartsNoConfiguration) {
     auto& kiv = *started.kiv;
     EXPECT_EQ(kiv.bannerCanvas.get(), kiv.object().find("KivCrossPromoBannerCanvas"));
     EXPECT_EQ(kiv.crossPromoVideoHolder.get(), kiv.object().find("KivCrossPromoVideoCanvas/CrossPromoVideoHolder"));
-    EXPECT_EQ(kiv.crossPromoVideoPlayer.get(), kiv.object().find("KivCrossPromoVideoCanvas/CrossPromoVideoPlayer"));
+    ASSERT_TRUE(kiv.crossPromoVideoPlayer);
+    EXPECT_EQ(&kiv.crossPromoVideoPlayer->object(), kiv.object().find("KivCrossPromoVideoCanvas/CrossPromoVideoPlayer"));
     EXPECT_FALSE(kiv.kivPreLoaderCanvas);
     EXPECT_FALSE(kiv.socialSharePanel);
     EXPECT_TRUE(started.s.journal().empty());

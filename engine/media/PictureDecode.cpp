@@ -1,0 +1,93 @@
+#include "engine/media/PictureDecode.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <cstring>
+#include <optional>
+
+namespace engine {
+
+namespace {
+
+struct Size {
+    std::uint32_t width = 0, height = 0;
+};
+
+std::uint32_t bigEndian(const std::uint8_t* p, int n) {
+    std::uint32_t v = 0;
+    for (int i = 0; i < n; ++i) v = (v << 8) | p[i];
+    return v;
+}
+
+// PNG: the signature, then the IHDR chunk with width and height.
+std::optional<Size> pngSize(std::span<const std::uint8_t> b) {
+    static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (b.size() < 24 || std::memcmp(b.data(), kSignature, 8) != 0 || std::memcmp(b.data() + 12, "IHDR", 4) != 0)
+        return std::nullopt;
+    return Size{bigEndian(b.data() + 16, 4), bigEndian(b.data() + 20, 4)};
+}
+
+// JPEG: the segments up to the first start-of-frame marker, which holds height and width.
+std::optional<Size> jpegSize(std::span<const std::uint8_t> b) {
+    if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
+    std::size_t i = 2;
+    while (i + 4 <= b.size()) {
+        if (b[i] != 0xFF) return std::nullopt;
+        const std::uint8_t marker = b[i + 1];
+        if (marker == 0xFF) {  // fill byte
+            ++i;
+            continue;
+        }
+        const std::uint32_t length = bigEndian(b.data() + i + 2, 2);
+        if (length < 2) return std::nullopt;
+        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (startOfFrame) {
+            if (i + 9 > b.size()) return std::nullopt;
+            return Size{bigEndian(b.data() + i + 7, 2), bigEndian(b.data() + i + 5, 2)};
+        }
+        i += 2 + length;
+    }
+    return std::nullopt;
+}
+
+TexturePtr refuse(std::string* error, std::string why) {
+    if (error) *error = std::move(why);
+    return nullptr;
+}
+
+}  // namespace
+
+TexturePtr decodePicture(std::span<const std::uint8_t> bytes, std::string* error) {
+    auto size = pngSize(bytes);
+    if (!size) size = jpegSize(bytes);
+    if (!size) return refuse(error, "not a PNG or JPEG picture");
+    if (size->width == 0 || size->height == 0 || size->width > kMaxPictureSide || size->height > kMaxPictureSide)
+        return refuse(error, "picture of unusable size " + std::to_string(size->width) + "x" +
+                                 std::to_string(size->height));
+
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
+    if (!rw) return refuse(error, std::string("cannot read the bytes: ") + SDL_GetError());
+    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    if (!loaded) return refuse(error, std::string("cannot decode: ") + IMG_GetError());
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) return refuse(error, std::string("cannot convert to RGBA: ") + SDL_GetError());
+    if (rgba->w != static_cast<int>(size->width) || rgba->h != static_cast<int>(size->height)) {
+        SDL_FreeSurface(rgba);
+        return refuse(error, "picture size differs from its header");
+    }
+
+    auto texture = std::make_shared<Texture>(rgba->w, rgba->h);
+    const std::size_t row = static_cast<std::size_t>(rgba->w) * 4;
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)  // SDL keeps the top row first; the texture the bottom one
+        std::memcpy(texture->pixels().data() + static_cast<std::size_t>(rgba->h - 1 - y) * row,
+                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch, row);
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    texture->markChanged();
+    return texture;
+}
+
+}  // namespace engine

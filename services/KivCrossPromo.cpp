@@ -1,0 +1,189 @@
+// Cross-promotion of KivUtilities: the promoted game's banner picture or video downloaded from
+// the services server, put on its canvas, shown and hidden on request, and the banner tap that
+// opens the promoted game's store page.
+//
+// The configuration's names were checked when it was read (a file name not plain, a bundle not
+// a package id arrive blank); they are checked again here before a request or a path is made,
+// so no caller can get a name from outside past this file.
+#include <filesystem>
+#include <system_error>
+
+#include "engine/core/Engine.h"
+#include "engine/media/PictureDecode.h"
+#include "engine/net/WebRequests.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Picture.h"
+#include "services/Kiv.h"
+#include "services/KivConstants.h"
+#include "services/KivStoreLinks.h"
+#include "services/KivUtilities.h"
+
+namespace services {
+
+namespace {
+
+void setNameLabel(engine::SceneObject* parent, const std::string& name) {
+    auto* labelObject = parent ? parent->find("Text_Label_Name") : nullptr;
+    auto* label = labelObject ? labelObject->getComponent<ui::Label>() : nullptr;
+    if (label) label->setText(name);
+}
+
+}  // namespace
+
+std::filesystem::path KivUtilities::crossPromoVideoPath(const std::string& videoName) const {
+    const auto& dataDir = engine().settings().dataDir;
+    if (dataDir.empty() || !engine::isPlainFileName(videoName)) return {};
+    return dataDir / videoName;
+}
+
+void KivUtilities::FetchImages(CrossPromoAdType p_cpat, bool p_isCons) {
+    if (!Games) return;
+    std::int32_t counter = 0;
+    for (const auto& game : *Games) startRoutine(FetchSingleImage(Param(game, counter++, p_cpat, p_isCons)));
+}
+
+engine::Routine KivUtilities::FetchSingleImage(Param p) {
+    auto& requests = engine().get<engine::WebRequests>();
+
+    if (fetchedGameCrossPromoAdType == CrossPromoAdType::Video) {
+        const std::string& name = p.game.videoName;
+        const std::filesystem::path path = crossPromoVideoPath(name);
+        if (path.empty()) {
+            Kiv::Log(engine().settings().dataDir.empty() ? "Promotion video not fetched: there is no data folder"
+                                                         : "Promotion video not fetched: no usable file name");
+            co_return;
+        }
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(path, ec)) {
+            std::string why;
+            if (engine::isPlayableVideo(path, &why)) {
+                SetVideoOnCanvas(p.game, p.isConsistent);
+                co_return;
+            }
+            // Only complete downloads are ever stored, so this file was broken on the server:
+            // it goes, and the video is fetched again.
+            Kiv::Log("Stored promotion video " + name + " is not playable (" + why + "); fetched again");
+            std::filesystem::remove(path, ec);
+        }
+        const std::string url = baseUrl + std::string(kPromoVideosPath) + name;
+        engine::WebRequest download = requests.download(url, path.parent_path(), name, engine::kVideoLimits);
+        co_await download;
+        if (!download.succeeded()) {
+            Kiv::Log("Promotion video " + name + " not stored (" + engine::toString(download.result()) + ", status " +
+                     std::to_string(download.status()) + "); asked for again at the next start");
+            co_return;
+        }
+        std::string why;
+        if (!engine::isPlayableVideo(download.savedFile(), &why)) {
+            Kiv::Log("Promotion video " + name + " is not playable (" + why + "); not kept");
+            std::filesystem::remove(download.savedFile(), ec);
+            co_return;
+        }
+        SetVideoOnCanvas(p.game, p.isConsistent);
+        co_return;
+    }
+
+    const std::string& name = p.game.ImageURL;
+    if (!engine::isPlainFileName(name)) {
+        Kiv::Log("Promotion picture not fetched: no usable file name");
+        co_return;
+    }
+    engine::WebRequest answer = requests.get(baseUrl + std::string(kPromoImagesPath) + name, engine::kPictureLimits);
+    co_await answer;
+    if (!answer.succeeded()) {
+        Kiv::Log("Promotion picture " + name + " not received (" + engine::toString(answer.result()) + ", status " +
+                 std::to_string(answer.status()) + ")");
+        co_return;
+    }
+    std::string why;
+    engine::TexturePtr picture = engine::decodePicture(answer.bytes(), &why);
+    if (!picture) {
+        Kiv::Log("Promotion picture " + name + " not used: " + why);
+        co_return;
+    }
+    picture->name = name;
+    p.game.Image = std::make_shared<engine::Texture>(*picture);
+    if (Games && p.index >= 0 && static_cast<std::size_t>(p.index) < Games->size())
+        (*Games)[static_cast<std::size_t>(p.index)].Image = p.game.Image;
+    crossPromoImage = picture;
+
+    co_await engine::waitSeconds(kBannerPlaceDelay);
+    startRoutine(SetBannerOnCanvas(p.game, p.crossPromoAdType, p.isConsistent));
+}
+
+engine::Routine KivUtilities::SetBannerOnCanvas(CrossPromoGame game, CrossPromoAdType p_cpat, bool p_isCons) {
+    if (!bannerCanvas) {
+        co_await engine::waitSeconds(kBannerCanvasSearchSeconds);
+        bannerCanvas = engine().scene().find("KivCrossPromoBannerCanvas");
+        startRoutine(SetBannerOnCanvas(std::move(game), p_cpat, p_isCons));
+        co_return;
+    }
+    if (!p_isCons) bannerCanvas->setActive(false);
+    auto* place = bannerCanvas->find(toString(p_cpat));
+    auto* picture = place ? place->getComponent<ui::Picture>() : nullptr;
+    if (!picture) {
+        Kiv::Log(std::string("Banner canvas has no place ") + toString(p_cpat));
+        co_return;
+    }
+    place->setActive(true);
+    picture->texture = crossPromoImage;
+}
+
+void KivUtilities::SetVideoOnCanvas(const CrossPromoGame& p_game, bool p_isCons) {
+    if (!crossPromoVideoHolder) return;
+    if (crossPromoVideoPlayer) crossPromoVideoPlayer->setSource(crossPromoVideoPath(p_game.videoName));
+    setNameLabel(crossPromoVideoHolder.get(), p_game.Name);
+    if (p_isCons) ShowCrossPromo();
+    for (auto& placement : customVideoCrossPromoObjects) {
+        if (!placement) continue;
+        if (crossPromoVideoPlayer) crossPromoVideoPlayer->Play();
+        setNameLabel(placement->childCount() > 0 ? &placement->child(0) : nullptr, p_game.Name);
+        placement->setActive(true);
+    }
+}
+
+void KivUtilities::ShowCrossPromo() {
+    std::string parameter;
+    if (fetchedGameCrossPromoAdType == CrossPromoAdType::Video) {
+        if (!crossPromoVideoHolder) return;
+        crossPromoVideoHolder->setActive(true);
+        if (crossPromoVideoPlayer && !crossPromoVideoPlayer->source().empty()) crossPromoVideoPlayer->Play();
+        parameter = KivConstants::VIDEO;
+    } else {
+        if (!bannerCanvas) return;
+        engine().log().info("setting banner canvas on");
+        bannerCanvas->setActive(true);
+        parameter = KivConstants::BANNER;
+    }
+    if (Instance()) LogEvent(KivConstants::CROSSPROMO, parameter, KivConstants::SHOWN);
+}
+
+void KivUtilities::HideCrossPromo() {
+    std::string parameter;
+    if (fetchedGameCrossPromoAdType == CrossPromoAdType::Video) {
+        if (!crossPromoVideoHolder || local_isConsistent) return;
+        crossPromoVideoHolder->setActive(false);  // the player plays on
+        parameter = KivConstants::VIDEO;
+    } else {
+        if (!bannerCanvas || local_isConsistent) return;
+        bannerCanvas->setActive(false);
+        parameter = KivConstants::BANNER;
+    }
+    LogEvent(KivConstants::CROSSPROMO, parameter, KivConstants::HIDDEN);
+}
+
+void KivUtilities::ItemClicked() {
+    if (!Games || Games->empty()) {
+        Kiv::Log("Cross-promotion tapped before a game was configured; nothing opened");
+        return;
+    }
+    const CrossPromoGame& game = Games->front();
+    if (auto url = storePageUrl(androidTarget, game.Bundle)) {
+        engine().openURL(*url);
+    } else {
+        Kiv::Log("Cross-promoted game has no package id; no store page opened");
+    }
+    if (Instance()) LogEvent(KivConstants::CROSSPROMO, KivConstants::BANNERCLICKED, game.appID);
+}
+
+}  // namespace services
