@@ -154,12 +154,14 @@ std::string dataDir() {
     return dir.string();
 }
 
+// range(0): 0 in a window, 1 headless, 2 headless without the services library.
 void BM_StartupFirstFrame(benchmark::State& state) {
-    const bool headless = state.range(0) == 1;
+    const int mode = static_cast<int>(state.range(0));
     std::vector<std::string> args{(binaryDir().parent_path() / "cupcake").string(), "--frames", "1", "--data-dir",
                                   dataDir(), "--log", "/dev/stdout"};
-    if (headless) args.insert(args.begin() + 1, "--headless");
-    state.SetLabel(headless ? "headless" : "window");
+    if (mode >= 1) args.insert(args.begin() + 1, "--headless");
+    if (mode == 2) args.push_back("--no-services");
+    state.SetLabel(mode == 0 ? "window" : mode == 1 ? "headless" : "headless, no services");
     runStartup(state, args, "First frame drawn");
 }
 
@@ -175,5 +177,5 @@ BENCHMARK(BM_FullScreenBlit)
     ->ArgsProduct({{1920}, {1080}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_MenuFirstFrameInProcess)->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StartupFirstFrame)->Arg(1)->Arg(0)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupFirstFrame)->Arg(1)->Arg(0)->Arg(2)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupEmptySdl)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
