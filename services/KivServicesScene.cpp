@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/media/Texture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Picture.h"
@@ -69,9 +70,23 @@ struct Builder {
         return b;
     }
     // A dim full-screen backdrop that also takes the touches meant for the game below it.
+    // It is one dim colour, so it is a tiny texture stretched over any screen: rasterising art at
+    // the size of the whole screen would cost more than the rest of the first frame.
     void backdrop(SceneObject& parent, int depth) {
+        static const engine::TexturePtr dim = [] {
+            auto t = std::make_shared<engine::Texture>(2, 2);
+            for (std::size_t i = 0; i < t->pixels().size(); i += 4) {
+                t->pixels()[i] = 0x1F;
+                t->pixels()[i + 1] = 0x24;
+                t->pixels()[i + 2] = 0x33;
+                t->pixels()[i + 3] = 140;
+            }
+            t->name = "services/backdrop";
+            return t;
+        }();
         auto& o = object("Backdrop", parent);
-        auto& p = picture(o, "services/preloader_backdrop", {4000, 2400}, depth);
+        auto& p = picture(o, "", {4000, 2400}, depth);
+        p.texture = dim;
         p.alpha = 0.85f;
         o.addComponent<ui::Button>();
     }
