@@ -31,6 +31,8 @@ foreach(dir ${test_dirs})
   target_compile_definitions(${exe} PRIVATE
     CUPCAKE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     CUPCAKE_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # No display and no audio device: SDL's dummy drivers. (The audio driver is set by the test
+  # presets and scripts/test: a list of variables does not survive the discovery script.)
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
 endforeach()
