@@ -1,0 +1,224 @@
+// The eating screen and the whole game, each against its peer measured in the same run:
+//   BM_EatingFrame/W/H      one frame of the eating screen with a bite in it (the canvas
+//                           stamps, uploads and is drawn with SDL's software renderer into
+//                           memory); counter x_blit = frame time over the peer's
+//   BM_FullScreenBlit/W/H   the peer: one full-screen texture copy with the same renderer
+//   BM_WholeGame/W/H        `cupcake --headless --script demo/full-game.txt` spawned as a real
+//                           process on a fresh data folder: counters x_realtime (game seconds
+//                           per wall second) and peak_rss_MiB (wait4's ru_maxrss)
+//   BM_EmptySdlMemory       the peer of the memory: bench_empty_sdl's peak resident size;
+//                           BM_WholeGame's x_empty_sdl is its peak over this one
+// Targets: eating frame <= 4.5 x blit; whole game >= 20 x real time; peak memory of a whole game
+// at 1920 x 1080 <= 8 x the empty SDL2 program.
+#include <benchmark/benchmark.h>
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/GameScene.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "game/decoration/Decoration.h"
+#include "game/shell/GameNavigationController.h"
+
+extern char** environ;
+
+namespace {
+
+std::filesystem::path binaryDir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+
+// A finger that lifts and presses again in every frame, each time somewhere else on the
+// cupcakes: one bite a frame.
+class BiteEveryFrame : public engine::FrameHooks {
+public:
+    explicit BiteEveryFrame(engine::Engine& e) : engine_(e) {}
+    void beforeUpdate() override {
+        engine::Input& in = engine_.input();
+        const float w = static_cast<float>(in.screenWidth()), h = static_cast<float>(in.screenHeight());
+        const float t = static_cast<float>(n_++ % 97) / 97.0f;
+        in.releaseMouse(0);
+        in.setMousePosition({w * (0.05f + 0.55f * t), h * (0.2f + 0.3f * static_cast<float>((n_ * 7) % 13) / 13.0f)});
+        in.pressMouse(0);
+    }
+
+private:
+    engine::Engine& engine_;
+    long n_ = 0;
+};
+
+double fullScreenBlitSeconds(int w, int h, int iterations) {
+    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
+    if (!renderer) return -1;
+    SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    std::vector<Uint32> pixels(static_cast<std::size_t>(w) * h);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | (static_cast<Uint32>(i * 2654435761u) >> 8);
+    SDL_UpdateTexture(picture, nullptr, pixels.data(), w * 4);
+    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < iterations; ++i) {
+        SDL_RenderCopy(renderer, picture, nullptr, nullptr);
+        SDL_RenderFlush(renderer);
+    }
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / iterations;
+    SDL_DestroyTexture(picture);
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(target);
+    return s;
+}
+
+void BM_FullScreenBlit(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    for (auto _ : state) {
+        const double s = fullScreenBlitSeconds(w, h, 20);
+        if (s < 0) {
+            state.SkipWithError(SDL_GetError());
+            return;
+        }
+        state.SetIterationTime(s);
+    }
+}
+
+void BM_EatingFrame(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    engine::Engine engine(engine::EngineSettings{.assetsDir = std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets"});
+    engine.log().setEcho(false, false);
+    auto platform = std::make_unique<engine::HeadlessPlatform>(w, h);
+    if (!platform->enableRendering()) {
+        state.SkipWithError(platform->renderError().c_str());
+        return;
+    }
+    engine.setPlatform(std::move(platform));
+    engine.loadScene([](engine::Scene& scene) { app::buildGameScene(scene); });
+    engine.runSeconds(1);
+    auto* nav = game::GameNavigationController::Instance();
+    nav->PushPanel(game::GameState::Decoration);
+    engine.runSeconds(1);
+    auto* deco = dynamic_cast<game::Decoration*>(nav->shownPanel(game::GameState::Decoration));
+    if (!deco) {
+        state.SkipWithError("no decoration screen");
+        return;
+    }
+    deco->NextBtnClicked();
+    engine.runSeconds(4);  // eating, pointers up
+    engine.install(std::make_unique<BiteEveryFrame>(engine));
+    engine.runFrames(3);
+    const long uploadsBefore = deco->mpaint->surface()->uploadCount();
+    for (auto _ : state) engine.tick(1.0 / 60.0);
+    const long bites = deco->mpaint->surface()->uploadCount() - uploadsBefore;
+    state.counters["bites_per_frame"] = static_cast<double>(bites) / static_cast<double>(state.iterations());
+    const double blit = fullScreenBlitSeconds(w, h, 200);
+    state.counters["blit_ms"] = blit * 1e3;
+    state.counters["x_blit"] = benchmark::Counter(static_cast<double>(state.iterations()) * blit,
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+struct Run {
+    double wallSeconds = -1;
+    double peakRssMiB = 0;
+    int status = -1;
+};
+
+// Spawns `args` with its output to /dev/null and waits for it with wait4 for its resources.
+Run spawnAndWait(const std::vector<std::string>& args) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    Run run;
+    pid_t pid = 0;
+    const auto start = std::chrono::steady_clock::now();
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return run;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid) return run;
+    run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakRssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+// The game time of the last line of a log written with --log ("188.800 info ...").
+double lastLogSeconds(const std::filesystem::path& log) {
+    std::ifstream in(log);
+    std::string line;
+    double last = 0;
+    while (std::getline(in, line)) {
+        try {
+            last = std::stod(line);
+        } catch (...) {
+        }
+    }
+    return last;
+}
+
+double emptySdlPeakMiB() {
+    const Run r = spawnAndWait({(binaryDir() / "bench_empty_sdl").string()});
+    return r.status == 0 ? r.peakRssMiB : -1;
+}
+
+void BM_EmptySdlMemory(benchmark::State& state) {
+    for (auto _ : state) {
+        const Run r = spawnAndWait({(binaryDir() / "bench_empty_sdl").string()});
+        if (r.status != 0) {
+            state.SkipWithError("build bench_empty_sdl first");
+            return;
+        }
+        state.SetIterationTime(r.wallSeconds);
+        state.counters["peak_rss_MiB"] = r.peakRssMiB;
+    }
+}
+
+void BM_WholeGame(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const auto game = binaryDir().parent_path() / "cupcake";
+    if (!std::filesystem::exists(game)) {
+        state.SkipWithError(("build " + game.string() + " first").c_str());
+        return;
+    }
+    const auto dir = std::filesystem::temp_directory_path() / ("cupcake-bench-whole-game-" + std::to_string(getpid()));
+    double gameSeconds = 0, wall = 0, peak = 0;
+    for (auto _ : state) {
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        const Run r = spawnAndWait({game.string(), "--headless", "--size", std::to_string(w) + "x" + std::to_string(h),
+                                    "--script", (std::filesystem::path(CUPCAKE_SOURCE_DIR) / "demo/full-game.txt").string(),
+                                    "--data-dir", (dir / "data").string(), "--log", (dir / "game.log").string()});
+        if (r.status != 0) {
+            state.SkipWithError("the demo did not play to its end (see the log in the temporary folder)");
+            return;
+        }
+        state.SetIterationTime(r.wallSeconds);
+        gameSeconds = lastLogSeconds(dir / "game.log");
+        wall = r.wallSeconds;
+        peak = r.peakRssMiB;
+    }
+    std::filesystem::remove_all(dir);
+    state.counters["game_s"] = gameSeconds;
+    state.counters["x_realtime"] = wall > 0 ? gameSeconds / wall : 0;
+    state.counters["peak_rss_MiB"] = peak;
+    const double empty = emptySdlPeakMiB();
+    if (empty > 0) state.counters["x_empty_sdl"] = peak / empty;
+}
+
+}  // namespace
+
+BENCHMARK(BM_EatingFrame)->Args({1920, 1080})->Args({1024, 768})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullScreenBlit)->Args({1920, 1080})->Args({1024, 768})->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeGame)->Args({1024, 768})->Args({1920, 1080})->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_EmptySdlMemory)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
