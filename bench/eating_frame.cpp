@@ -5,9 +5,13 @@
 //   BM_FullScreenBlit/W/H   the peer: one full-screen texture copy with the same renderer
 //   BM_WholeGame/W/H        `cupcake --headless --script demo/full-game.txt` spawned as a real
 //                           process on a fresh data folder: counters x_realtime (game seconds
-//                           per wall second) and peak_rss_MiB (wait4's ru_maxrss)
+//                           per wall second) and peak_rss_MiB
 //   BM_EmptySdlMemory       the peer of the memory: bench_empty_sdl's peak resident size;
 //                           BM_WholeGame's x_empty_sdl is its peak over this one
+// Peak memory is the ru_maxrss that wait4 gives for the measured program. It is read by
+// /usr/bin/time (Debian package "time"), which forks the program from its own small process:
+// a program spawned straight from this large one would carry this process's high-water mark
+// across its exec, and both figures would read as this benchmark's own size.
 // Targets: eating frame <= 4.5 x blit; whole game >= 20 x real time; peak memory of a whole game
 // at 1920 x 1080 <= 8 x the empty SDL2 program.
 #include <benchmark/benchmark.h>
@@ -15,10 +19,10 @@
 #include <SDL.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -129,8 +133,14 @@ struct Run {
     int status = -1;
 };
 
-// Spawns `args` with its output to /dev/null and waits for it with wait4 for its resources.
-Run spawnAndWait(const std::vector<std::string>& args) {
+constexpr const char* kTime = "/usr/bin/time";
+
+// Runs `program` under /usr/bin/time with its output to /dev/null, and reads the peak resident
+// size that time's wait4 reported.
+Run spawnAndWait(std::vector<std::string> program) {
+    const auto rssFile = std::filesystem::temp_directory_path() / ("cupcake-bench-rss-" + std::to_string(getpid()));
+    std::vector<std::string> args{kTime, "-f", "%M", "-o", rssFile.string()};
+    args.insert(args.end(), program.begin(), program.end());
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -145,11 +155,15 @@ Run spawnAndWait(const std::vector<std::string>& args) {
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) return run;
     int status = 0;
-    rusage usage{};
-    if (wait4(pid, &status, 0, &usage) != pid) return run;
+    if (waitpid(pid, &status, 0) != pid) return run;
     run.wallSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.peakRssMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;  // kilobytes on Linux
     run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream in(rssFile);
+    std::string line;
+    while (std::getline(in, line))
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+            run.peakRssMiB = std::stod(line) / 1024.0;  // kilobytes
+    std::filesystem::remove(rssFile);
     return run;
 }
 
@@ -173,6 +187,10 @@ double emptySdlPeakMiB() {
 }
 
 void BM_EmptySdlMemory(benchmark::State& state) {
+    if (!std::filesystem::exists(kTime)) {
+        state.SkipWithError("install /usr/bin/time (Debian package time)");
+        return;
+    }
     for (auto _ : state) {
         const Run r = spawnAndWait({(binaryDir() / "bench_empty_sdl").string()});
         if (r.status != 0) {
@@ -187,8 +205,8 @@ void BM_EmptySdlMemory(benchmark::State& state) {
 void BM_WholeGame(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const auto game = binaryDir().parent_path() / "cupcake";
-    if (!std::filesystem::exists(game)) {
-        state.SkipWithError(("build " + game.string() + " first").c_str());
+    if (!std::filesystem::exists(game) || !std::filesystem::exists(kTime)) {
+        state.SkipWithError(("build " + game.string() + " and install /usr/bin/time first").c_str());
         return;
     }
     const auto dir = std::filesystem::temp_directory_path() / ("cupcake-bench-whole-game-" + std::to_string(getpid()));
