@@ -300,7 +300,9 @@ TEST_F(DecorationPanel, EveryCategoryButPlatesPlaysConfettiOncePerClick) {
     EXPECT_EQ(confettiCopies(), 5u);
     for (const auto& child : panelObject->children()) {
         auto* e = child->getComponent<ui::ParticleEmitter>();
-        if (e && child.get() != panel->confettiParticles.get()) EXPECT_TRUE(child->activeSelf() && e->isEmitting());
+        if (e && child.get() != panel->confettiParticles.get()) {
+            EXPECT_TRUE(child->activeSelf() && e->isEmitting());
+        }
     }
 }
 
