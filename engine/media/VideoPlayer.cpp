@@ -39,6 +39,13 @@ public:
     }
 
     bool open(const std::filesystem::path& file, std::string& error) {
+        // Failures come back as results and are logged once by the player; FFmpeg's own lines
+        // on standard error would only repeat them.
+        static const bool quiet = [] {
+            av_log_set_level(AV_LOG_FATAL);
+            return true;
+        }();
+        (void)quiet;
         int rc = avformat_open_input(&format_, file.c_str(), nullptr, nullptr);
         if (rc < 0) return (error = "cannot open: " + avError(rc)), false;
         if ((rc = avformat_find_stream_info(format_, nullptr)) < 0)
