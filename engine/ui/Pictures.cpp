@@ -4,7 +4,12 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+
+#include "engine/ui/RasterCache.h"
 
 namespace ui {
 
@@ -17,8 +22,61 @@ struct Pictures::Svg {
 };
 
 Pictures::Pictures() : Pictures(engine::Engine::current()) {}
-Pictures::Pictures(engine::Engine& engine) : engine_(engine) {}
-Pictures::~Pictures() = default;
+Pictures::Pictures(engine::Engine& engine) : engine_(engine) {
+    if (!engine_.settings().dataDir.empty())
+        diskCache_ = std::make_unique<RasterCache>(engine_.settings().dataDir / "raster-cache", engine_.log());
+}
+
+Pictures::~Pictures() { flushCache(); }
+
+void Pictures::flushCache() {
+    if (diskCache_) diskCache_->flush();
+}
+
+namespace {
+
+// The number of a width or height attribute in user units ("120" or "120px"), or nullopt
+// for anything else (other units, percentages), which is left to librsvg.
+std::optional<double> plainLength(const std::string& tag, const std::string& attribute) {
+    for (std::size_t at = tag.find(attribute); at != std::string::npos; at = tag.find(attribute, at + 1)) {
+        if (at == 0 || !std::isspace(static_cast<unsigned char>(tag[at - 1]))) continue;
+        std::size_t i = at + attribute.size();
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || tag[i] != '=') continue;
+        ++i;
+        while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        if (i >= tag.size() || (tag[i] != '"' && tag[i] != '\'')) return std::nullopt;
+        const char quote = tag[i];
+        const std::size_t end = tag.find(quote, i + 1);
+        if (end == std::string::npos) return std::nullopt;
+        std::string value = tag.substr(i + 1, end - i - 1);
+        if (value.size() > 2 && value.compare(value.size() - 2, 2, "px") == 0) value.resize(value.size() - 2);
+        char* rest = nullptr;
+        const double v = std::strtod(value.c_str(), &rest);
+        if (value.empty() || rest != value.c_str() + value.size() || !(v > 0) || v > 1e6) return std::nullopt;
+        return v;
+    }
+    return std::nullopt;
+}
+
+// The width and height on the root element of an SVG file, when both are plain numbers.
+std::optional<engine::Vec2> headerSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::string head(4096, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const std::size_t open = head.find("<svg");
+    if (open == std::string::npos) return std::nullopt;
+    const std::size_t close = head.find('>', open);
+    if (close == std::string::npos) return std::nullopt;
+    const std::string tag = head.substr(open, close - open);
+    const auto w = plainLength(tag, "width"), h = plainLength(tag, "height");
+    if (!w || !h) return std::nullopt;
+    return engine::Vec2{static_cast<float>(*w), static_cast<float>(*h)};
+}
+
+}  // namespace
 
 std::optional<std::filesystem::path> Pictures::fileFor(const std::string& resourcePath) const {
     if (resourcePath.empty() || resourcePath.front() == '/' || resourcePath.find('\\') != std::string::npos ||
@@ -68,14 +126,26 @@ Pictures::Svg* Pictures::load(const std::string& resourcePath) {
 bool Pictures::exists(const std::string& resourcePath) { return load(resourcePath) != nullptr; }
 
 std::optional<engine::Vec2> Pictures::nativeSize(const std::string& resourcePath) {
+    if (auto it = svgs_.find(resourcePath); it == svgs_.end()) {
+        // Screens ask the sizes of many pictures they do not show yet: parsing waits for drawing.
+        if (auto known = headerSizes_.find(resourcePath); known != headerSizes_.end()) return known->second;
+        if (auto file = fileFor(resourcePath))
+            if (auto size = headerSize(*file)) return headerSizes_[resourcePath] = *size;
+    }
     Svg* svg = load(resourcePath);
     if (!svg) return std::nullopt;
     return engine::Vec2{static_cast<float>(svg->width), static_cast<float>(svg->height)};
 }
 
 std::optional<RasterImage> Pictures::rasterise(const std::string& resourcePath, int width, int height) {
+    if (width <= 0 || height <= 0) return std::nullopt;
+    const auto known = svgs_.find(resourcePath);
+    const bool missing = known != svgs_.end() && !known->second;  // logged already
+    const auto file = diskCache_ && !missing ? fileFor(resourcePath) : std::nullopt;
+    if (file)
+        if (auto kept = diskCache_->find(resourcePath, *file, width, height)) return kept;
     Svg* svg = load(resourcePath);
-    if (!svg || width <= 0 || height <= 0) return std::nullopt;
+    if (!svg) return std::nullopt;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
@@ -122,6 +192,8 @@ std::optional<RasterImage> Pictures::rasterise(const std::string& resourcePath, 
         }
     }
     cairo_surface_destroy(surface);
+    if (diskCache_)
+        if (auto source = fileFor(resourcePath)) diskCache_->put(resourcePath, *source, image);
     return image;
 }
 

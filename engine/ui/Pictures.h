@@ -4,7 +4,9 @@
 // is logged once ("Picture not found: Icings/7") and then reads as absent.
 //
 // An engine system: `engine.get<ui::Pictures>()`. Rasterising is here too, so that it can be
-// tested without a renderer; the renderer turns the pixels into textures.
+// tested without a renderer; the renderer turns the pixels into textures. With a data folder,
+// rasters are kept on disk between runs (RasterCache.h, folder "raster-cache"), written at the
+// end of the frame that made them; a raster found there needs no SVG parsed.
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -14,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/core/FrameHooks.h"
 #include "engine/core/Math.h"
 
 namespace ui {
@@ -24,11 +27,13 @@ struct RasterImage {
     std::vector<std::uint8_t> rgba;
 };
 
-class Pictures {
+class RasterCache;
+
+class Pictures : public engine::FrameHooks {
 public:
     Pictures();  // for the current engine
     explicit Pictures(engine::Engine& engine);
-    ~Pictures();
+    ~Pictures() override;
     Pictures(const Pictures&) = delete;
     Pictures& operator=(const Pictures&) = delete;
 
@@ -36,16 +41,24 @@ public:
     // folder (absolute, "..", a backslash).
     std::optional<std::filesystem::path> fileFor(const std::string& resourcePath) const;
     bool exists(const std::string& resourcePath);
-    // The picture's own size in UI units (its SVG size), or nullopt when it is missing.
+    // The picture's own size in UI units (its SVG size), or nullopt when it is missing. Read
+    // from the root element's plain width and height when it has them, without parsing the
+    // whole picture.
     std::optional<engine::Vec2> nativeSize(const std::string& resourcePath);
     // The picture drawn to fill width x height pixels, or nullopt when it is missing.
     std::optional<RasterImage> rasterise(const std::string& resourcePath, int width, int height);
+    // Writes the rasters made since the last call to the disk cache (also at the end of every
+    // frame and on destruction).
+    void flushCache();
+    void endOfFrame() override { flushCache(); }
 
 private:
     struct Svg;
     Svg* load(const std::string& resourcePath);
     engine::Engine& engine_;
     std::unordered_map<std::string, std::unique_ptr<Svg>> svgs_;  // nullptr: missing, logged
+    std::unordered_map<std::string, engine::Vec2> headerSizes_;   // read from the root element only
+    std::unique_ptr<RasterCache> diskCache_;                     // null without a data folder
 };
 
 }  // namespace ui

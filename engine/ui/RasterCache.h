@@ -1,0 +1,61 @@
+#pragma once
+// The raster cache: SVG art already drawn at a pixel size, kept in files in the data folder so
+// that the next start draws its first frame without parsing and rendering the art again.
+//
+// An entry is keyed by the picture's resource path, the SVG file's size and modification time,
+// and the pixel size. It holds the raster as raw straight RGBA (row 0 at the top) behind a small
+// header with a checksum. A stale entry (the SVG changed), a corrupt or truncated one reads as
+// absent and is written anew. New entries wait in memory and go to disk in `flush()` (after
+// the frame that made them): each through a temporary file renamed into place, so a crash
+// leaves the old entry or the new one. The folder is kept under `maxBytes`, the entries written
+// longest ago going first. A folder that cannot be written is logged once ("Raster cache: ...")
+// and the game goes on drawing its art afresh.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/ui/Pictures.h"
+
+namespace ui {
+
+class RasterCache {
+public:
+    static constexpr std::uintmax_t kDefaultMaxBytes = 96u << 20;
+
+    RasterCache(std::filesystem::path folder, engine::Log& log, std::uintmax_t maxBytes = kDefaultMaxBytes);
+
+    // The raster of `resourcePath` (its SVG at `svgFile`) at width x height, when an entry for
+    // the file as it is now was kept.
+    std::optional<RasterImage> find(const std::string& resourcePath, const std::filesystem::path& svgFile, int width,
+                                    int height);
+    // Keeps `image` (of `svgFile` as it is now) for writing at the next flush.
+    void put(const std::string& resourcePath, const std::filesystem::path& svgFile, const RasterImage& image);
+    // Writes the entries put since the last flush, then trims the folder to its bound.
+    void flush();
+    bool hasPending() const { return !pending_.empty(); }
+
+    // The file an entry lives in (for tests).
+    std::filesystem::path entryFile(const std::string& resourcePath, int width, int height) const;
+
+private:
+    struct Pending {
+        std::string resourcePath;
+        std::uint64_t fileSize = 0;
+        std::int64_t fileTime = 0;
+        RasterImage image;
+    };
+    bool write(const Pending& entry);
+    void trim();
+    void fail(const std::string& what);
+
+    std::filesystem::path folder_;
+    engine::Log& log_;
+    std::uintmax_t maxBytes_;
+    std::vector<Pending> pending_;
+    bool failed_ = false;  // logged once; no more writes
+};
+
+}  // namespace ui
