@@ -55,8 +55,13 @@ struct Texture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     long lastUsed = 0;
-    bool opaque = false;  // every pixel has alpha 255: drawn without blending when fully shown
+    bool opaque = false;   // every pixel has alpha 255: drawn without blending when fully shown
+    bool uniform = false;  // every pixel is the same: any part of it stretched looks the same
 };
+
+bool allPixelsSame(const std::uint32_t* pixels, std::size_t count) {
+    return std::all_of(pixels, pixels + count, [&](std::uint32_t p) { return p == pixels[0]; });
+}
 
 // The size a widget asked for in the frames before, to tell a still picture from one whose
 // size animates.
@@ -141,7 +146,7 @@ struct UiRenderer::Cache {
         SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        scratch = {t, w, h, frame, opaque};
+        scratch = {t, w, h, frame, opaque, allPixelsSame(argb.data(), argb.size())};
         return &scratch;
     }
     Texture scratch;
@@ -236,9 +241,10 @@ struct UiRenderer::Cache {
             // converted to the renderer's own format once here, so drawing is a plain blit.
             void* locked = nullptr;
             int pitch = 0;
+            const int w = source->width(), h = source->height();
+            const std::uint8_t* src = source->pixels().data();
+            s.tex.uniform = allPixelsSame(reinterpret_cast<const std::uint32_t*>(src), static_cast<std::size_t>(w) * h);
             if (SDL_LockTexture(s.tex.texture, nullptr, &locked, &pitch) == 0) {
-                const int w = source->width(), h = source->height();
-                const std::uint8_t* src = source->pixels().data();
                 for (int y = 0; y < h; ++y)
                     SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGBA32, src + static_cast<std::size_t>(h - 1 - y) * w * 4, w * 4,
                                       SDL_PIXELFORMAT_ARGB8888, static_cast<std::uint8_t*>(locked) + static_cast<std::ptrdiff_t>(y) * pitch, pitch);
@@ -293,7 +299,18 @@ void drawRect(Frame& f, const Texture& tex, const engine::SceneObject& o, Vec2 l
         x = std::round(centre.x - w / 2);
         y = std::round(static_cast<float>(f.screen.pixelHeight) - centre.y - h / 2);
     }
-    const SDL_FRect dst{x, y, w, h};
+    SDL_FRect dst{x, y, w, h};
+    const double angle = std::fmod(-static_cast<double>(o.worldRotation()), 360.0);
+    if (tex.uniform && angle == 0) {
+        // A stretched single colour (a dim backdrop) looks the same cut to the screen, and
+        // software drawing stretches only what is left (a backdrop larger than the screen
+        // would otherwise be stretched whole first).
+        const float x0 = std::max(dst.x, 0.0f), y0 = std::max(dst.y, 0.0f);
+        const float x1 = std::min(dst.x + dst.w, static_cast<float>(f.screen.pixelWidth));
+        const float y1 = std::min(dst.y + dst.h, static_cast<float>(f.screen.pixelHeight));
+        if (x1 - x0 < 0.01f || y1 - y0 < 0.01f) return;
+        dst = {x0, y0, x1 - x0, y1 - y0};
+    }
     int flip = SDL_FLIP_NONE;
     if ((scale.x < 0) != flipX) flip |= SDL_FLIP_HORIZONTAL;
     if (scale.y < 0) flip |= SDL_FLIP_VERTICAL;
@@ -305,7 +322,6 @@ void drawRect(Frame& f, const Texture& tex, const engine::SceneObject& o, Vec2 l
     c.colour = {toByte(colour.r), toByte(colour.g), toByte(colour.b), toByte(alpha * colour.a)};
     c.blend = tex.opaque && c.colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     // Our angles turn anticlockwise with y up, SDL's clockwise with y down: the same on screen.
-    const double angle = std::fmod(-static_cast<double>(o.worldRotation()), 360.0);
     c.angle = angle == 0 ? 0 : angle;
     f.commands.push_back(std::move(c));
 }

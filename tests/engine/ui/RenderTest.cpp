@@ -307,3 +307,28 @@ TEST_F(RenderTest, ParticlesAreDrawn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A dim backdrop (one colour stretched from a tiny texture) far larger than the screen shows
+// the same as one cut to the screen: blended everywhere it covers, nothing beyond its edge.
+TEST_F(RenderTest, AOneColourBackdropLargerThanTheScreenCoversJustItsPart) {
+    auto texture = std::make_shared<engine::Texture>(2, 2);
+    for (int i = 0; i < 4; ++i) {
+        const std::uint8_t px[4] = {0, 0, 255, 128};
+        std::copy(px, px + 4, texture->pixels().begin() + 4 * i);
+    }
+    texture->markChanged();
+    // 4000 x 2400 units, its left edge at x = -400 (screen pixel 56 of 512).
+    auto& o = engine_.scene().createObject("backdrop");
+    o.transform.localPosition = {1600, 0, 0};
+    auto& p = o.addComponent<ui::Picture>("");
+    p.texture = texture;
+    p.size = {4000, 2400};
+    draw();
+    EXPECT_THAT(at(30, 200), IsColour(255, 255, 255, 0)) << "beyond the edge";
+    for (auto [x, y] : {std::pair{60, 200}, {511, 383}, {300, 0}, {511, 0}})
+        EXPECT_THAT(at(x, y), IsColour(127, 127, 255, 2)) << x << ", " << y;
+}
+
+}  // namespace
