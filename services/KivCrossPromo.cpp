@@ -179,6 +179,7 @@ void KivUtilities::ItemClicked() {
     }
     const CrossPromoGame& game = Games->front();
     if (auto url = storePageUrl(androidTarget, game.Bundle)) {
+        engine().log().info("Opening the store page " + *url);
         engine().openURL(*url);
     } else {
         Kiv::Log("Cross-promoted game has no package id; no store page opened");

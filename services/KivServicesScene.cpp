@@ -178,6 +178,9 @@ struct Builder {
         const int d = kServicesOverlayDepth;
         auto& banner = object("KivCrossPromoBannerCanvas", root);
         auto& bannerScript = banner.addComponent<KivCrossPromoBannerCanvasScript>();
+        // The bottom row stands on the ad network's banner strip (100 units at the screen's
+        // bottom edge), so the two never cover each other.
+        constexpr float kBottomRow = -384 + 100 + 55;
         struct Place {
             const char* name;
             Vec3 position;
@@ -185,7 +188,8 @@ struct Builder {
         const Place places[] = {
             {"BannerTopLeft", {-340, 334, 0}},    {"BannerTop", {0, 334, 0}},       {"BannerTopRight", {340, 334, 0}},
             {"BannerLeft", {-340, 0, 0}},         {"BannerCenter", {0, 0, 0}},      {"BannerRight", {340, 0, 0}},
-            {"BannerBottomLeft", {-340, -334, 0}}, {"BannerBottom", {0, -334, 0}}, {"BannerBottomRight", {340, -334, 0}},
+            {"BannerBottomLeft", {-340, kBottomRow, 0}}, {"BannerBottom", {0, kBottomRow, 0}},
+            {"BannerBottomRight", {340, kBottomRow, 0}},
         };
         // Each place shows the promotion picture (3:1) and is a control: a tap opens the store.
         for (const auto& p : places) {

@@ -81,12 +81,12 @@ std::vector<std::string> downloads(const TempFolder& data) {
 }
 
 TEST(KivCrossPromo, BannerFromTheRealServerIsPlacedShownHiddenAndItsTapOpensTheStore) {
-    kivtest::KivServerProcess server;  // BannerBottomRight, isConsistent 0
+    kivtest::KivServerProcess server;  // BannerTopLeft, isConsistent 0
     ASSERT_FALSE(server.baseUrl().empty());
     TempFolder data("banner");
     GameServices g(data.path, server.baseUrl());
     auto& kiv = *g.kiv;
-    auto& corner = place(g, "BannerBottomRight");
+    auto& corner = place(g, "BannerTopLeft");
     ASSERT_TRUE(g.runUntil([&] { return corner.activeSelf(); }));
     const double placedAt = g.now();
     EXPECT_GE(placedAt, 1 + services::KivUtilities::kBannerPlaceDelay);  // start-up, then the 4 s wait
@@ -98,7 +98,7 @@ TEST(KivCrossPromo, BannerFromTheRealServerIsPlacedShownHiddenAndItsTapOpensTheS
     ASSERT_TRUE(kiv.Games && kiv.Games->front().Image);
     EXPECT_EQ(kiv.Games->front().Image->pixels(), kiv.crossPromoImage->pixels());
     EXPECT_FALSE(kiv.bannerCanvas->activeSelf());  // not consistent: hidden until a screen asks
-    for (const char* other : {"BannerTopLeft", "BannerTop", "BannerTopRight", "BannerLeft", "BannerCenter",
+    for (const char* other : {"BannerBottomRight", "BannerTop", "BannerTopRight", "BannerLeft", "BannerCenter",
                               "BannerRight", "BannerBottomLeft", "BannerBottom"})
         EXPECT_FALSE(place(g, other).activeSelf()) << other;
 
@@ -219,15 +219,17 @@ TEST(KivCrossPromo, HostileDownloadsKeepNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder data("hostile");
+        // The data folder inside a folder of the test's own, so anything written beside it shows.
+        TempFolder outer("hostile");
+        TempFolder data("hostile-data");
+        fs::rename(data.path, outer.path / "data");
+        data.path = outer.path / "data";
         const bool isVideo = c.adType == "Video";
         const std::string image = isVideo ? "bubblebath-banner.png" : (c.raw.empty() ? "../x.png" : "bubblebath-banner.png");
         ScriptedPublisher publisher(configuration(c.adType, 1, isVideo ? c.name : "bubblebath-promo.mp4", image));
         publisher.file(std::string("/GSrvrsControl/ADN/") + (isVideo ? "PromoVideos/" : "PromoImages/") +
                            (isVideo ? c.name : image),
                        c.raw);
-        const auto outside = fs::directory_iterator(data.path.parent_path());
-        const std::size_t outsideBefore = std::distance(outside, fs::directory_iterator());
         {
             GameServices g(data.path, publisher.baseUrl());
             ASSERT_TRUE(g.runUntil([&] { return g.logged(c.logLine); }, 20s));
@@ -238,10 +240,9 @@ TEST(KivCrossPromo, HostileDownloadsKeepNothing) {
             EXPECT_TRUE(g.kiv->ADNETWORKSTARTED);  // the game plays on
         }
         EXPECT_TRUE(downloads(data).empty());
-        const std::size_t outsideAfter = std::distance(fs::directory_iterator(data.path.parent_path()), fs::directory_iterator());
-        EXPECT_LE(outsideAfter, outsideBefore);
-        EXPECT_FALSE(fs::exists(data.path.parent_path() / "escape.mp4"));
-        EXPECT_FALSE(fs::exists(data.path.parent_path() / "x.mp4"));
+        EXPECT_EQ(outer.entries(), std::vector<std::string>{"data"});
+        EXPECT_FALSE(fs::exists(outer.path.parent_path() / "escape.mp4"));
+        EXPECT_FALSE(fs::exists(outer.path.parent_path() / "x.mp4"));
         if (c.raw.empty()) {
             EXPECT_EQ(publisher.requestsTo("/GSrvrsControl/ADN/Promo"), 0);
         }

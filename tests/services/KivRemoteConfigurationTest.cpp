@@ -300,7 +300,9 @@ TEST(KivRemoteConfiguration, TheRealServerAnswersThisGamesConfiguration) {
     EXPECT_EQ(g.kiv->INTERSTITIALRATE, 2);
     EXPECT_EQ(classes(g.kiv->interstitialImplementsPrioritized),
               (std::vector<std::string>{"KivVendelAdsImplementation", "KivIronSourceImplementation"}));
-    EXPECT_EQ(g.kiv->fetchedGameCrossPromoAdType, CrossPromoAdType::BannerBottomRight);
+    EXPECT_EQ(g.kiv->fetchedGameCrossPromoAdType, CrossPromoAdType::BannerTopLeft);
+    ASSERT_TRUE(g.kiv->Games);
+    EXPECT_EQ(g.kiv->Games->front().Bundle, "com.kiv.bubblebath");
 }
 
 TEST(KivRemoteConfiguration, WithTheServerStoppedTheNetworksStartFromTheFallbackAtSixSeconds) {
