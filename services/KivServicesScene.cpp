@@ -197,12 +197,13 @@ struct Builder {
             control(place, "", {330, 110}, d, bannerScript, "BannerClicked");
             place.setActive(false);
         }
-        // The video in a frame at the bottom left, the promoted game's name above it.
+        // The video in a frame at the top left (clear of the ad strip at the bottom and of the
+        // screens' controls), the promoted game's name above it.
         auto& video = object("KivCrossPromoVideoCanvas", root);
-        auto& holder = object("CrossPromoVideoHolder", video, {-300, -220, 0});
-        picture(object("Frame", holder), "services/preloader_backdrop", {400, 280}, d);
-        auto& screen = picture(object("VideoScreen", holder, {0, -12, 0}), "", {384, 216}, d + 1);
-        auto& name = label(object("Text_Label_Name", holder, {0, 118, 0}), "", {380, 36}, 26, d + 1);
+        auto& holder = object("CrossPromoVideoHolder", video, {-330, 258, 0});
+        picture(object("Frame", holder), "services/preloader_backdrop", {336, 236}, d);
+        auto& screen = picture(object("VideoScreen", holder, {0, -20, 0}), "", {320, 180}, d + 1);
+        auto& name = label(object("Text_Label_Name", holder, {0, 94, 0}), "", {320, 32}, 24, d + 1);
         name.bold = true;
         name.color = {1, 1, 1, 1};
         holder.setActive(false);
