@@ -274,6 +274,7 @@ TEST(KivRemoteConfiguration, AHangingServerNeitherHoldsUpAFrameNorTheFallbackAnd
         std::this_thread::sleep_for(1ms);
     }
     EXPECT_LT(longest, 50.0) << "a frame took " << longest << " ms while the request hung";
+    RecordProperty("longest_frame_us", static_cast<int>(longest * 1000));
     ASSERT_TRUE(g.kiv->ADNETWORKSTARTED);
     EXPECT_TRUE(g.kivLogged("ADNETWORK INITIALIZED FROM TIME EXPIRATION"));
     EXPECT_FALSE(g.kivLogged("Xml Text = "));  // still waiting
