@@ -52,18 +52,43 @@ SdlMixerAudio::~SdlMixerAudio() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-AudioClipPtr SdlMixerAudio::load(const std::filesystem::path& file, const std::string& name) {
-    Mix_Chunk* chunk = Mix_LoadWAV(file.string().c_str());
-    if (!chunk) {
-        logWarning("Sound '" + name + "' could not be read: " + Mix_GetError());
-        return nullptr;
+// A clip's samples, decoded when it first plays: a game has many more sounds than its first
+// screen plays, and decoding them all cost about 20 ms of every start.
+struct SdlMixerAudio::Samples {
+    std::filesystem::path file;
+    Mix_Chunk* chunk = nullptr;
+    bool failed = false;  // logged once
+    ~Samples() {
+        if (chunk) Mix_FreeChunk(chunk);
     }
+};
+
+Mix_Chunk* SdlMixerAudio::decode(Samples& samples, const std::string& name) {
+    if (!samples.chunk && !samples.failed) {
+        samples.chunk = Mix_LoadWAV(samples.file.string().c_str());
+        if (!samples.chunk) {
+            samples.failed = true;
+            logWarning("Sound '" + name + "' could not be read: " + Mix_GetError());
+        }
+    }
+    return samples.chunk;
+}
+
+AudioClipPtr SdlMixerAudio::load(const std::filesystem::path& file, const std::string& name) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
-    // Chunks are decoded to the device format, so the length follows from their byte count.
-    const double bytesPerSecond = static_cast<double>(frequency_) * outputChannels_ * bytesPerSample_;
-    clip->length = bytesPerSecond > 0 ? chunk->alen / bytesPerSecond : 0;
-    clip->data = std::shared_ptr<void>(chunk, [](void* c) { Mix_FreeChunk(static_cast<Mix_Chunk*>(c)); });
+    auto samples = std::make_shared<Samples>();
+    samples->file = file;
+    clip->length = wavLength(file);
+    if (clip->length <= 0) {
+        // Not a WAV whose header tells its length: decode now and count the samples (chunks
+        // are decoded to the device format, so the length follows from their byte count).
+        Mix_Chunk* chunk = decode(*samples, name);
+        if (!chunk) return nullptr;
+        const double bytesPerSecond = static_cast<double>(frequency_) * outputChannels_ * bytesPerSample_;
+        clip->length = bytesPerSecond > 0 ? chunk->alen / bytesPerSecond : 0;
+    }
+    clip->data = std::move(samples);
     return clip;
 }
 
@@ -77,7 +102,8 @@ int SdlMixerAudio::channelOf(int voice) const {
 }
 
 void SdlMixerAudio::play(int voice, const AudioClip& clip, bool loop, float volume) {
-    auto* chunk = static_cast<Mix_Chunk*>(clip.data.get());
+    auto* samples = static_cast<Samples*>(clip.data.get());
+    Mix_Chunk* chunk = samples ? decode(*samples, clip.name) : nullptr;
     if (!chunk) return;
     int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
     if (channel < 0) {

@@ -2,12 +2,14 @@
 // Sound on the audio device through SDL_mixer. Every voice the engine's mixer starts plays on
 // a mixer channel of its own, so one-shots overlap, and the music and loop sources keep their
 // channels while they play; more channels are allocated when all are busy. The global pause is
-// Mix_Pause(-1) / Mix_Resume(-1).
+// Mix_Pause(-1) / Mix_Resume(-1). A WAV clip is decoded when it first plays.
 #include <map>
 #include <memory>
 #include <vector>
 
 #include "engine/media/AudioOutput.h"
+
+struct Mix_Chunk;
 
 namespace engine {
 
@@ -32,7 +34,10 @@ public:
     int channelOf(int voice) const;
 
 private:
+    struct Samples;
     SdlMixerAudio(int frequency, int channels, std::uint16_t format);
+    // The clip's samples decoded (on first use); nullptr when they cannot be (logged once).
+    static ::Mix_Chunk* decode(Samples& samples, const std::string& name);
     // The channel still belongs to `voice` (a finished one-shot's channel may have gone to a
     // later voice, which stopping the old one must not cut off).
     bool owns(int voice, int channel) const;

@@ -119,3 +119,27 @@ TEST(SdlMixerAudio, WithNoAudioDeviceTheRecorderPlays) {
     engine.get<AudioMixer>().setOutput(std::move(output));
     engine.runFrames(1);
 }
+
+// A WAV is decoded when it first plays (its length comes from its header), so a clip that
+// cannot be decoded by then is logged once and plays as silence.
+TEST(SdlMixerAudio, WavClipsAreDecodedWhenTheyFirstPlay) {
+    Engine engine;
+    AudioDriver driver("dummy");
+    std::string error;
+    auto audio = SdlMixerAudio::open(&error);
+    ASSERT_TRUE(audio) << error;
+    const auto file = writeWav("late", 0.25);
+    auto late = audio->load(file, "sounds/late");
+    ASSERT_TRUE(late);
+    EXPECT_NEAR(late->length, 0.25, 0.01);
+    std::filesystem::remove(file);  // gone before it first plays
+    EXPECT_FALSE(engine.log().contains("could not be read", LogLevel::Warning)) << "nothing decoded at load";
+    audio->play(1, *late, false, 1.0f);
+    audio->play(2, *late, false, 1.0f);
+    EXPECT_EQ(audio->channelOf(1), -1);
+    EXPECT_EQ(engine.log().count("Sound 'sounds/late' could not be read"), 1u);
+
+    auto click = audio->load(writeWav("click-late", 0.5), "sounds/click");
+    audio->play(3, *click, false, 1.0f);
+    EXPECT_EQ(Mix_Playing(audio->channelOf(3)), 1);
+}
