@@ -102,6 +102,7 @@ void BM_EatingFrame(benchmark::State& state) {
         state.SkipWithError(platform->renderError().c_str());
         return;
     }
+    platform->setDrawEveryFrame(true);  // the cost of a frame as a window would draw it
     engine.setPlatform(std::move(platform));
     engine.loadScene([](engine::Scene& scene) { app::buildGameScene(scene); });
     engine.runSeconds(1);

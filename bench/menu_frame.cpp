@@ -43,6 +43,7 @@ void BM_MenuFrame(benchmark::State& state) {
         state.SkipWithError(platform->renderError().c_str());
         return;
     }
+    platform->setDrawEveryFrame(true);  // the cost of a frame as a window would draw it
     engine.setPlatform(std::move(platform));
     engine.loadScene([](engine::Scene& scene) { app::buildGameScene(scene); });
     engine.runSeconds(3);  // the menu's entrance is over, its pictures rasterised at this size

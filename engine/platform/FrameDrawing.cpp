@@ -35,6 +35,20 @@ void FrameDrawer::draw(Engine& engine, SDL_Renderer* renderer, int pixelWidth, i
 #endif
 }
 
+void FrameDrawer::prepare(Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight) {
+#ifdef CUPCAKE_HAVE_UI_RENDERER
+    impl_->ui.prepareFrame(engine, renderer, pixelWidth, pixelHeight);
+#else
+    draw(engine, renderer, pixelWidth, pixelHeight);
+#endif
+}
+
+void FrameDrawer::play() {
+#ifdef CUPCAKE_HAVE_UI_RENDERER
+    impl_->ui.playFrame();
+#endif
+}
+
 void FrameDrawer::clear() {
 #ifdef CUPCAKE_HAVE_UI_RENDERER
     impl_->ui.clear();

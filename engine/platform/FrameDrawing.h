@@ -23,6 +23,11 @@ public:
     FrameDrawer& operator=(const FrameDrawer&) = delete;
 
     void draw(Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight);
+    // draw in two halves: prepare does everything but the drawing (textures are made and
+    // uploaded, the frame's draw commands kept); play draws the frame prepared last. Prepared
+    // and played, a frame has exactly the pixels draw gives it.
+    void prepare(Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight);
+    void play();
     void clear();
 
 private:

@@ -36,6 +36,7 @@ bool HeadlessPlatform::createTarget() {
 
 void HeadlessPlatform::destroyTarget() {
     drawer_.clear();
+    framePending_ = false;
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (surface_) SDL_FreeSurface(surface_);
     sdlRenderer_ = nullptr;
@@ -57,16 +58,28 @@ void HeadlessPlatform::beginFrame(Engine& engine) {
 
 void HeadlessPlatform::endFrame(Engine& engine) {
     if (sdlRenderer_) {
-        drawer_.draw(engine, sdlRenderer_, width_, height_);
-        SDL_RenderPresent(sdlRenderer_);
+        drawer_.prepare(engine, sdlRenderer_, width_, height_);
+        framePending_ = true;
+        // A frame renderer draws over the platform's frame as it ends: that frame is drawn first.
+        // The first frame is drawn as it ends too: start-up is measured to it.
+        if (drawEveryFrame_ || renderer_ || framesDrawn_ == 0) drawPending();
     }
     if (renderer_) renderer_(engine);
 }
 
 void HeadlessPlatform::openURL(const std::string& url) { openedURLs_.push_back(url); }
 
+void HeadlessPlatform::drawPending() {
+    if (!framePending_ || !sdlRenderer_) return;
+    framePending_ = false;
+    drawer_.play();
+    SDL_RenderPresent(sdlRenderer_);
+    ++framesDrawn_;
+}
+
 std::optional<ScreenPixels> HeadlessPlatform::captureScreen() {
     if (!sdlRenderer_) return std::nullopt;
+    drawPending();
     return readPixels(sdlRenderer_);
 }
 

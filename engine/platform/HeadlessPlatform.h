@@ -6,6 +6,11 @@
 // Drawing is optional (enableRendering): the frame is then drawn by the UI toolkit's renderer
 // on SDL's software renderer into a surface in memory, which captureScreen() and
 // saveScreenshot() read. No window, no display and no audio device are needed for it.
+// With no display, a frame nobody reads need not be drawn: each frame's end is prepared
+// (textures made and uploaded, the draw commands kept) and drawn only when captureScreen()
+// reads it, with exactly the pixels drawing it at the frame's end gives. The first frame is
+// drawn as it ends (start-up is measured to it).
+// setDrawEveryFrame(true) draws every frame as it ends (to measure the cost of a frame).
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -39,22 +44,30 @@ public:
     void pointerUp() { input_.pointerUp(); }
     ScriptedInput& scriptedInput() { return input_; }
 
-    // Runs at the end of every frame's updates, after the platform's own drawing if any.
+    // Runs at the end of every frame's updates, after the platform's own drawing if any (with
+    // a frame renderer set, a rendering platform draws every frame).
     void setFrameRenderer(std::function<void(Engine&)> renderer) { renderer_ = std::move(renderer); }
 
     // Draws every frame from now on into memory at the screen size. False (and renderError()
     // says why) when SDL cannot make the surface or the software renderer.
     bool enableRendering();
     bool rendering() const { return sdlRenderer_ != nullptr; }
+    // Draw each frame as it ends instead of when it is read (off by default).
+    void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+    bool drawsEveryFrame() const { return drawEveryFrame_; }
+    // Frames drawn so far (a frame read twice is drawn once).
+    long framesDrawn() const { return framesDrawn_; }
     const std::string& renderError() const { return renderError_; }
-    // The software renderer frames are drawn with (nullptr unless rendering).
+    // The software renderer frames are drawn with (nullptr unless rendering); what it shows is
+    // up to date only after captureScreen() or with setDrawEveryFrame(true).
     SDL_Renderer* renderer() const { return sdlRenderer_; }
 
     void beginFrame(Engine& engine) override;
     void endFrame(Engine& engine) override;
     void openURL(const std::string& url) override;
     void quit() override { ++quitRequests_; }
-    // The frame drawn last (RGBA, row 0 at the bottom); nullopt unless rendering.
+    // The last frame's end (RGBA, row 0 at the bottom), drawn now if it was not; nullopt unless
+    // rendering.
     std::optional<ScreenPixels> captureScreen() override;
     // Writes the frame drawn last as a PNG file; false (and `error` set) when it cannot.
     bool saveScreenshot(const std::filesystem::path& file, std::string* error = nullptr);
@@ -69,6 +82,7 @@ public:
 private:
     bool createTarget();
     void destroyTarget();
+    void drawPending();  // draws the prepared frame, if any
 
     ScriptedInput input_;
     int width_, height_;
@@ -76,6 +90,9 @@ private:
     int quitRequests_ = 0;
     std::function<void(Engine&)> renderer_;
     bool wantRendering_ = false;
+    bool drawEveryFrame_ = false;
+    bool framePending_ = false;  // a frame is prepared and not drawn yet
+    long framesDrawn_ = 0;
     FrameDrawer drawer_;
     SDL_Surface* surface_ = nullptr;        // the frame in memory
     SDL_Renderer* sdlRenderer_ = nullptr;   // SDL's software renderer on surface_

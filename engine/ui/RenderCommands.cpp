@@ -50,6 +50,61 @@ SDL_FRect bounds(const Command& c) {
 bool overlaps(const SDL_FRect& a, const SDL_FRect& b) {
     return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
 }
+
+bool sameButContent(const Command& a, const Command& b) {
+    Command c = a;
+    c.contentVersion = b.contentVersion;
+    return c.sameAs(b);
+}
+
+// A change that redraws little is worth redrawing in the composite: up to a quarter of the screen.
+constexpr float kSmallChange = 0.25f;
+
+// The screen area that `now`'s new pixels cover when it is `before` with its texture uploaded
+// once more and nothing else changed, a few pixels wider all round for filtering and rounding;
+// nullopt when that is not the case or the area is not known.
+std::optional<SDL_Rect> changedArea(const Command& now, const Command& before, int width, int height) {
+    if (now.kind != Command::Kind::Copy || !now.changed || now.textureWidth <= 0 || now.textureHeight <= 0 ||
+        now.angle != 0 || now.flip != SDL_FLIP_NONE || now.contentVersion != before.contentVersion + 1 ||
+        !sameButContent(now, before))
+        return std::nullopt;
+    const SDL_Rect& r = *now.changed;
+    const float sx = now.dst.w / static_cast<float>(now.textureWidth), sy = now.dst.h / static_cast<float>(now.textureHeight);
+    int x0 = static_cast<int>(std::floor(now.dst.x + static_cast<float>(r.x) * sx)) - 2;
+    int y0 = static_cast<int>(std::floor(now.dst.y + static_cast<float>(r.y) * sy)) - 2;
+    int x1 = static_cast<int>(std::ceil(now.dst.x + static_cast<float>(r.x + r.w) * sx)) + 2;
+    int y1 = static_cast<int>(std::ceil(now.dst.y + static_cast<float>(r.y + r.h) * sy)) + 2;
+    if (now.clipped) {
+        x0 = std::max(x0, now.clip.x);
+        y0 = std::max(y0, now.clip.y);
+        x1 = std::min(x1, now.clip.x + now.clip.w);
+        y1 = std::min(y1, now.clip.y + now.clip.h);
+    }
+    x0 = std::max(x0, 0);
+    y0 = std::max(y0, 0);
+    x1 = std::min(x1, width);
+    y1 = std::min(y1, height);
+    if (x1 <= x0 || y1 <= y0) return SDL_Rect{0, 0, 0, 0};
+    if (static_cast<float>(x1 - x0) * static_cast<float>(y1 - y0) > kSmallChange * static_cast<float>(width) * static_cast<float>(height))
+        return std::nullopt;
+    return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+    if (a.w <= 0 || a.h <= 0) return b;
+    if (b.w <= 0 || b.h <= 0) return a;
+    const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+    return {x0, y0, std::max(a.x + a.w, b.x + b.w) - x0, std::max(a.y + a.h, b.y + b.h) - y0};
+}
+
+// Whether SDL draws `c` cut to a clip rectangle with the same pixels as whole: a copy at its
+// own size (or of one colour, or turned or flipped, which SDL draws whole and then cuts); a
+// stretched copy samples its texture from where the cut begins.
+bool exactWhenCut(const Command& c) {
+    if (c.kind != Command::Kind::Copy) return false;
+    if (c.uniform || c.angle != 0 || c.flip != SDL_FLIP_NONE) return true;
+    return c.textureWidth > 0 && static_cast<int>(c.dst.w) == c.textureWidth && static_cast<int>(c.dst.h) == c.textureHeight;
+}
 }  // namespace
 
 bool Command::sameAs(const Command& o) const {
@@ -61,6 +116,15 @@ bool Command::sameAs(const Command& o) const {
 }
 
 CommandPlayer::~CommandPlayer() { reset(); }
+
+bool CommandPlayer::refersToAny(const std::vector<SDL_Texture*>& textures) const {
+    const auto uses = [&](const std::vector<Command>& commands) {
+        return std::any_of(commands.begin(), commands.end(), [&](const Command& c) {
+            return c.texture && std::find(textures.begin(), textures.end(), c.texture) != textures.end();
+        });
+    };
+    return uses(kept_) || uses(last_);
+}
 
 void CommandPlayer::reset() {
     if (composite_) SDL_DestroyTexture(composite_);
@@ -123,6 +187,39 @@ bool CommandPlayer::buildComposite(SDL_Renderer* renderer, int width, int height
     return true;
 }
 
+bool CommandPlayer::redrawComposite(SDL_Renderer* renderer, SDL_Color clear, const std::vector<const Command*>& kept,
+                                    const SDL_Rect& area) {
+    const SDL_FRect box{static_cast<float>(area.x), static_cast<float>(area.y), static_cast<float>(area.w),
+                        static_cast<float>(area.h)};
+    for (const Command* c : kept)
+        if (overlaps(bounds(*c), box) && !exactWhenCut(*c)) return false;  // only a whole rebuild is exact
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    if (SDL_SetRenderTarget(renderer, composite_) != 0) {
+        SDL_SetRenderTarget(renderer, previous);
+        return false;
+    }
+    // The area as buildComposite leaves it: the clear colour, then every kept command over it.
+    SDL_RenderSetClipRect(renderer, &area);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
+    SDL_RenderFillRect(renderer, &area);
+    for (const Command* c : kept) {
+        if (!overlaps(bounds(*c), box)) continue;
+        Command cut = *c;
+        SDL_Rect clip = area;
+        if (c->clipped && !SDL_IntersectRect(&c->clip, &area, &clip)) continue;
+        cut.clipped = true;
+        cut.clip = clip;
+        const SDL_Rect* current = nullptr;
+        draw(renderer, cut, current);
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderTarget(renderer, previous);
+    kept_.clear();
+    for (const Command* c : kept) kept_.push_back(*c);
+    return true;
+}
+
 int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color clear, std::vector<Command>&& commands) {
     if (renderer != renderer_) {
         reset();
@@ -133,7 +230,10 @@ int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color
     std::vector<int> ages(n, 0);
     std::vector<SDL_FRect> boxes(n);
     for (std::size_t i = 0; i < n; ++i) {
-        if (i < last_.size() && commands[i].sameAs(last_[i])) ages[i] = ages_[i] + 1;
+        // A small change of a texture's pixels (a bite) does not count as moving: the composite
+        // redraws that area.
+        if (i < last_.size() && (commands[i].sameAs(last_[i]) || changedArea(commands[i], last_[i], width, height)))
+            ages[i] = ages_[i] + 1;
         boxes[i] = bounds(commands[i]);
     }
 
@@ -157,7 +257,23 @@ int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color
     }
     const bool sizeKept = width == width_ && height == height_ && sameColour(clear, cachedClear_);
     bool useComposite = composite_ && sizeKept && kept.size() == kept_.size() && !kept.empty();
-    for (std::size_t k = 0; useComposite && k < kept.size(); ++k) useComposite = kept[k]->sameAs(kept_[k]);
+    SDL_Rect redraw{0, 0, 0, 0};  // the area of the composite to draw again
+    bool contentChanged = false;
+    for (std::size_t k = 0; useComposite && k < kept.size(); ++k) {
+        if (kept[k]->sameAs(kept_[k])) continue;
+        const auto area = changedArea(*kept[k], kept_[k], width, height);
+        useComposite = area.has_value();
+        contentChanged = true;
+        if (area) redraw = unite(redraw, *area);
+    }
+    if (useComposite && contentChanged) {
+        if (redraw.w > 0 && redraw.h > 0) {
+            useComposite = redrawComposite(renderer, clear, kept, redraw);
+        } else {  // changed off the screen only
+            kept_.clear();
+            for (const Command* c : kept) kept_.push_back(*c);
+        }
+    }
     if (!useComposite) {
         // Worth keeping: at least two commands that stand still.
         useComposite = targetsWork_ && kept.size() >= 2 && buildComposite(renderer, width, height, clear, kept);

@@ -5,10 +5,12 @@
 // its own, as long as nothing drawn live before them overlaps them (so drawing them earlier
 // gives the same pixels): a frame then costs one opaque copy of that composite plus the live
 // commands. A still menu is one copy; a pulsing button redraws the button and what overlaps it
-// from above, nothing else.
+// from above, nothing else. A kept texture whose pixels changed in a small area (a bite out of
+// the eating canvas) stays kept: that area of the composite is drawn again.
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace ui::render {
@@ -17,6 +19,12 @@ struct Command {
     enum class Kind { Copy, Geometry } kind = Kind::Copy;
     SDL_Texture* texture = nullptr;
     std::uint64_t contentVersion = 0;  // bumped when the texture's pixels were uploaded anew
+    // The texture pixels (SDL's rows, top first) that the upload numbered contentVersion
+    // changed; nullopt: all of them. With a small change the composite keeps the command
+    // and redraws only the screen area the change covers.
+    std::optional<SDL_Rect> changed;
+    int textureWidth = 0, textureHeight = 0;  // the texture's size, for `changed` (0: unknown)
+    bool uniform = false;  // every texture pixel is the same: drawn cut to any area, it looks the same
     SDL_FRect dst{};
     double angle = 0;                  // degrees, clockwise on screen
     int flip = SDL_FLIP_NONE;
@@ -40,11 +48,17 @@ public:
     int play(SDL_Renderer* renderer, int width, int height, SDL_Color clear, std::vector<Command>&& commands);
     // Forgets the composite and the last frame (textures it refers to may be gone).
     void reset();
+    // Whether the composite or the last frame drawn uses one of `textures`.
+    bool refersToAny(const std::vector<SDL_Texture*>& textures) const;
 
 private:
     void draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect*& currentClip);
     bool buildComposite(SDL_Renderer* renderer, int width, int height, SDL_Color clear,
                         const std::vector<const Command*>& kept);
+    // Draws `area` of the composite again from `kept` (the composite's commands, some with new
+    // pixels there); false when that would not give the pixels of a whole rebuild.
+    bool redrawComposite(SDL_Renderer* renderer, SDL_Color clear, const std::vector<const Command*>& kept,
+                         const SDL_Rect& area);
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* composite_ = nullptr;

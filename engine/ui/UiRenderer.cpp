@@ -84,15 +84,23 @@ struct UiRenderer::Cache {
         std::uint64_t version = 0;
         long uploadedFrame = -1;
         std::uint64_t uploads = 0;  // tells the command player the pixels changed
+        std::optional<SDL_Rect> uploaded;  // what the last upload changed (SDL rows); nullopt: all
     };
     std::unordered_map<const engine::Texture*, Streamed> streamed;
     std::map<std::pair<int, bool>, TTF_Font*> fonts;
     bool fontMissingLogged = false;
     std::unordered_map<const Widget*, SizeHistory> sizes;
     render::CommandPlayer player;
-    bool evicted = false;  // textures were freed: the player must forget them
+    std::vector<SDL_Texture*> freed;  // textures evicted: the player must not take a new one at their address for them
+    // The frame prepared and not drawn yet (prepareFrame, playFrame).
+    bool prepared = false;
+    std::vector<render::Command> preparedCommands;
+    int preparedWidth = 0, preparedHeight = 0;
+    SDL_Color preparedClear{};
 
     void freeAll() {
+        prepared = false;
+        preparedCommands.clear();
         player.reset();
         for (auto& [k, t] : rasters) SDL_DestroyTexture(t.texture);
         for (auto& [k, t] : texts) SDL_DestroyTexture(t.texture);
@@ -109,8 +117,8 @@ struct UiRenderer::Cache {
     void evictUnused(Map& map) {
         for (auto it = map.begin(); it != map.end();) {
             if (frame - it->second.lastUsed > kUnusedFrames) {
+                if (it->second.texture) freed.push_back(it->second.texture);
                 SDL_DestroyTexture(it->second.texture);
-                evicted = true;
                 it = map.erase(it);
             } else {
                 ++it;
@@ -123,8 +131,8 @@ struct UiRenderer::Cache {
         evictUnused(texts);
         for (auto it = streamed.begin(); it != streamed.end();) {
             if (it->second.source.expired() || frame - it->second.tex.lastUsed > kUnusedFrames) {
+                if (it->second.tex.texture) freed.push_back(it->second.tex.texture);
                 SDL_DestroyTexture(it->second.tex.texture);
-                evicted = true;
                 it = streamed.erase(it);
             } else {
                 ++it;
@@ -207,8 +215,10 @@ struct UiRenderer::Cache {
         return stored.texture ? &stored : nullptr;
     }
 
-    // The texture of `source`, uploaded when it changed; `uploads` counts its uploads.
-    Texture* stream(const engine::TexturePtr& source, UiRenderer::Stats& stats, std::uint64_t* uploads = nullptr) {
+    // The texture of `source`, uploaded when it changed (only the rectangle that changed since
+    // the last upload); `uploads` counts its uploads, `changed` is what the last one changed.
+    Texture* stream(const engine::TexturePtr& source, UiRenderer::Stats& stats, std::uint64_t* uploads = nullptr,
+                    std::optional<SDL_Rect>* changed = nullptr) {
         if (!source || source->width() <= 0 || source->height() <= 0 ||
             source->pixels().size() < static_cast<std::size_t>(source->width()) * source->height() * 4)
             return nullptr;
@@ -238,18 +248,31 @@ struct UiRenderer::Cache {
         }
         if (s.version != source->version() && s.uploadedFrame != frame) {
             // Rows turned over (the texture keeps row 0 at the bottom, SDL at the top) and
-            // converted to the renderer's own format once here, so drawing is a plain blit.
+            // converted to the renderer's own format once here, so drawing is a plain blit. A
+            // texture this renderer has shown before sends only what changed since (a bite).
             void* locked = nullptr;
             int pitch = 0;
             const int w = source->width(), h = source->height();
             const std::uint8_t* src = source->pixels().data();
-            s.tex.uniform = allPixelsSame(reinterpret_cast<const std::uint32_t*>(src), static_cast<std::size_t>(w) * h);
-            if (SDL_LockTexture(s.tex.texture, nullptr, &locked, &pitch) == 0) {
-                for (int y = 0; y < h; ++y)
-                    SDL_ConvertPixels(w, 1, SDL_PIXELFORMAT_RGBA32, src + static_cast<std::size_t>(h - 1 - y) * w * 4, w * 4,
-                                      SDL_PIXELFORMAT_ARGB8888, static_cast<std::uint8_t*>(locked) + static_cast<std::ptrdiff_t>(y) * pitch, pitch);
+            const engine::Texture::Region changed = source->takeChanged();
+            const bool whole = s.version == 0 || changed.empty() || (changed.width == w && changed.height == h);
+            // Rows y0 .. y1 - 1 and columns x0 .. x1 - 1 of SDL's (top-down) rows.
+            const int x0 = whole ? 0 : changed.x, x1 = whole ? w : changed.x + changed.width;
+            const int y0 = whole ? 0 : h - changed.y - changed.height, y1 = whole ? h : h - changed.y;
+            // A change can make a texture uniform only when all of it changed; a partial change
+            // can end uniformity, so then the whole is looked at again.
+            if (whole || s.tex.uniform)
+                s.tex.uniform = allPixelsSame(reinterpret_cast<const std::uint32_t*>(src), static_cast<std::size_t>(w) * h);
+            const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+            if (SDL_LockTexture(s.tex.texture, &rect, &locked, &pitch) == 0) {
+                for (int y = y0; y < y1; ++y)
+                    SDL_ConvertPixels(rect.w, 1, SDL_PIXELFORMAT_RGBA32,
+                                      src + (static_cast<std::size_t>(h - 1 - y) * w + static_cast<std::size_t>(x0)) * 4, w * 4,
+                                      SDL_PIXELFORMAT_ARGB8888,
+                                      static_cast<std::uint8_t*>(locked) + static_cast<std::ptrdiff_t>(y - y0) * pitch, pitch);
                 SDL_UnlockTexture(s.tex.texture);
             }
+            s.uploaded = whole ? std::nullopt : std::optional<SDL_Rect>(rect);
             s.version = source->version();
             s.uploadedFrame = frame;
             ++s.uploads;
@@ -257,6 +280,7 @@ struct UiRenderer::Cache {
         }
         s.tex.lastUsed = frame;
         if (uploads) *uploads = s.uploads;
+        if (changed) *changed = s.uploaded;
         return &s.tex;
     }
 };
@@ -285,7 +309,7 @@ render::Command command(Frame& f) {
 // rectangle's pixels (to a pixel, or to the raster steps) is drawn at its own size on whole
 // pixels, so it is copied one to one.
 void drawRect(Frame& f, const Texture& tex, const engine::SceneObject& o, Vec2 lo, Vec2 hi, engine::Color colour,
-              float alpha, bool flipX, std::uint64_t contentVersion = 0) {
+              float alpha, bool flipX, std::uint64_t contentVersion = 0, std::optional<SDL_Rect> changed = std::nullopt) {
     const engine::Vec3 scale = o.worldScale();
     const float ppu = f.screen.pixelsPerUnit();
     float w = std::abs((hi.x - lo.x) * scale.x) * ppu, h = std::abs((hi.y - lo.y) * scale.y) * ppu;
@@ -317,6 +341,10 @@ void drawRect(Frame& f, const Texture& tex, const engine::SceneObject& o, Vec2 l
     render::Command c = command(f);
     c.texture = tex.texture;
     c.contentVersion = contentVersion;
+    c.changed = changed;
+    c.textureWidth = tex.width;
+    c.textureHeight = tex.height;
+    c.uniform = tex.uniform;
     c.dst = dst;
     c.flip = flip;
     c.colour = {toByte(colour.r), toByte(colour.g), toByte(colour.b), toByte(alpha * colour.a)};
@@ -337,8 +365,9 @@ void drawPicture(Frame& f, UiRenderer::Cache& cache, const Picture& p) {
     const Vec2 lo = p.localMin(), hi = p.localMax();
     if (p.texture) {
         std::uint64_t uploads = 0;
-        if (auto* t = cache.stream(p.texture, f.stats, &uploads))
-            drawRect(f, *t, o, lo, hi, p.tint, p.finalAlpha(), p.flipX, uploads);
+        std::optional<SDL_Rect> changed;
+        if (auto* t = cache.stream(p.texture, f.stats, &uploads, &changed))
+            drawRect(f, *t, o, lo, hi, p.tint, p.finalAlpha(), p.flipX, uploads, changed);
         return;
     }
     if (p.pictureName.empty()) return;
@@ -377,16 +406,20 @@ void drawLabel(Frame& f, UiRenderer::Cache& cache, const Label& l) {
 
 void drawCanvas(Frame& f, UiRenderer::Cache& cache, const CanvasQuad& q) {
     std::uint64_t uploads = 0;
-    auto* t = cache.stream(q.texture, f.stats, &uploads);
+    std::optional<SDL_Rect> changed;
+    auto* t = cache.stream(q.texture, f.stats, &uploads, &changed);
     if (!t) return;
     if (!q.screenRect) {
-        drawRect(f, *t, q.object(), q.localMin(), q.localMax(), q.tint, q.finalAlpha(), false, uploads);
+        drawRect(f, *t, q.object(), q.localMin(), q.localMax(), q.tint, q.finalAlpha(), false, uploads, changed);
         return;
     }
     const PixelRect& r = *q.screenRect;
     render::Command c = command(f);
     c.texture = t->texture;
     c.contentVersion = uploads;
+    c.changed = changed;
+    c.textureWidth = t->width;
+    c.textureHeight = t->height;
     c.dst = {r.x, static_cast<float>(f.screen.pixelHeight) - r.y - r.height, r.width, r.height};
     c.colour = {toByte(q.tint.r), toByte(q.tint.g), toByte(q.tint.b), toByte(q.finalAlpha() * q.tint.a)};
     f.commands.push_back(std::move(c));
@@ -464,6 +497,20 @@ UiRenderer::~UiRenderer() {
 void UiRenderer::clear() { cache_->freeAll(); }
 
 void UiRenderer::renderFrame(engine::Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight) {
+    prepareFrame(engine, renderer, pixelWidth, pixelHeight);
+    playFrame();
+}
+
+void UiRenderer::playFrame() {
+    Cache& cache = *cache_;
+    if (!cache.prepared) return;
+    cache.prepared = false;
+    stats_.drawCalls = cache.player.play(cache.renderer, cache.preparedWidth, cache.preparedHeight, cache.preparedClear,
+                                         std::move(cache.preparedCommands));
+    cache.preparedCommands.clear();
+}
+
+void UiRenderer::prepareFrame(engine::Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight) {
     if (!renderer || pixelWidth <= 0 || pixelHeight <= 0) return;
     Cache& cache = *cache_;
     if (cache.renderer != renderer) {
@@ -505,13 +552,17 @@ void UiRenderer::renderFrame(engine::Engine& engine, SDL_Renderer* renderer, int
     }
 
     if (cache.frame % 60 == 0) cache.evict();
-    if (cache.evicted) {
-        // The composite may show textures that are gone; the commands of this frame are all live.
-        cache.player.reset();
-        cache.evicted = false;
+    if (!cache.freed.empty()) {
+        // The composite or the last frame drawn may show textures that are gone (a new texture
+        // could take the address of one); the commands of this frame are all live.
+        if (cache.player.refersToAny(cache.freed)) cache.player.reset();
+        cache.freed.clear();
     }
-    const SDL_Color clear{toByte(clearColor.r), toByte(clearColor.g), toByte(clearColor.b), 255};
-    stats_.drawCalls = cache.player.play(renderer, pixelWidth, pixelHeight, clear, std::move(commands));
+    cache.preparedClear = {toByte(clearColor.r), toByte(clearColor.g), toByte(clearColor.b), 255};
+    cache.preparedCommands = std::move(commands);
+    cache.preparedWidth = pixelWidth;
+    cache.preparedHeight = pixelHeight;
+    cache.prepared = true;
 }
 
 }  // namespace ui

@@ -31,6 +31,13 @@ public:
     // clipped by the scroll regions above it, for a target of pixelWidth x pixelHeight
     // pixels. Does not present.
     void renderFrame(engine::Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight);
+    // renderFrame in two halves: prepareFrame does all of it but the drawing (it lists the
+    // widgets, rasterises and uploads textures, keeps the draw commands); playFrame draws the
+    // frame prepared last, once. Together they draw exactly what renderFrame draws, so a frame
+    // nobody looks at can be prepared and never drawn. A frame prepared while one waits
+    // replaces it.
+    void prepareFrame(engine::Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight);
+    void playFrame();
     // Frees every texture (call before destroying the SDL_Renderer if this outlives it).
     void clear();
 

@@ -1,5 +1,8 @@
 #include "game/eating/CanvasSurface.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasQuad.h"
@@ -56,6 +59,27 @@ std::optional<engine::Vec2> CanvasSurface::raycast(engine::Vec2 screenPoint, std
 void CanvasSurface::upload(engine::Texture& texture, const std::uint8_t* rgba, int width, int height) {
     ++uploads_;
     texture.setPixels(rgba, width, height);
+    syncQuad();
+}
+
+void CanvasSurface::upload(engine::Texture& texture, const std::uint8_t* rgba, int width, int height,
+                           const engine::Texture::Region& region) {
+    if (width != texture.width() || height != texture.height() ||
+        texture.pixels().size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        upload(texture, rgba, width, height);
+        return;
+    }
+    const int x0 = std::max(region.x, 0), y0 = std::max(region.y, 0);
+    const int x1 = std::min(region.x + region.width, width), y1 = std::min(region.y + region.height, height);
+    ++uploads_;
+    if (x1 > x0 && y1 > y0) {
+        const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * 4;
+        for (int y = y0; y < y1; ++y) {
+            const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x0)) * 4;
+            std::memcpy(texture.pixels().data() + at, rgba + at, rowBytes);
+        }
+        texture.markChanged(x0, y0, x1 - x0, y1 - y0);
+    }
     syncQuad();
 }
 

@@ -3,7 +3,8 @@
 //
 // One component on the canvas object, next to its CanvasSurface (material, quad, rays,
 // upload). The buffers keep pixel (x, y) at byte 4 * (x + y * texWidth), row 0 at the bottom.
-// The texture is uploaded at most once a frame, at the end of the update, when something drew.
+// The texture is uploaded at most once a frame, at the end of the update, when something drew:
+// only the rectangle the strokes of that frame touched (fills, undo and resets upload all).
 //
 // Hand-over from the decoration screen: set the picture as the material's texture under
 // `targetTexture`, call InitializeEverything(), then ReadCurrentCustomBrush().
@@ -184,8 +185,19 @@ private:
     bool maskReadFor(bool byMask);
     eating::PixelGrid canvasGrid();
 
+    // The canvas pixels changed since the last upload, to upload only them; `all` when a
+    // change's extent is not kept (a fill). Half-open bounds, canvas pixels.
+    struct ChangedPixels {
+        bool all = false;
+        long long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return !all && (x1 <= x0 || y1 <= y0); }
+    };
+    void touched(long long x0, long long y0, long long x1, long long y1);
+    void touchedAll() { changed_.all = true; }
+
     engine::Ref<CanvasSurface> surface_;
     eating::RegionWork regionWork_;
+    ChangedPixels changed_;
 };
 
 }  // namespace game

@@ -33,7 +33,16 @@ void EatingPaint::update() {
 void EatingPaint::UpdateTexture() {
     if (!textureNeedsUpdate) return;
     textureNeedsUpdate = false;
-    upload(pixels);
+    CanvasSurface* s = surface_.get();
+    // Without a recorded change (the flag set from outside) the whole canvas goes up.
+    if (changed_.all || changed_.empty() || !s || !tex || pixels.size() != static_cast<std::size_t>(texWidth) * static_cast<std::size_t>(texHeight) * 4) {
+        upload(pixels);
+        return;
+    }
+    const engine::Texture::Region region{static_cast<int>(changed_.x0), static_cast<int>(changed_.y0),
+                                         static_cast<int>(changed_.x1 - changed_.x0), static_cast<int>(changed_.y1 - changed_.y0)};
+    changed_ = {};
+    s->upload(*tex, pixels.data(), texWidth, texHeight, region);
 }
 
 bool EatingPaint::raycastCanvas(engine::Vec2 screenPoint) {
@@ -183,6 +192,9 @@ void EatingPaint::DrawCircle(int x, int y) {
     bool paintNothing = false;
     const std::uint8_t* lock = lockMaskForBrush(paintNothing);
     if (paintNothing) return;
+    // Rows and columns within radius - 1 of the centre (one more kept all round).
+    const long long r = brushSize;
+    if (r > 0) touched(x - r, y - r, x + r + 1, y + r + 1);
     eating::drawCircleStamp(canvasGrid(), x, y,
                             {.radius = brushSize, .color = paintColor, .additive = useAdditiveColors,
                              .alphaStrength = brushAlphaStrength, .lockMask = lock});
@@ -192,6 +204,16 @@ void EatingPaint::DrawCustomBrush(int px, int py) {
     if (customBrushWidth <= 0 || customBrushHeight <= 0 ||
         customBrushBytes.size() != static_cast<std::size_t>(customBrushWidth) * static_cast<std::size_t>(customBrushHeight) * 4)
         return;
+    {
+        // Where the stamp puts the brush's lower-left corner (see drawCustomBrushStamp).
+        long long x0 = static_cast<long long>(px) - customBrushWidthHalf;
+        if (x0 < 0) x0 = 0;
+        else if (x0 + customBrushWidth >= texWidth) x0 = texWidthMinusCustomBrushWidth;
+        long long y0 = static_cast<long long>(py) - customBrushWidthHalf;
+        if (y0 < 1) y0 = 1;
+        else if (y0 + customBrushHeight >= texHeight) y0 = texHeightMinusCustomBrushHeight;
+        touched(x0, y0, x0 + customBrushWidth, y0 + customBrushHeight);
+    }
     eating::drawCustomBrushStamp(canvasGrid(), px, py,
                                  {.bytes = customBrushBytes.data(), .width = customBrushWidth,
                                   .height = customBrushHeight, .widthHalf = customBrushWidthHalf,
@@ -205,6 +227,8 @@ void EatingPaint::DrawPatternCircle(int x, int y) {
     bool paintNothing = false;
     const std::uint8_t* lock = lockMaskForBrush(paintNothing);
     if (paintNothing) return;
+    const long long r = brushSize;
+    if (r > 0) touched(x - r, y - r, x + r + 1, y + r + 1);
     eating::drawPatternStamp(canvasGrid(), x, y,
                              {.bytes = patternBrushBytes.empty() ? nullptr : patternBrushBytes.data(),
                               .length = patternBrushBytes.size(), .width = customPatternWidth, .radius = brushSize,
@@ -239,6 +263,7 @@ bool EatingPaint::maskReadFor(bool byMask) {
 void EatingPaint::fillFrom(int x, int y) {
     const eating::FillKind kind = eating::chooseFill(useThreshold, useMaskLayerOnly);
     if (!maskReadFor(useMaskLayerOnly)) return;
+    touchedAll();
     eating::floodFill(kind, canvasGrid(), maskPixels, lockMaskPixels, x, y,
                       {.paintColor = paintColor, .paintThreshold = paintThreshold, .canDrawOnBlack = canDrawOnBlack},
                       regionWork_);
@@ -253,7 +278,10 @@ void EatingPaint::CreateAreaLockMask(int x, int y) {
                      regionWork_);
 }
 
-void EatingPaint::DrawPoint(int pixel) { eating::drawPoint(pixels, pixel, paintColor); }
+void EatingPaint::DrawPoint(int pixel) {
+    touchedAll();  // a byte offset, not always a pixel's start: its extent is not worth working out
+    eating::drawPoint(pixels, pixel, paintColor);
+}
 
 void EatingPaint::DrawPoint(int x, int y) {
     if (x < 0 || y < 0 || x >= texWidth || y >= texHeight) return;
