@@ -23,6 +23,9 @@ engine::SceneObject& picture(engine::Scene& scene, engine::SceneObject& parent, 
 // The screen's background (1366 x 768, centred).
 engine::SceneObject& background(engine::Scene& scene, engine::SceneObject& parent, const std::string& picture);
 
+// Where the baking screens put their Next arrow: bottom right, above the ad banner strip.
+inline constexpr engine::Vec3 kNextButtonPlace{400, -230, 0};
+
 // The big green "NextBtn" arrow, pulsing gently, bound to `panel`'s "NextBtnClicked"; hidden.
 engine::SceneObject& nextButton(engine::Scene& scene, engine::SceneObject& parent, engine::Component& panel,
                                 engine::Vec3 position);

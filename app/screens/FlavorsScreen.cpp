@@ -77,7 +77,7 @@ SceneObject& buildFlavorsScreen(engine::Scene& scene, SceneObject& templates) {
         label.setActive(false);
         panel.flavorTxt.emplace_back(&label);
     }
-    panel.nextBtn = &parts::nextButton(scene, panelObject, panel, {400, -290, 0});
+    panel.nextBtn = &parts::nextButton(scene, panelObject, panel, parts::kNextButtonPlace);
     buildButtonMenu(scene, panelObject);
     return panelObject;
 }

@@ -183,7 +183,7 @@ SceneObject& buildMixingScreen(engine::Scene& scene, SceneObject& templates) {
     panel.eggsTxt = labels[4];
     panel.whisk = &whisk;
     panel.mixture = &mixture;
-    panel.nextBtn = &parts::nextButton(scene, panelObject, panel, {400, -290, 0});
+    panel.nextBtn = &parts::nextButton(scene, panelObject, panel, parts::kNextButtonPlace);
     panel.particles = &parts::celebration(scene, panelObject, kOpening + Vec3{0, 40, 0});
     buildButtonMenu(scene, panelObject);
     return panelObject;

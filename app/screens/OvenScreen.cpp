@@ -87,7 +87,7 @@ SceneObject& buildOvenScreen(engine::Scene& scene, SceneObject& templates) {
     panel.window = &window;
     panel.tray = &tray;
     panel.bakedTray = &baked;
-    panel.nextBtn = &parts::nextButton(scene, panelObject, panel, {400, -290, 0});
+    panel.nextBtn = &parts::nextButton(scene, panelObject, panel, parts::kNextButtonPlace);
     panel.particles = &parts::celebration(scene, panelObject, kOven + Vec3{0, 60, 0});
     buildButtonMenu(scene, panelObject);
     return panelObject;

@@ -145,7 +145,7 @@ SceneObject& buildPouringScreen(engine::Scene& scene, SceneObject& templates) {
     controller.particles = &effect;
     controller.particlePos = kSpout;
 
-    panel.nextBtn = &parts::nextButton(scene, panelObject, panel, {400, -290, 0});
+    panel.nextBtn = &parts::nextButton(scene, panelObject, panel, parts::kNextButtonPlace);
     panel.particles = &parts::celebration(scene, panelObject, {-100, -60, 0});
     buildButtonMenu(scene, panelObject);
     return panelObject;

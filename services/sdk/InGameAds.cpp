@@ -184,11 +184,13 @@ void InGameAds::showBanner(bool top) {
     auto& o = scene.createObject("KivInGameAdBanner");
     scene.surviveLoads(o);
     auto& p = o.addComponent<ui::Picture>(settings_.bannerPicture);
-    p.size = {1000, 100};
+    // The size of a phone's banner against the 768-unit screen height: the game's controls near
+    // the edges (the Next arrows) stay clear of it.
+    p.size = {800, 80};
     p.depth = kBannerDepth;
-    const float fit = std::min(1.0f, ui.width() / 1000.0f);
+    const float fit = std::min(1.0f, ui.width() / 800.0f);
     o.transform.localScale = {fit, fit, 1};
-    const float half = 50 * fit;
+    const float half = 40 * fit;
     o.transform.localPosition = {0, top ? ui.height() / 2 - half : -ui.height() / 2 + half, 0};
     banner_ = &o;
     log(std::string("banner strip at the ") + (top ? "top" : "bottom"));

@@ -239,7 +239,7 @@ TEST_F(InGame, BannerStripAtTheBottomUntilDestroyed) {
     startAndLoad();
     auto* banner = ads().banner();
     ASSERT_TRUE(banner);
-    EXPECT_NEAR(banner->worldPosition().y, -384 + 50, 0.5);
+    EXPECT_NEAR(banner->worldPosition().y, -384 + 40, 0.5);  // an 80-unit strip on the bottom edge
     a.kiv->DestroyBannerAd();
     a.s.engine.runFrames(1);
     EXPECT_FALSE(ads().banner());

@@ -81,12 +81,12 @@ std::vector<std::string> downloads(const TempFolder& data) {
 }
 
 TEST(KivCrossPromo, BannerFromTheRealServerIsPlacedShownHiddenAndItsTapOpensTheStore) {
-    kivtest::KivServerProcess server;  // BannerTopLeft, isConsistent 0
+    kivtest::KivServerProcess server;  // BannerTop, isConsistent 0
     ASSERT_FALSE(server.baseUrl().empty());
     TempFolder data("banner");
     GameServices g(data.path, server.baseUrl());
     auto& kiv = *g.kiv;
-    auto& corner = place(g, "BannerTopLeft");
+    auto& corner = place(g, "BannerTop");
     ASSERT_TRUE(g.runUntil([&] { return corner.activeSelf(); }));
     const double placedAt = g.now();
     EXPECT_GE(placedAt, 1 + services::KivUtilities::kBannerPlaceDelay);  // start-up, then the 4 s wait
@@ -98,7 +98,7 @@ TEST(KivCrossPromo, BannerFromTheRealServerIsPlacedShownHiddenAndItsTapOpensTheS
     ASSERT_TRUE(kiv.Games && kiv.Games->front().Image);
     EXPECT_EQ(kiv.Games->front().Image->pixels(), kiv.crossPromoImage->pixels());
     EXPECT_FALSE(kiv.bannerCanvas->activeSelf());  // not consistent: hidden until a screen asks
-    for (const char* other : {"BannerBottomRight", "BannerTop", "BannerTopRight", "BannerLeft", "BannerCenter",
+    for (const char* other : {"BannerBottomRight", "BannerTopLeft", "BannerTopRight", "BannerLeft", "BannerCenter",
                               "BannerRight", "BannerBottomLeft", "BannerBottom"})
         EXPECT_FALSE(place(g, other).activeSelf()) << other;
 

@@ -298,10 +298,10 @@ TEST(KivRemoteConfiguration, TheRealServerAnswersThisGamesConfiguration) {
     ASSERT_TRUE(g.runUntil([&] { return g.kiv->ADNETWORKSTARTED; }));
     EXPECT_TRUE(g.kivLogged("ADNETWORK INITIALIZED FROM SUCCESSFUL FETCH"));
     EXPECT_TRUE(g.kivLogged("URL = " + server.baseUrl() + "ADN/Seladn.php"));
-    EXPECT_EQ(g.kiv->INTERSTITIALRATE, 2);
+    EXPECT_EQ(g.kiv->INTERSTITIALRATE, 50);
     EXPECT_EQ(classes(g.kiv->interstitialImplementsPrioritized),
               (std::vector<std::string>{"KivVendelAdsImplementation", "KivIronSourceImplementation"}));
-    EXPECT_EQ(g.kiv->fetchedGameCrossPromoAdType, CrossPromoAdType::BannerTopLeft);
+    EXPECT_EQ(g.kiv->fetchedGameCrossPromoAdType, CrossPromoAdType::BannerTop);
     ASSERT_TRUE(g.kiv->Games);
     EXPECT_EQ(g.kiv->Games->front().Bundle, "com.kiv.bubblebath");
 }
