@@ -5,6 +5,7 @@
 // markChanged(x, y, w, h) says only that rectangle changed: the renderer then uploads only the
 // rectangles changed since its last upload (their bounding box).
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -46,40 +47,47 @@ public:
     // Bumped by every change; the renderer compares it with what it uploaded.
     std::uint64_t version() const { return version_; }
     // Every pixel may have changed.
-    void markChanged() {
-        ++version_;
-        changed_ = {0, 0, width_, height_};
-    }
+    void markChanged() { record({0, 0, width_, height_}); }
     // Only the pixels of x .. x + w - 1, y .. y + h - 1 changed (cut to the texture; an empty
     // rectangle changes nothing).
     void markChanged(int x, int y, int w, int h) {
         const int x0 = std::max(x, 0), y0 = std::max(y, 0);
         const int x1 = std::min(x + std::max(w, 0), width_), y1 = std::min(y + std::max(h, 0), height_);
         if (x1 <= x0 || y1 <= y0) return;
-        ++version_;
-        if (changed_.empty()) {
-            changed_ = {x0, y0, x1 - x0, y1 - y0};
-            return;
+        record({x0, y0, x1 - x0, y1 - y0});
+    }
+    // The bounding box of what changed after `version` (empty when nothing did); the whole
+    // texture when that is no longer known (more than kChangesKept changes ago).
+    Region changedSince(std::uint64_t version) const {
+        if (version >= version_) return {};
+        if (version_ - version > kChangesKept) return {0, 0, width_, height_};
+        Region box;
+        for (std::uint64_t v = version + 1; v <= version_; ++v) {
+            const Region& r = changes_[v % kChangesKept];
+            if (box.empty()) {
+                box = r;
+                continue;
+            }
+            const int x1 = std::max(box.x + box.width, r.x + r.width), y1 = std::max(box.y + box.height, r.y + r.height);
+            box.x = std::min(box.x, r.x);
+            box.y = std::min(box.y, r.y);
+            box.width = x1 - box.x;
+            box.height = y1 - box.y;
         }
-        const int cx1 = std::max(changed_.x + changed_.width, x1), cy1 = std::max(changed_.y + changed_.height, y1);
-        changed_.x = std::min(changed_.x, x0);
-        changed_.y = std::min(changed_.y, y0);
-        changed_.width = cx1 - changed_.x;
-        changed_.height = cy1 - changed_.y;
+        return box;
     }
-    // The bounding box of the changes since the last takeChanged() (the whole texture before the
-    // first); the uploader takes it and the box starts empty again.
-    Region takeChanged() {
-        const Region r = changed_;
-        changed_ = {};
-        return r;
-    }
+    static constexpr std::uint64_t kChangesKept = 16;
 
 private:
     int width_ = 0, height_ = 0;
     std::vector<std::uint8_t> pixels_;
+    void record(const Region& r) {
+        ++version_;
+        changes_[version_ % kChangesKept] = r;
+    }
+
     std::uint64_t version_ = 1;
-    Region changed_;  // since the last takeChanged()
+    std::array<Region, kChangesKept> changes_{};  // what version v changed, at v % kChangesKept
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -254,7 +254,7 @@ struct UiRenderer::Cache {
             int pitch = 0;
             const int w = source->width(), h = source->height();
             const std::uint8_t* src = source->pixels().data();
-            const engine::Texture::Region changed = source->takeChanged();
+            const engine::Texture::Region changed = source->changedSince(s.version);
             const bool whole = s.version == 0 || changed.empty() || (changed.width == w && changed.height == h);
             // Rows y0 .. y1 - 1 and columns x0 .. x1 - 1 of SDL's (top-down) rows.
             const int x0 = whole ? 0 : changed.x, x1 = whole ? w : changed.x + changed.width;

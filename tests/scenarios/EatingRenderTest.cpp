@@ -1,0 +1,140 @@
+// The eating screen drawn the fast way (the canvas uploaded and redrawn only where a bite
+// changed it, inside the kept composite) gives the pixels of a full redraw, and the headless
+// platform's frames drawn only when read equal the frames drawn every frame.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <optional>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/GameScene.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/FrameDrawing.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "engine/ui/UiRenderer.h"
+#include "game/decoration/Decoration.h"
+#include "game/eating/EatingPaint.h"
+#include "game/shell/GameNavigationController.h"
+
+using namespace engine;
+
+namespace {
+
+struct SoftwareTarget {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SoftwareTarget(int w, int h) {
+        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+        if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
+    }
+    ~SoftwareTarget() {
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+};
+
+long differingPixels(const ScreenPixels& a, const ScreenPixels& b) {
+    if (a.width != b.width || a.height != b.height || a.rgba.size() != b.rgba.size()) return -1;
+    long n = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4)
+        n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2];
+    return n;
+}
+
+// An engine on the eating screen (the decoration screen's picture handed to the canvas).
+std::unique_ptr<Engine> eatingScreen(int w, int h, HeadlessPlatform*& platform, bool render = false) {
+    EngineSettings settings;
+    settings.assetsDir = std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets";
+    auto engine = std::make_unique<Engine>(settings);
+    engine->log().setEcho(false, false);
+    auto p = std::make_unique<HeadlessPlatform>(w, h);
+    platform = p.get();
+    if (render && !p->enableRendering()) return nullptr;
+    engine->setPlatform(std::move(p));
+    engine->loadScene([](Scene& scene) { app::buildGameScene(scene); });
+    engine->runSeconds(1);
+    auto* nav = game::GameNavigationController::Instance();
+    nav->PushPanel(game::GameState::Decoration);
+    engine->runSeconds(1);
+    auto* deco = dynamic_cast<game::Decoration*>(nav->shownPanel(game::GameState::Decoration));
+    if (!deco) return nullptr;
+    deco->NextBtnClicked();
+    engine->runSeconds(4);
+    return engine;
+}
+
+// The n-th bite's place on the cupcakes, screen pixels.
+Vec2 bitePlace(int n, int w, int h) {
+    const float t = static_cast<float>(n % 23) / 23.0f;
+    return {static_cast<float>(w) * (0.1f + 0.6f * t), static_cast<float>(h) * (0.2f + 0.05f * static_cast<float>((n * 7) % 9))};
+}
+
+class EatingRender : public ::testing::TestWithParam<std::pair<int, int>> {};
+
+TEST_P(EatingRender, BitesRedrawnInTheCompositeMatchAFullRedraw) {
+    const auto [w, h] = GetParam();
+    HeadlessPlatform* platform = nullptr;
+    auto engine = eatingScreen(w, h, platform, true);  // the platform draws the picture to eat
+    ASSERT_TRUE(engine);
+    SoftwareTarget fast(w, h), full(w, h);
+    ASSERT_TRUE(fast.renderer && full.renderer) << SDL_GetError();
+    ui::UiRenderer drawn;  // every frame, as a window draws
+    std::optional<ScreenPixels> before;
+    int frame = 0;
+    for (int checkpoint = 0; checkpoint < 3; ++checkpoint) {
+        for (int i = 0; i < 40; ++i, ++frame) {
+            if (frame % 2 == 0) platform->tap(bitePlace(frame / 2, w, h));
+            engine->runFrames(1);
+            drawn.renderFrame(*engine, fast.renderer, w, h);
+        }
+        ui::UiRenderer fresh;  // no composite: every widget drawn whole
+        fresh.renderFrame(*engine, full.renderer, w, h);
+        // The canvas with its bites is in the composite, with what lies under it: with the canvas
+        // drawn live, everything over it is drawn live too, and only what is under it is kept.
+        EXPECT_LE(drawn.stats().drawCalls, fresh.stats().drawCalls - 2) << "checkpoint " << checkpoint;
+        const auto a = readPixels(fast.renderer), b = readPixels(full.renderer);
+        ASSERT_TRUE(a && b);
+        EXPECT_EQ(differingPixels(*a, *b), 0) << w << "x" << h << " after " << frame / 2 << " bites";
+        if (before) {
+            EXPECT_GT(differingPixels(*before, *a), 0) << "the bites changed nothing on screen";
+        }
+        before = a;
+        fresh.clear();
+    }
+}
+
+TEST_P(EatingRender, FramesDrawnWhenReadEqualFramesDrawnEveryFrame) {
+    const auto [w, h] = GetParam();
+    HeadlessPlatform* lazyPlatform = nullptr;
+    HeadlessPlatform* everyPlatform = nullptr;
+    auto lazy = eatingScreen(w, h, lazyPlatform, true);
+    auto every = eatingScreen(w, h, everyPlatform, true);
+    ASSERT_TRUE(lazy && every);
+    everyPlatform->setDrawEveryFrame(true);
+    const long lazyDrawnBefore = lazyPlatform->framesDrawn();
+    for (int frame = 0; frame < 60; ++frame) {
+        if (frame % 2 == 0) {
+            lazyPlatform->tap(bitePlace(frame / 2, w, h));
+            everyPlatform->tap(bitePlace(frame / 2, w, h));
+        }
+        lazy->runFrames(1);
+        every->runFrames(1);
+        if (frame % 20 == 19) {
+            const auto a = lazyPlatform->captureScreen(), b = everyPlatform->captureScreen();
+            ASSERT_TRUE(a && b);
+            EXPECT_EQ(differingPixels(*a, *b), 0) << "frame " << frame;
+        }
+    }
+    EXPECT_EQ(lazyPlatform->framesDrawn() - lazyDrawnBefore, 3);  // only the frames read
+    EXPECT_GE(everyPlatform->framesDrawn(), 60);
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowSizes, EatingRender, ::testing::Values(std::pair{1024, 768}, std::pair{1280, 720}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.first) + "x" + std::to_string(info.param.second);
+                         });
+
+}  // namespace
