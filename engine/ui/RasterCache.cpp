@@ -152,9 +152,14 @@ void RasterCache::flush() {
         fail("the folder " + folder_.string() + " cannot be made (" + ec.message() + ")");
         return;
     }
-    for (const Pending& e : pending)
+    for (const Pending& e : pending) {
         if (!write(e)) return;
-    trim();
+        // Counted as new bytes even when an entry was replaced: at worst the folder is looked
+        // over a little early.
+        if (folderBytes_) *folderBytes_ += e.image.rgba.size() + e.resourcePath.size() + sizeof(Header);
+    }
+    // The folder is looked over once, then only when what was written may have filled it.
+    if (!folderBytes_ || *folderBytes_ > maxBytes_) trim();
 }
 
 void RasterCache::trim() {
@@ -175,12 +180,14 @@ void RasterCache::trim() {
         entries.push_back({item.path(), size, time});
         total += size;
     }
+    folderBytes_ = total;
     if (total <= maxBytes_) return;
     std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time < b.time; });
     for (const Entry& e : entries) {
         if (total <= maxBytes_) break;
         if (std::filesystem::remove(e.file, ec)) total -= e.size;
     }
+    folderBytes_ = total;
 }
 
 }  // namespace ui

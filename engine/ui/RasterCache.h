@@ -56,6 +56,7 @@ private:
     std::uintmax_t maxBytes_;
     std::vector<Pending> pending_;
     bool failed_ = false;  // logged once; no more writes
+    std::optional<std::uintmax_t> folderBytes_;  // the entries' bytes as last looked over, plus those written since
 };
 
 }  // namespace ui
