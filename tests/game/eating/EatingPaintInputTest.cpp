@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 
 #include "EatingPaintFixture.h"
@@ -41,6 +42,47 @@ struct BiteFixture : EatingFixture {
         return n;
     }
 };
+
+// Each upload sends only what its strokes touched; resets and strokes of unknown extent send all.
+TEST_F(BiteFixture, TheTextureIsToldWhichRectangleEachUploadChanged) {
+    using Region = engine::Texture::Region;
+    const auto uploadOf = [&](auto&& change) {
+        const std::uint64_t before = paint->tex->version();
+        change();
+        const Region r = paint->tex->changedSince(before);
+        EXPECT_EQ(paint->tex->pixels(), paint->pixels);
+        return std::array<int, 4>{r.x, r.y, r.width, r.height};
+    };
+    using Box = std::array<int, 4>;
+    // A bite: the brush's 64 x 64 square, its lower-left corner half a brush off the tap.
+    EXPECT_EQ(uploadOf([&] { tap(over(500, 500)); }), (Box{468, 468, 64, 64}));
+    // At the left edge the brush is moved onto the canvas.
+    EXPECT_EQ(uploadOf([&] { tap(over(10, 700)); }), (Box{0, 668, 64, 64}));
+    // A circle of radius 10 about (100, 100), with a pixel kept all round.
+    EXPECT_EQ(uploadOf([&] {
+                  paint->brushSize = 10;
+                  paint->DrawCircle(100, 100);
+                  paint->DrawCircle(130, 100);
+                  paint->textureNeedsUpdate = true;
+                  frame();
+              }),
+              (Box{90, 90, 51, 21}));
+    // Pixels changed by a caller who only raises the flag, a point, a clear: the whole canvas.
+    EXPECT_EQ(uploadOf([&] {
+                  paint->pixels[4 * 1000 + 3] = 7;
+                  paint->textureNeedsUpdate = true;
+                  frame();
+              }),
+              (Box{0, 0, paint->texWidth, paint->texHeight}));
+    EXPECT_EQ(uploadOf([&] {
+                  paint->DrawPoint(4 * 2000);
+                  paint->DrawCircle(300, 300);
+                  paint->textureNeedsUpdate = true;
+                  frame();
+              }),
+              (Box{0, 0, paint->texWidth, paint->texHeight}));
+    EXPECT_EQ(uploadOf([&] { paint->ClearImage(); }), (Box{0, 0, paint->texWidth, paint->texHeight}));
+}
 
 TEST_F(BiteFixture, ATapBitesExactlyTheBrushShapeOncePlaysTheSoundAndHidesTheHint) {
     const long uploadsBefore = surface->uploadCount();

@@ -1,0 +1,36 @@
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "engine/media/Texture.h"
+
+namespace {
+
+using engine::Texture;
+
+std::array<int, 4> box(const Texture::Region& r) { return {r.x, r.y, r.width, r.height}; }
+using Box = std::array<int, 4>;
+
+TEST(TextureChanges, EachReaderGetsTheBoxOfWhatChangedSinceItsOwnVersion) {
+    Texture t(100, 50);
+    const std::uint64_t start = t.version();
+    EXPECT_EQ(box(t.changedSince(start)), (Box{0, 0, 0, 0}));
+    t.markChanged(10, 10, 5, 5);
+    const std::uint64_t afterFirst = t.version();
+    t.markChanged(30, 20, 10, 2);
+    t.markChanged(95, 45, 20, 20);  // cut to the texture
+    t.markChanged(50, 60, 5, 5);    // off the texture: no change at all
+    EXPECT_EQ(box(t.changedSince(start)), (Box{10, 10, 90, 40}));
+    EXPECT_EQ(box(t.changedSince(afterFirst)), (Box{30, 20, 70, 30}));
+    EXPECT_EQ(box(t.changedSince(t.version())), (Box{0, 0, 0, 0}));
+    // A whole change, and changes beyond what is kept, read as the whole texture.
+    const std::uint64_t beforeWhole = t.version();
+    t.markChanged();
+    EXPECT_EQ(box(t.changedSince(beforeWhole)), (Box{0, 0, 100, 50}));
+    const std::uint64_t old = t.version();
+    for (std::uint64_t i = 0; i <= Texture::kChangesKept; ++i) t.markChanged(1, 1, 1, 1);
+    EXPECT_EQ(box(t.changedSince(old)), (Box{0, 0, 100, 50}));
+    EXPECT_EQ(box(t.changedSince(t.version() - 2)), (Box{1, 1, 1, 1}));
+}
+
+}  // namespace
