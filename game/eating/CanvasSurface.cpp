@@ -62,8 +62,8 @@ void CanvasSurface::upload(engine::Texture& texture, const std::uint8_t* rgba, i
     syncQuad();
 }
 
-void CanvasSurface::upload(engine::Texture& texture, const std::uint8_t* rgba, int width, int height,
-                           const engine::Texture::Region& region) {
+void CanvasSurface::uploadChanged(engine::Texture& texture, const std::uint8_t* rgba, int width, int height,
+                                  const engine::Texture::Region& region) {
     if (width != texture.width() || height != texture.height() ||
         texture.pixels().size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         upload(texture, rgba, width, height);

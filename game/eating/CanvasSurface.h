@@ -90,8 +90,8 @@ public:
     virtual void upload(engine::Texture& texture, const std::uint8_t* rgba, int width, int height);
     // Like upload, but only the pixels in `region` changed since the last upload: only they are
     // loaded, and the renderer streams only them. A texture of another size is loaded whole.
-    virtual void upload(engine::Texture& texture, const std::uint8_t* rgba, int width, int height,
-                        const engine::Texture::Region& region);
+    virtual void uploadChanged(engine::Texture& texture, const std::uint8_t* rgba, int width, int height,
+                               const engine::Texture::Region& region);
     long uploadCount() const { return uploads_; }
 
     void lateUpdate() override { syncQuad(); }

@@ -42,7 +42,7 @@ void EatingPaint::UpdateTexture() {
     const engine::Texture::Region region{static_cast<int>(changed_.x0), static_cast<int>(changed_.y0),
                                          static_cast<int>(changed_.x1 - changed_.x0), static_cast<int>(changed_.y1 - changed_.y0)};
     changed_ = {};
-    s->upload(*tex, pixels.data(), texWidth, texHeight, region);
+    s->uploadChanged(*tex, pixels.data(), texWidth, texHeight, region);
 }
 
 bool EatingPaint::raycastCanvas(engine::Vec2 screenPoint) {
