@@ -6,27 +6,21 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
 #include "app/GameScene.h"
-#include "engine/core/Engine.h"
-#include "engine/media/AudioMixer.h"
-#include "engine/media/HeadlessAudio.h"
-#include "engine/platform/HeadlessPlatform.h"
-#include "engine/ui/UiSystem.h"
-#include "game/shell/GameNavigationController.h"
 #include "services/Kiv.h"
 #include "services/KivAdNetworks.h"
 #include "services/KivServicesScene.h"
 #include "services/sdk/FakeAnalytics.h"
+#include "tests/scenarios/GameSceneFixture.h"
 
 using namespace engine;
 using game::GameState;
 
 namespace {
 
-constexpr const char* kIngredients[] = {"flourBox", "milkBottle", "sugerBag", "butterPack", "eggs", "saltBottle"};
+using scenario::kIngredients;
 
 // The fallback start of the remote configuration: the networks start after 6 s.
 Routine startAfterSixSeconds(services::KivUtilities& kiv) {
@@ -34,18 +28,10 @@ Routine startAfterSixSeconds(services::KivUtilities& kiv) {
     if (!kiv.ADNETWORKSTARTED) kiv.StartAdNetwork("ADNETWORK INITIALIZED FROM TIME EXPIRATION");
 }
 
-struct AdsInTheGame {
-    std::unique_ptr<Engine> engine;
-    HeadlessPlatform* platform = nullptr;
-
+struct AdsInTheGame : scenario::SceneDriver {
     explicit AdsInTheGame(double fillRate) {
-        EngineSettings settings;
-        settings.assetsDir = std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets";
-        engine = std::make_unique<Engine>(settings);
-        auto p = std::make_unique<HeadlessPlatform>(1024, 768);
-        platform = p.get();
-        engine->setPlatform(std::move(p));
-        engine->get<AudioMixer>().setOutput(std::make_unique<HeadlessAudio>());
+        startEngine();
+        recordAudio();
         services::sdk::installAnalytics(std::make_unique<services::sdk::FakeAnalytics>());
         engine->prefs().set("USERCONSENT", 1);
 
@@ -69,38 +55,8 @@ struct AdsInTheGame {
         engine->runFrames(1);
     }
 
-    SceneObject* shown(const std::string& name) {
-        SceneObject* found = nullptr;
-        engine->scene().forEachObject([&](SceneObject& o) {
-            if (o.name == name && o.activeInHierarchy()) found = &o;
-            return found == nullptr;
-        });
-        return found;
-    }
-    SceneObject& need(const std::string& name) {
-        SceneObject* o = shown(name);
-        EXPECT_NE(o, nullptr) << name << " is not shown";
-        if (!o) throw std::runtime_error(name + " is not shown");
-        return *o;
-    }
-    Vec2 centre(SceneObject& o) { return engine->get<ui::UiSystem>().screenCentreOf(o); }
-    static Vec2 px(Vec2 ui) { return {ui.x + 512, ui.y + 384}; }
-    void tap(const std::string& name) {
-        platform->tap(px(centre(need(name))));
-        engine->runFrames(2);
-    }
-    void drag(const std::string& name, Vec2 to, int steps = 24) {
-        const Vec2 from = centre(need(name));
-        platform->pointerDown(px(from));
-        for (int i = 1; i <= steps; ++i)
-            platform->pointerMove(px(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps))));
-        platform->pointerUp();
-        while (!platform->scriptedInput().empty()) engine->runFrames(1);
-    }
-    GameState screen() { return game::GameNavigationController::Instance()->NavigationStackPeek(); }
     bool audioPaused() { return engine->get<AudioMixer>().paused(); }
     services::sdk::InGameAds& ads() { return engine->get<services::sdk::InGameAds>(); }
-    double now() const { return engine->time().time; }
 
     // From the main menu through mixing to the flavour screen.
     void playToFlavours() {

@@ -3,82 +3,33 @@
 // objects are shown, where things are) and hears (the clips started), with the steps' timings.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <stdexcept>
 #include <string>
 
 #include "app/GameScene.h"
-#include "engine/core/Engine.h"
-#include "engine/media/AudioMixer.h"
-#include "engine/media/HeadlessAudio.h"
-#include "engine/platform/HeadlessPlatform.h"
-#include "engine/ui/UiSystem.h"
-#include "game/shell/GameNavigationController.h"
 #include "game/steps/PouringController.h"
 #include "game/steps/ToolController.h"
+#include "tests/scenarios/GameSceneFixture.h"
 
 using namespace engine;
 using game::GameState;
 
 namespace {
 
-struct BakingScreens : ::testing::Test {
-    std::unique_ptr<Engine> engine;
-    HeadlessPlatform* platform = nullptr;
-    HeadlessAudio* audio = nullptr;
-
+struct BakingScreens : ::testing::Test, scenario::SceneDriver {
     void SetUp() override {
-        EngineSettings settings;
-        settings.assetsDir = std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets";
-        engine = std::make_unique<Engine>(settings);
-        auto p = std::make_unique<HeadlessPlatform>(1024, 768);
-        platform = p.get();
-        engine->setPlatform(std::move(p));
-        auto out = std::make_unique<HeadlessAudio>();
-        audio = out.get();
-        engine->get<AudioMixer>().setOutput(std::move(out));
+        startEngine();
+        recordAudio();
         engine->loadScene(app::buildGameScene);
         engine->runFrames(1);
     }
 
-    double now() const { return engine->time().time; }
     void runUntil(double t) {
         while (now() + 1e-9 < t) engine->runFrames(1);
     }
-    SceneObject* shown(const std::string& name) {
-        SceneObject* found = nullptr;
-        engine->scene().forEachObject([&](SceneObject& o) {
-            if (o.name == name && o.activeInHierarchy()) found = &o;
-            return found == nullptr;
-        });
-        return found;
-    }
-    SceneObject& need(const std::string& name) {
-        SceneObject* o = shown(name);
-        EXPECT_NE(o, nullptr) << name << " is not shown";
-        if (!o) throw std::runtime_error(name + " is not shown");
-        return *o;
-    }
-    Vec2 centre(SceneObject& o) { return engine->get<ui::UiSystem>().screenCentreOf(o); }
-    static Vec2 px(Vec2 ui) { return {ui.x + 512, ui.y + 384}; }
-    void tap(const std::string& name) {
-        platform->tap(px(centre(need(name))));
-        engine->runFrames(2);
-    }
-    // Press on `name`, move to `to` (UI units) over `steps` frames, release.
-    void drag(const std::string& name, Vec2 to, int steps = 24) {
-        const Vec2 from = centre(need(name));
-        platform->pointerDown(px(from));
-        for (int i = 1; i <= steps; ++i)
-            platform->pointerMove(px(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps))));
-        platform->pointerUp();
-        while (!platform->scriptedInput().empty()) engine->runFrames(1);
-    }
-    GameState screen() { return game::GameNavigationController::Instance()->NavigationStackPeek(); }
     std::size_t plays(const std::string& clip) const { return audio->playCount(clip); }
 };
 
-constexpr const char* kIngredients[] = {"flourBox", "milkBottle", "sugerBag", "butterPack", "eggs", "saltBottle"};
+using scenario::kIngredients;
 
 }  // namespace
 

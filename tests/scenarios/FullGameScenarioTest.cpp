@@ -24,6 +24,7 @@
 #include "game/eating/EatingPaint.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/GameNavigationController.h"
+#include "tests/scenarios/GameSceneFixture.h"
 
 using namespace engine;
 using game::GameState;
@@ -112,25 +113,15 @@ double differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint
     return static_cast<double>(d) / static_cast<double>(n);
 }
 
-struct FullGame : ::testing::Test {
+struct FullGame : ::testing::Test, scenario::HeadlessGame {
     static constexpr int kW = 1024, kH = 768;
-    std::unique_ptr<Engine> engine;
-    HeadlessPlatform* platform = nullptr;
-    HeadlessAudio* audio = nullptr;
     std::vector<std::pair<GameState, double>> screens;  // each screen shown, with the time
     ScreenPixels lastFrame;                              // drawn at the end of the latest frame
     bool keepFrames = false;                             // read every frame back (decoration only)
 
     void SetUp() override {
-        EngineSettings settings;
-        settings.assetsDir = std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets";
-        engine = std::make_unique<Engine>(settings);
-        auto p = std::make_unique<HeadlessPlatform>(kW, kH);
-        platform = p.get();
-        engine->setPlatform(std::move(p));
-        auto out = std::make_unique<HeadlessAudio>();
-        audio = out.get();
-        engine->get<AudioMixer>().setOutput(std::move(out));
+        startEngine(kW, kH);
+        recordAudio();
         platform->setFrameRenderer([this](Engine&) {
             if (keepFrames)
                 if (auto s = platform->captureScreen()) lastFrame = std::move(*s);
@@ -142,7 +133,6 @@ struct FullGame : ::testing::Test {
 
     game::GameNavigationController* nav() const { return game::GameNavigationController::Instance(); }
     GameState screen() const { return nav()->NavigationStackPeek(); }
-    double now() const { return engine->time().time; }
     game::Decoration& decoration() {
         auto* d = dynamic_cast<game::Decoration*>(nav()->shownPanel(GameState::Decoration));
         if (!d) throw std::runtime_error("the decoration screen is not shown");

@@ -13,23 +13,16 @@
 #include "game/shell/BaseButtonsMenu.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/GameNavigationController.h"
+#include "tests/scenarios/GameSceneFixture.h"
 
 using namespace engine;
 using game::GameState;
 
 namespace {
 
-struct MainMenuScreen : ::testing::Test {
-    std::unique_ptr<Engine> engine;
-    HeadlessPlatform* platform = nullptr;
-
+struct MainMenuScreen : ::testing::Test, scenario::HeadlessGame {
     void start(int width = 1024, int height = 768, bool render = false) {
-        EngineSettings settings;
-        settings.assetsDir = std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets";
-        engine = std::make_unique<Engine>(settings);
-        auto p = std::make_unique<HeadlessPlatform>(width, height);
-        platform = p.get();
-        engine->setPlatform(std::move(p));
+        startEngine(width, height);
         if (render) {
             ASSERT_TRUE(platform->enableRendering()) << platform->renderError();
         }

@@ -1,0 +1,81 @@
+#pragma once
+// The game's engine on the headless platform, reading the game's own assets, and what the
+// scenario tests do with the real scene built in it: find what is shown, tap it, drag it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/media/AudioMixer.h"
+#include "engine/media/HeadlessAudio.h"
+#include "engine/platform/HeadlessPlatform.h"
+#include "engine/ui/UiSystem.h"
+#include "game/shell/GameNavigationController.h"
+
+namespace scenario {
+
+// The mixing screen's ingredients, in the order they are dragged into the bowl.
+inline constexpr const char* kIngredients[] = {"flourBox", "milkBottle", "sugerBag", "butterPack", "eggs", "saltBottle"};
+
+// An engine with the game's assets on a headless platform; no scene is loaded yet.
+struct HeadlessGame {
+    std::unique_ptr<engine::Engine> engine;
+    engine::HeadlessPlatform* platform = nullptr;
+    engine::HeadlessAudio* audio = nullptr;  // set by recordAudio()
+
+    void startEngine(int width = 1024, int height = 768) {
+        engine::EngineSettings settings;
+        settings.assetsDir = std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets";
+        engine = std::make_unique<engine::Engine>(settings);
+        auto p = std::make_unique<engine::HeadlessPlatform>(width, height);
+        platform = p.get();
+        engine->setPlatform(std::move(p));
+    }
+    // The mixer plays into a headless output that counts the clips started.
+    void recordAudio() {
+        auto out = std::make_unique<engine::HeadlessAudio>();
+        audio = out.get();
+        engine->get<engine::AudioMixer>().setOutput(std::move(out));
+    }
+    double now() const { return engine->time().time; }
+};
+
+// A headless game played by name: objects are found among those shown and touched at their
+// centre on a 1024 x 768 window.
+struct SceneDriver : HeadlessGame {
+    engine::SceneObject* shown(const std::string& name) {
+        engine::SceneObject* found = nullptr;
+        engine->scene().forEachObject([&](engine::SceneObject& o) {
+            if (o.name == name && o.activeInHierarchy()) found = &o;
+            return found == nullptr;
+        });
+        return found;
+    }
+    engine::SceneObject& need(const std::string& name) {
+        engine::SceneObject* o = shown(name);
+        EXPECT_NE(o, nullptr) << name << " is not shown";
+        if (!o) throw std::runtime_error(name + " is not shown");
+        return *o;
+    }
+    engine::Vec2 centre(engine::SceneObject& o) { return engine->get<ui::UiSystem>().screenCentreOf(o); }
+    static engine::Vec2 px(engine::Vec2 ui) { return {ui.x + 512, ui.y + 384}; }
+    void tap(const std::string& name) {
+        platform->tap(px(centre(need(name))));
+        engine->runFrames(2);
+    }
+    // Press on `name`, move to `to` (UI units) over `steps` frames, release.
+    void drag(const std::string& name, engine::Vec2 to, int steps = 24) {
+        const engine::Vec2 from = centre(need(name));
+        platform->pointerDown(px(from));
+        for (int i = 1; i <= steps; ++i)
+            platform->pointerMove(px(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps))));
+        platform->pointerUp();
+        while (!platform->scriptedInput().empty()) engine->runFrames(1);
+    }
+    game::GameState screen() const { return game::GameNavigationController::Instance()->NavigationStackPeek(); }
+};
+
+}  // namespace scenario
