@@ -29,17 +29,13 @@
 #include <string>
 #include <vector>
 
-#include "app/GameScene.h"
-#include "engine/core/Engine.h"
-#include "engine/platform/HeadlessPlatform.h"
+#include "bench/HeadlessGame.h"
 #include "game/decoration/Decoration.h"
 #include "game/shell/GameNavigationController.h"
 
 extern char** environ;
 
 namespace {
-
-std::filesystem::path binaryDir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
 
 // A finger that lifts and presses again in every frame, each time somewhere else on the
 // cupcakes: one bite a frame.
@@ -95,16 +91,9 @@ void BM_FullScreenBlit(benchmark::State& state) {
 
 void BM_EatingFrame(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    engine::Engine engine(engine::EngineSettings{.assetsDir = std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets"});
-    engine.log().setEcho(false, false);
-    auto platform = std::make_unique<engine::HeadlessPlatform>(w, h);
-    if (!platform->enableRendering()) {
-        state.SkipWithError(platform->renderError().c_str());
-        return;
-    }
-    platform->setDrawEveryFrame(true);  // the cost of a frame as a window would draw it
-    engine.setPlatform(std::move(platform));
-    engine.loadScene([](engine::Scene& scene) { app::buildGameScene(scene); });
+    const auto drawn = bench::drawnGame(state, w, h);
+    if (!drawn) return;
+    engine::Engine& engine = *drawn;
     engine.runSeconds(1);
     auto* nav = game::GameNavigationController::Instance();
     nav->PushPanel(game::GameState::Decoration);
@@ -183,7 +172,7 @@ double lastLogSeconds(const std::filesystem::path& log) {
 }
 
 double emptySdlPeakMiB() {
-    const Run r = spawnAndWait({(binaryDir() / "bench_empty_sdl").string()});
+    const Run r = spawnAndWait({(bench::binaryDir() / "bench_empty_sdl").string()});
     return r.status == 0 ? r.peakRssMiB : -1;
 }
 
@@ -193,7 +182,7 @@ void BM_EmptySdlMemory(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        const Run r = spawnAndWait({(binaryDir() / "bench_empty_sdl").string()});
+        const Run r = spawnAndWait({(bench::binaryDir() / "bench_empty_sdl").string()});
         if (r.status != 0) {
             state.SkipWithError("build bench_empty_sdl first");
             return;
@@ -205,7 +194,7 @@ void BM_EmptySdlMemory(benchmark::State& state) {
 
 void BM_WholeGame(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    const auto game = binaryDir().parent_path() / "cupcake";
+    const auto game = bench::binaryDir().parent_path() / "cupcake";
     if (!std::filesystem::exists(game) || !std::filesystem::exists(kTime)) {
         state.SkipWithError(("build " + game.string() + " and install /usr/bin/time first").c_str());
         return;

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/GameScene.h"
+#include "bench/HeadlessGame.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/HeadlessPlatform.h"
 
@@ -36,16 +37,9 @@ namespace {
 
 void BM_MenuFrame(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    engine::Engine engine(engine::EngineSettings{.assetsDir = std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets"});
-    engine.log().setEcho(false, false);
-    auto platform = std::make_unique<engine::HeadlessPlatform>(w, h);
-    if (!platform->enableRendering()) {
-        state.SkipWithError(platform->renderError().c_str());
-        return;
-    }
-    platform->setDrawEveryFrame(true);  // the cost of a frame as a window would draw it
-    engine.setPlatform(std::move(platform));
-    engine.loadScene([](engine::Scene& scene) { app::buildGameScene(scene); });
+    const auto drawn = bench::drawnGame(state, w, h);
+    if (!drawn) return;
+    engine::Engine& engine = *drawn;
     engine.runSeconds(3);  // the menu's entrance is over, its pictures rasterised at this size
     for (auto _ : state) engine.tick(1.0 / 60.0);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -96,8 +90,6 @@ void BM_FullScreenBlit(benchmark::State& state) {
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(target);
 }
-
-std::filesystem::path binaryDir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
 
 // Seconds from spawning `argv` until a line of its standard output contains `marker`; the
 // process is then waited for. Negative when it never says so.
@@ -158,7 +150,7 @@ std::string dataDir() {
 // range(0): 0 in a window, 1 headless, 2 headless without the services library.
 void BM_StartupFirstFrame(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
-    std::vector<std::string> args{(binaryDir().parent_path() / "cupcake").string(), "--frames", "1", "--data-dir",
+    std::vector<std::string> args{(bench::binaryDir().parent_path() / "cupcake").string(), "--frames", "1", "--data-dir",
                                   dataDir(), "--log", "/dev/stdout"};
     if (mode >= 1) args.insert(args.begin() + 1, "--headless");
     if (mode == 2) args.push_back("--no-services");
@@ -167,7 +159,7 @@ void BM_StartupFirstFrame(benchmark::State& state) {
 }
 
 void BM_StartupEmptySdl(benchmark::State& state) {
-    runStartup(state, {(binaryDir() / "bench_empty_sdl").string()}, "presented");
+    runStartup(state, {(bench::binaryDir() / "bench_empty_sdl").string()}, "presented");
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+#pragma once
+// Shared by the frame benchmarks: the game's scene on the headless platform, drawn with SDL's
+// software renderer into memory, and where the built programs stand.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/GameScene.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/HeadlessPlatform.h"
+
+namespace bench {
+
+// The folder of the running benchmark program (the other bench_ programs stand beside it).
+inline std::filesystem::path binaryDir() { return std::filesystem::read_symlink("/proc/self/exe").parent_path(); }
+
+// The game at w x h, its scene loaded and every frame drawn as a window would draw it; null
+// (and `state` skipped with the reason) when drawing cannot start.
+inline std::unique_ptr<engine::Engine> drawnGame(benchmark::State& state, int w, int h) {
+    auto engine = std::make_unique<engine::Engine>(
+        engine::EngineSettings{.assetsDir = std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets"});
+    engine->log().setEcho(false, false);
+    auto platform = std::make_unique<engine::HeadlessPlatform>(w, h);
+    if (!platform->enableRendering()) {
+        state.SkipWithError(platform->renderError().c_str());
+        return nullptr;
+    }
+    platform->setDrawEveryFrame(true);  // the cost of a frame as a window would draw it
+    engine->setPlatform(std::move(platform));
+    engine->loadScene([](engine::Scene& scene) { app::buildGameScene(scene); });
+    return engine;
+}
+
+}  // namespace bench
