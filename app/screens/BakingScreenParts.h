@@ -36,4 +36,15 @@ engine::SceneObject& celebration(engine::Scene& scene, engine::SceneObject& pare
 // The panel object of a screen, under `templates`.
 engine::SceneObject& panelObject(engine::Scene& scene, engine::SceneObject& templates, const std::string& name);
 
+// A screen's start: its panel object `name` under `templates`, carrying a new `Panel`
+// component (returned; its object() is the screen's object) and the background `picture`.
+template <class Panel>
+Panel& screen(engine::Scene& scene, engine::SceneObject& templates, const std::string& name,
+              const std::string& picture) {
+    auto& o = panelObject(scene, templates, name);
+    auto& panel = o.addComponent<Panel>();
+    background(scene, o, picture);
+    return panel;
+}
+
 }  // namespace app::parts

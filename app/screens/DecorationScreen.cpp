@@ -277,9 +277,8 @@ engine::TexturePtr makeBiteBrush(engine::Engine& engine) {
 }
 
 SceneObject& buildDecorationScreen(engine::Scene& scene, SceneObject& templates) {
-    auto& panelObject = parts::panelObject(scene, templates, "DecorationPanel");
-    auto& panel = panelObject.addComponent<game::Decoration>();
-    parts::background(scene, panelObject, "decoration/background");
+    auto& panel = parts::screen<game::Decoration>(scene, templates, "DecorationPanel", "decoration/background");
+    auto& panelObject = panel.object();
 
     auto& plate = picture(scene, panelObject, "PlateTxt", "Plates/1", kPlateSize, kPlateAt, depth::plate);
     panel.plateTxt = &plate;

@@ -52,9 +52,8 @@ SceneObject& flavourButton(engine::Scene& scene, SceneObject& panelObject, game:
 }  // namespace
 
 SceneObject& buildFlavorsScreen(engine::Scene& scene, SceneObject& templates) {
-    auto& panelObject = parts::panelObject(scene, templates, "FlavorsPanel");
-    auto& panel = panelObject.addComponent<game::Flavors>();
-    parts::background(scene, panelObject, "flavors/background");
+    auto& panel = parts::screen<game::Flavors>(scene, templates, "FlavorsPanel", "flavors/background");
+    auto& panelObject = panel.object();
 
     for (std::size_t k = 0; k < kFlavours.size(); ++k) {
         const std::string name = kFlavours[k];

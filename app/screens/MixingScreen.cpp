@@ -149,9 +149,8 @@ SceneObject& whiskObject(engine::Scene& scene, SceneObject& parent) {
 }  // namespace
 
 SceneObject& buildMixingScreen(engine::Scene& scene, SceneObject& templates) {
-    auto& panelObject = parts::panelObject(scene, templates, "MixingPanel");
-    auto& panel = panelObject.addComponent<game::Mixing>();
-    parts::background(scene, panelObject, "mixing/background");
+    auto& panel = parts::screen<game::Mixing>(scene, templates, "MixingPanel", "mixing/background");
+    auto& panelObject = panel.object();
 
     auto& bowl =
         parts::picture(scene, panelObject, "MixingBowl", "mixing/bowl_back", {380, 250}, kBowl, depth::bowlBack);

@@ -50,9 +50,8 @@ SceneObject& powerButton(engine::Scene& scene, SceneObject& panelObject, game::O
 }  // namespace
 
 SceneObject& buildOvenScreen(engine::Scene& scene, SceneObject& templates) {
-    auto& panelObject = parts::panelObject(scene, templates, "OvenPanel");
-    auto& panel = panelObject.addComponent<game::Oven>();
-    parts::background(scene, panelObject, "oven/background");
+    auto& panel = parts::screen<game::Oven>(scene, templates, "OvenPanel", "oven/background");
+    auto& panelObject = panel.object();
 
     auto& oven = scene.createObject("Oven", &panelObject);
     oven.transform.localPosition = kOven;

@@ -109,9 +109,8 @@ SceneObject& hintArrow(engine::Scene& scene, SceneObject& panel) {
 }  // namespace
 
 SceneObject& buildPouringScreen(engine::Scene& scene, SceneObject& templates) {
-    auto& panelObject = parts::panelObject(scene, templates, "PouringPanel");
-    auto& panel = panelObject.addComponent<game::Pouring>();
-    parts::background(scene, panelObject, "pouring/background");
+    auto& panel = parts::screen<game::Pouring>(scene, templates, "PouringPanel", "pouring/background");
+    auto& panelObject = panel.object();
 
     std::vector<engine::Ref<SceneObject>> cups, fills;
     for (int k = 0; k < kCups; ++k) {
