@@ -6,37 +6,19 @@
 #include <optional>
 
 #include "game/eating/Blend.h"
+#include "game/eating/DiscRows.h"
 
 namespace game::eating {
-namespace {
-
-// Largest k >= 0 with k * k <= n.
-long long isqrt(long long n) {
-    long long k = static_cast<long long>(std::sqrt(static_cast<double>(n)));
-    while (k > 0 && k * k > n) --k;
-    while ((k + 1) * (k + 1) <= n) ++k;
-    return k;
-}
-
-}  // namespace
 
 void drawCircleStamp(PixelGrid canvas, long long x, long long y, const CircleStampDef& def) {
     const long long r = def.radius;
     // Negative radii reach no position either: with truncating division dx starts at |r|.
     if (r <= 0 || canvas.width <= 0 || canvas.height <= 0) return;
-    const long long r2 = r * r;
-    const long long yLo = std::max<long long>(y - r + 1, 0);
-    const long long yHi = std::min<long long>(y + r - 1, canvas.height - 1);
     std::optional<BlendTable> table;
     if (def.additive) table.emplace(def.color, alphaWeight(def.alphaStrength, def.color.a));
 
-    // Each row of the disc is one run: |dx| <= k with k^2 < r^2 - dy^2.
-    for (long long py = yLo; py <= yHi; ++py) {
-        const long long dy = py - y;
-        const long long k = isqrt(r2 - dy * dy - 1);
-        const long long xLo = std::max<long long>(x - k, 0);
-        const long long xHi = std::min<long long>(x + k, canvas.width - 1);
-        if (xLo > xHi) continue;
+    // Each row of the disc is one run.
+    forEachDiscRow(canvas, x, y, r, [&](long long py, long long xLo, long long xHi) {
         const int row = static_cast<int>(py);
         std::uint8_t* p = canvas.bytes + pixelIndex(static_cast<int>(xLo), row, canvas.width);
         const std::size_t count = static_cast<std::size_t>(xHi - xLo + 1);
@@ -55,7 +37,7 @@ void drawCircleStamp(PixelGrid canvas, long long x, long long y, const CircleSta
         } else {
             fillPixelRun(p, count, def.color);
         }
-    }
+    });
 }
 
 void drawCustomBrushStamp(PixelGrid canvas, long long px, long long py, const CustomBrushDef& def) {

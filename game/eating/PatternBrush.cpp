@@ -5,18 +5,12 @@
 #include <cstring>
 
 #include "game/eating/Blend.h"
+#include "game/eating/DiscRows.h"
 
 namespace game::eating {
 namespace {
 
 float floorMod(float t, float l) { return t - std::floor(t / l) * l; }
-
-long long isqrt(long long n) {
-    long long k = static_cast<long long>(std::sqrt(static_cast<double>(n)));
-    while (k > 0 && k * k > n) --k;
-    while ((k + 1) * (k + 1) <= n) ++k;
-    return k;
-}
 
 }  // namespace
 
@@ -38,15 +32,7 @@ void drawPatternStamp(PixelGrid canvas, long long x, long long y, const PatternS
     // index is plain integer arithmetic then.
     const bool exactSquare = w <= 2048 && def.length == 4 * static_cast<std::size_t>(w) * static_cast<std::size_t>(w);
     const float t = alphaWeight(def.alphaStrength, def.paintColor.a);
-    const long long r2 = r * r;
-    const long long yLo = std::max<long long>(y - r + 1, 0);
-    const long long yHi = std::min<long long>(y + r - 1, canvas.height - 1);
-    for (long long py = yLo; py <= yHi; ++py) {
-        const long long dy = py - y;
-        const long long k = isqrt(r2 - dy * dy - 1);
-        const long long xLo = std::max<long long>(x - k, 0);
-        const long long xHi = std::min<long long>(x + k, canvas.width - 1);
-        if (xLo > xHi) continue;
+    forEachDiscRow(canvas, x, y, r, [&](long long py, long long xLo, long long xHi) {
         const int row = static_cast<int>(py);
         const long long ry = py % w;
         long long rx = xLo % w;
@@ -64,7 +50,7 @@ void drawPatternStamp(PixelGrid canvas, long long x, long long y, const PatternS
                 std::memcpy(p, q, 4);
             }
         }
-    }
+    });
 }
 
 }  // namespace game::eating
