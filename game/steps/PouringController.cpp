@@ -15,6 +15,8 @@ namespace game {
 
 using steps::first;
 using steps::nth;
+using steps::restartForward;
+using steps::setTouchable;
 
 void PouringController::describe(engine::Operations<PouringController>& ops) {
     ops.add("DismissItem", &PouringController::DismissItem);
@@ -30,18 +32,13 @@ engine::SceneObject* entry(const std::vector<engine::Ref<engine::SceneObject>>& 
 }
 }  // namespace
 
-void PouringController::setBowlTouchable(bool on) {
-    for (auto* c : object().getComponents<ui::Collider>()) c->setEnabled(on);
-    for (auto* d : object().getComponents<ui::DragObject>()) d->setEnabled(on);
-}
-
 void PouringController::onTriggerEnter(engine::SceneObject& other) {
     if (index > kTargets - 1 || isCollided) return;
     engine::SceneObject* due = entry(colliderObjs, index);
     if (!due || other.name != due->name) return;
     isCollided = true;
     for (auto* c : other.getComponents<ui::Collider>()) c->setEnabled(false);
-    setBowlTouchable(false);
+    setTouchable(object(), false);
     auto* glide = nth<ui::TweenPosition>(&object(), static_cast<std::size_t>(index) + 1);
     if (!glide) {
         engine().log().error("PouringController: no glide tween for cup " + std::to_string(index + 1) +
@@ -50,8 +47,7 @@ void PouringController::onTriggerEnter(engine::SceneObject& other) {
         return;
     }
     glide->from = object().transform.localPosition;
-    glide->PlayForward();
-    glide->ResetToBeginning();
+    restartForward(glide);
     invoke("DismissItem", glide->duration);
 }
 
@@ -92,7 +88,7 @@ void PouringController::StopPouring() {
 
 void PouringController::EnableBowl() {
     isCollided = false;
-    setBowlTouchable(true);
+    setTouchable(object(), true);
     engine::SceneObject* hint = arrow.get();
     if (auto* t = nth<ui::TweenPosition>(hint, static_cast<std::size_t>(index))) t->setEnabled(false);
     ++index;

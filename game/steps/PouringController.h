@@ -46,9 +46,6 @@ public:
 
     void onTriggerEnter(engine::SceneObject& other) override;
     void onPress(bool isPress) override;
-
-private:
-    void setBowlTouchable(bool on);
 };
 
 }  // namespace game

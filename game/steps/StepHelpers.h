@@ -1,9 +1,11 @@
 #pragma once
-// Small helpers the baking screens share: sound effects through the sound manager, and the
-// tweens of an object by kind and number.
+// Small helpers the baking screens share: sound effects through the sound manager, the
+// tweens of an object by kind and number, and whether a dragged tool takes touches.
 #include <cstddef>
 
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Collider.h"
+#include "engine/ui/DragObject.h"
 #include "game/shell/SoundManager.h"
 
 namespace game::steps {
@@ -31,6 +33,12 @@ T* first(const engine::SceneObject* object) {
 // Shows or hides an object that may be missing.
 inline void setShown(const engine::Ref<engine::SceneObject>& object, bool shown) {
     if (auto* o = object.get()) o->setActive(shown);
+}
+
+// Turns every collider and drag handler of `o` on or off: a tool on its way in takes no touch.
+inline void setTouchable(engine::SceneObject& o, bool on) {
+    for (auto* c : o.getComponents<ui::Collider>()) c->setEnabled(on);
+    for (auto* d : o.getComponents<ui::DragObject>()) d->setEnabled(on);
 }
 
 // Back to the beginning and playing forward, whatever direction the tween last played in.

@@ -14,17 +14,12 @@ namespace game {
 
 using steps::first;
 using steps::nth;
+using steps::restartForward;
+using steps::setTouchable;
 
 void ToolController::describe(engine::Operations<ToolController>& ops) {
     ops.add("DismissItem", &ToolController::DismissItem);
 }
-
-namespace {
-void setTouchable(engine::SceneObject& o, bool on) {
-    for (auto* c : o.getComponents<ui::Collider>()) c->setEnabled(on);
-    for (auto* d : o.getComponents<ui::DragObject>()) d->setEnabled(on);
-}
-}  // namespace
 
 void ToolController::onTriggerEnter(engine::SceneObject& other) {
     if (isCollided) return;  // already on its way in; a second contact changes nothing
@@ -39,8 +34,7 @@ void ToolController::onTriggerEnter(engine::SceneObject& other) {
         return;
     }
     glide->from = object().transform.localPosition;
-    glide->PlayForward();
-    glide->ResetToBeginning();
+    restartForward(glide);
     invoke("DismissItem", glide->duration);
 }
 
