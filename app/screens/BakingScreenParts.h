@@ -1,5 +1,5 @@
 #pragma once
-// Pieces the baking screens are assembled from: pictures at a place and depth, the Next
+// Pieces the screens are assembled from: pictures at a place and depth, the Next
 // arrow, the celebration confetti and tween definitions. Positions are UI units (1024 x 768 on
 // 4:3, origin at the centre, y up); everything important stays inside the 4:3 middle.
 #include <string>

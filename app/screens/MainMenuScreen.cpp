@@ -1,5 +1,6 @@
 #include "app/screens/MainMenuScreen.h"
 
+#include "app/screens/BakingScreenParts.h"
 #include "app/screens/ButtonMenuBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Picture.h"
@@ -10,33 +11,18 @@
 
 namespace app {
 
-namespace {
-
 using engine::SceneObject;
-using engine::Vec2;
 using engine::Vec3;
-
-ui::Picture& addPicture(engine::Scene& scene, SceneObject& parent, const std::string& name, const std::string& picture,
-                        Vec2 size, Vec3 position, int depth) {
-    auto& o = scene.createObject(name, &parent);
-    o.transform.localPosition = position;
-    auto& p = o.addComponent<ui::Picture>(picture);
-    p.size = size;
-    p.depth = depth;
-    return p;
-}
-
-}  // namespace
 
 SceneObject& buildMainMenuScreen(engine::Scene& scene, SceneObject& templates) {
     auto& panel = scene.createObject("MainMenuPanel", &templates);
     auto& mainMenu = panel.addComponent<game::MainMenu>();
 
     // The background is 16:9; on a 4:3 screen its outer edges are simply off screen.
-    addPicture(scene, panel, "Background", "menu/background", {1366, 768}, {}, 0);
+    parts::background(scene, panel, "menu/background");
 
     // The title floats gently up and down above the buttons.
-    auto& title = addPicture(scene, panel, "Title", "menu/title", {620, 470}, {0, 158, 0}, 10).object();
+    auto& title = parts::picture(scene, panel, "Title", "menu/title", {620, 470}, {0, 158, 0}, 10);
     title.transform.localScale = {0.8f, 0.8f, 1};
     title.addComponent<ui::TweenPosition>(
         ui::TweenDef{.duration = 2.2f, .ease = ui::Ease::InOutSine, .style = ui::TweenStyle::PingPong},
@@ -52,19 +38,18 @@ SceneObject& buildMainMenuScreen(engine::Scene& scene, SceneObject& templates) {
                     {"particles/sparkle", {292, -26, 0}, 44, 55}};
     int n = 1;
     for (const auto& s : sparkles) {
-        auto& o = addPicture(scene, panel, "Sparkle" + std::to_string(n++), s.picture, {s.size, s.size}, s.position, 12)
-                      .object();
+        auto& o = parts::picture(scene, panel, "Sparkle" + std::to_string(n++), s.picture, {s.size, s.size}, s.position, 12);
         o.addComponent<game::Rotate>().speed = s.speed;
     }
 
     // Play, big in the middle, pulses softly to invite a tap; More games and Rate us beside it.
-    auto& play = addPicture(scene, panel, "PlayBtn", "menu/play", {220, 220}, {0, -168, 0}, 20).object();
+    auto& play = parts::picture(scene, panel, "PlayBtn", "menu/play", {220, 220}, {0, -168, 0}, 20);
     play.addComponent<ui::Button>().bind(mainMenu, "PlayBtnClicked");
     play.addComponent<game::ScaleUpDown>();
 
-    auto& more = addPicture(scene, panel, "MorefunBtn", "menu/more_games", {140, 140}, {-390, -200, 0}, 20).object();
+    auto& more = parts::picture(scene, panel, "MorefunBtn", "menu/more_games", {140, 140}, {-390, -200, 0}, 20);
     more.addComponent<ui::Button>().bind(mainMenu, "MorefunBtnClicked");
-    auto& rate = addPicture(scene, panel, "RateusBtn", "menu/rate_us", {140, 140}, {390, -200, 0}, 20).object();
+    auto& rate = parts::picture(scene, panel, "RateusBtn", "menu/rate_us", {140, 140}, {390, -200, 0}, 20);
     rate.addComponent<ui::Button>().bind(mainMenu, "RateusBtnClicked");
 
     buildButtonMenu(scene, panel);
