@@ -204,7 +204,8 @@ void BM_WholeGame(benchmark::State& state) {
     for (auto _ : state) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        const Run r = spawnAndWait({game.string(), "--headless", "--size", std::to_string(w) + "x" + std::to_string(h),
+        // No ads: the demo's taps do not wait for one to be closed.
+        const Run r = spawnAndWait({game.string(), "--headless", "--ad-fill", "0", "--size", std::to_string(w) + "x" + std::to_string(h),
                                     "--script", (std::filesystem::path(CUPCAKE_SOURCE_DIR) / "demo/full-game.txt").string(),
                                     "--data-dir", (dir / "data").string(), "--log", (dir / "game.log").string()});
         if (r.status != 0) {
