@@ -28,8 +28,8 @@ std::vector<OptionSpec> adOptionRows() {
 
 services::KivAdNetworkSettings adSettingsFrom(const AppOptions& options) {
     services::KivAdNetworkSettings settings;
-    for (const auto& spec : adOptionRows()) {
-        const std::string key(spec.name.substr(2));
+    for (const auto& option : adOptionRows()) {
+        const std::string key(option.name.substr(2));
         auto it = options.settings.find(key);
         std::string error;
         // The rows checked the values already; a bad one here keeps the default.

@@ -114,15 +114,15 @@ ParsedOptions parseOptions(std::span<const std::string> args, const std::vector<
             arg = arg.substr(0, eq);
             inlineValue = true;
         }
-        auto spec = std::find_if(table.begin(), table.end(), [&](const OptionSpec& s) { return s.name == arg; });
-        if (spec == table.end()) {
+        auto row = std::find_if(table.begin(), table.end(), [&](const OptionSpec& s) { return s.name == arg; });
+        if (row == table.end()) {
             result.error = arg.starts_with("-") ? "unknown option " + std::string(arg) : "unexpected argument '" + std::string(arg) + "'";
             return result;
         }
-        const bool takesValue = !spec->valueName.empty();
+        const bool takesValue = !row->valueName.empty();
         if (takesValue && !inlineValue) {
             if (i + 1 >= args.size()) {
-                result.error = std::string(arg) + " needs a value (" + std::string(spec->valueName) + ")";
+                result.error = std::string(arg) + " needs a value (" + std::string(row->valueName) + ")";
                 return result;
             }
             value = args[++i];
@@ -130,13 +130,13 @@ ParsedOptions parseOptions(std::span<const std::string> args, const std::vector<
             result.error = std::string(arg) + " takes no value";
             return result;
         }
-        if (!spec->apply) {
+        if (!row->apply) {
             result.options.settings[std::string(arg.substr(2))] = takesValue ? std::string(value) : "1";
             continue;
         }
         std::string error;
-        if (!spec->apply(result.options, value, error)) {
-            result.error = error.empty() ? std::string(arg) + " wants " + std::string(spec->valueName) + ", not '" +
+        if (!row->apply(result.options, value, error)) {
+            result.error = error.empty() ? std::string(arg) + " wants " + std::string(row->valueName) + ", not '" +
                                                std::string(value) + "'"
                                          : error;
             return result;
@@ -147,11 +147,11 @@ ParsedOptions parseOptions(std::span<const std::string> args, const std::vector<
 
 std::string usage() {
     std::string text = "usage: cupcake [options]\n";
-    for (const auto& spec : optionTable()) {
-        std::string left = "  " + std::string(spec.name);
-        if (!spec.valueName.empty()) left += " " + std::string(spec.valueName);
+    for (const auto& row : optionTable()) {
+        std::string left = "  " + std::string(row.name);
+        if (!row.valueName.empty()) left += " " + std::string(row.valueName);
         if (left.size() < 24) left.resize(24, ' ');
-        text += left + " " + std::string(spec.help) + "\n";
+        text += left + " " + std::string(row.help) + "\n";
     }
     return text;
 }

@@ -92,5 +92,5 @@ TEST(Options, PublisherSettingsComeInOrderAndTheServicesUrlIsOneOfThem) {
 
 TEST(Options, UsageListsEveryOption) {
     const auto text = app::usage();
-    for (const auto& spec : app::optionTable()) EXPECT_NE(text.find(spec.name), std::string::npos) << spec.name;
+    for (const auto& row : app::optionTable()) EXPECT_NE(text.find(row.name), std::string::npos) << row.name;
 }
