@@ -9,7 +9,7 @@
 namespace engine {
 
 void DelayedCalls::add(Component& owner, std::string_view operation, double dueTime) {
-    calls_.push_back({Ref<Component>(owner), &owner, std::string(operation), dueTime, nextOrder_++});
+    calls_.push_back({Ref<Component>(owner), &owner, std::string(operation), dueTime});
 }
 
 void DelayedCalls::cancel(const Component& owner, std::string_view operation) {
@@ -25,11 +25,11 @@ bool DelayedCalls::has(const Component& owner, std::string_view operation) const
 }
 
 void DelayedCalls::run(double now, Log& log) {
+    // Calls are taken out before any runs, so the ones added during the pass wait for the next.
     std::vector<Call> due;
-    std::uint64_t passStart = nextOrder_;
     std::erase_if(calls_, [&](Call& c) {
         if (!c.owner.get()) return true;  // owner gone
-        if (c.order < passStart && c.due <= now + kTimeEpsilon) {
+        if (c.due <= now + kTimeEpsilon) {
             due.push_back(std::move(c));
             return true;
         }

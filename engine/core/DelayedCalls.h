@@ -2,7 +2,6 @@
 // Delayed calls: a component's named operation called after some seconds of game time.
 // A pass calls the calls due, in due order, and ignores calls added during it; calls end with
 // their component.
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,10 +29,8 @@ private:
         const Component* ownerKey;
         std::string operation;
         double due;
-        std::uint64_t order;
     };
-    std::vector<Call> calls_;
-    std::uint64_t nextOrder_ = 0;
+    std::vector<Call> calls_;  // in the order they were added
 };
 
 }  // namespace engine

@@ -61,7 +61,6 @@ public:
     };
     struct ChildAwaiter {
         Routine* child;  // lives in the awaiting routine's frame until resumed
-        std::shared_ptr<RoutineState> childState;
         bool await_ready() const noexcept { return false; }
         bool await_suspend(Handle h);
         void await_resume() const noexcept {}
@@ -80,7 +79,7 @@ public:
         void unhandled_exception() noexcept;
 
         WaitAwaiter await_transform(WaitAwaiter a) { return a; }
-        ChildAwaiter await_transform(Routine&& child) { return ChildAwaiter{&child, {}}; }
+        ChildAwaiter await_transform(Routine&& child) { return ChildAwaiter{&child}; }
         template <Pollable P>
         WaitAwaiter await_transform(P& pollable) {
             const P* p = &pollable;

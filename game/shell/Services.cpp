@@ -1,16 +1,13 @@
 #include "game/shell/Services.h"
 
-#if __has_include("services/KivUtilities.h")
 #include "services/KivUtilities.h"
-#define CUPCAKE_HAS_KIV_UTILITIES 1
-#endif
 
 namespace game::services {
 
-#ifdef CUPCAKE_HAS_KIV_UTILITIES
 namespace {
 ::services::KivUtilities* kiv() { return ::services::KivUtilities::Instance(); }
 }  // namespace
+
 void logScreen(const std::string& screenName) {
     if (auto* k = kiv()) k->LogScreen(screenName);
 }
@@ -26,12 +23,5 @@ void showInterstitialAd(bool rateControlled, std::function<void()> onComplete) {
 void rateGame(bool rateControlled) {
     if (auto* k = kiv()) k->RateGame(rateControlled);
 }
-#else
-void logScreen(const std::string&) {}
-void showCrossPromo() {}
-void hideCrossPromo() {}
-void showInterstitialAd(bool, std::function<void()>) {}
-void rateGame(bool) {}
-#endif
 
 }  // namespace game::services
