@@ -141,6 +141,9 @@ void SdlMixerAudio::setVolume(int voice, float volume) {
 
 void SdlMixerAudio::setPaused(bool paused) {
     paused_ = paused;
+    // SDL_mixer stamps a paused channel with SDL_GetTicks() and reads a stamp of 0 as "not
+    // paused": a pause within the first millisecond after SDL started would be lost.
+    while (paused && SDL_GetTicks() == 0) SDL_Delay(1);
     if (paused)
         Mix_Pause(-1);
     else
