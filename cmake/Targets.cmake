@@ -30,3 +30,25 @@ function(cupcake_library name dir)
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
+
+# cupcake_module(name dir DEPS libs... [USED_BY targets...])
+# A loadable module lib<name>.so of every .cpp in dir, put beside the executable (see
+# engine/core/LoadableModule.h). Only its entry points are exported. USED_BY names the libraries
+# that load it, so whatever links them has the module built too.
+function(cupcake_module name dir)
+  cmake_parse_arguments(ARG "" "" "DEPS;USED_BY" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  add_library(${name} MODULE ${sources})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON)
+  # Every library a module needs is named in its own entry, so it loads in any program.
+  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  cupcake_warnings(${name})
+  foreach(user ${ARG_USED_BY})
+    add_dependencies(${user} ${name})
+  endforeach()
+endfunction()

@@ -1,8 +1,9 @@
 #pragma once
-// A video player: a component that decodes a video file (FFmpeg's libavformat, libavcodec and
-// libswscale) into an engine::Texture, frame by frame on game time, on the main thread. Any
-// widget that shows `texture` (a ui::Picture, say) shows the video; the texture is the same
-// object for the player's whole life and changes size when a file of another size is opened.
+// A video player: a component that decodes a video file (FFmpeg, in the video module loaded with
+// the first video: VideoDecoding.h) into an engine::Texture, frame by frame on game time, on
+// the main thread. Any widget that shows `texture` (a ui::Picture, say) shows the video; the
+// texture is the same object for the player's whole life and changes size when a file of
+// another size is opened.
 //
 //   auto& player = object.addComponent<engine::VideoPlayer>();
 //   picture.texture = player.texture;
@@ -26,7 +27,7 @@
 
 namespace engine {
 
-class VideoDecoder;
+class VideoDecoding;
 
 class VideoPlayer : public Behaviour<VideoPlayer> {
 public:
@@ -70,10 +71,11 @@ private:
     bool open();
     void close();
     bool showNextFrame(bool convert);  // false at the end of the video or on an error
+    bool convertShown();               // the frame to show into the texture; false (failed) on an error
     void fail(const std::string& why);
 
     std::filesystem::path source_;
-    std::unique_ptr<VideoDecoder> decoder_;
+    std::unique_ptr<VideoDecoding> decoder_;
     bool playing_ = false;
     double clock_ = 0;           // seconds into the current loop
     double shownUntil_ = -1;     // presentation end of the frame in the texture (-1: none yet)

@@ -1,0 +1,135 @@
+#include "engine/core/LoadableModule.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace engine {
+
+namespace {
+
+// Every module of the process, loaded or failed, and the loads in progress.
+struct Registry {
+    struct Entry {
+        bool loading = false;
+        std::unique_ptr<LoadableModule> module;  // null while loading or after a failure
+        std::string error;
+    };
+    std::mutex mutex;
+    std::condition_variable loaded;
+    std::map<std::string, Entry> entries;
+    std::vector<std::thread> preloads;
+
+    ~Registry() {
+        // The program is ending: let a preload finish rather than unmap code under it.
+        for (auto& t : preloads)
+            if (t.joinable()) t.join();
+    }
+};
+
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+std::vector<std::filesystem::path> LoadableModule::searchFolders() {
+    std::vector<std::filesystem::path> folders;
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec && self.has_parent_path()) folders.push_back(self.parent_path());
+#ifdef CUPCAKE_MODULE_DIR
+    const std::filesystem::path built(CUPCAKE_MODULE_DIR);
+    if (folders.empty() || !std::filesystem::equivalent(folders.front(), built, ec)) folders.push_back(built);
+#endif
+    return folders;
+}
+
+// Opens lib<name>.so from the first search folder that has it and checks its interface version.
+struct Opened {
+    void* handle = nullptr;
+    std::filesystem::path file;
+    std::string error;
+};
+
+static Opened openModule(const std::string& name) {
+    Opened result;
+    // A plain name: a path in it would reach outside the search folders.
+    const bool plain = !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+    });
+    if (!plain) {
+        result.error = "'" + name + "' is not a module name";
+        return result;
+    }
+    const std::string fileName = "lib" + name + ".so";
+    std::error_code ec;
+    for (const auto& folder : LoadableModule::searchFolders()) {
+        const auto file = folder / fileName;
+        if (!std::filesystem::is_regular_file(file, ec)) continue;
+        // RTLD_LOCAL: a module's libraries stay its own and cannot stand in for another's.
+        void* handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            result.error = "cannot load " + file.string() + ": " + (why ? why : "unknown error");
+            return result;
+        }
+        using AbiFn = int (*)();
+        auto abi = reinterpret_cast<AbiFn>(dlsym(handle, "cupcake_module_abi"));
+        if (!abi || abi() != kModuleAbi) {
+            dlclose(handle);
+            result.error = file.string() + " is not a module of this build (interface version " +
+                           (abi ? std::to_string(abi()) : std::string("missing")) + ", wanted " +
+                           std::to_string(kModuleAbi) + ")";
+            return result;
+        }
+        result.handle = handle;
+        result.file = file;
+        return result;
+    }
+    std::string where;
+    for (const auto& folder : LoadableModule::searchFolders()) where += (where.empty() ? "" : ", ") + folder.string();
+    result.error = fileName + " not found (looked in " + where + ")";
+    return result;
+}
+
+LoadableModule* LoadableModule::load(const std::string& name, std::string* error) {
+    Registry& r = registry();
+    std::unique_lock lock(r.mutex);
+    auto& entry = r.entries[name];
+    r.loaded.wait(lock, [&] { return !entry.loading; });
+    if (!entry.module && entry.error.empty()) {
+        entry.loading = true;
+        lock.unlock();
+        Opened opened = openModule(name);
+        lock.lock();
+        entry.loading = false;
+        if (opened.handle)
+            entry.module.reset(new LoadableModule(opened.handle, std::move(opened.file)));
+        else
+            entry.error = std::move(opened.error);
+        r.loaded.notify_all();
+    }
+    if (!entry.module && error) *error = entry.error;
+    return entry.module.get();
+}
+
+void LoadableModule::preload(std::vector<std::string> names) {
+    if (names.empty()) return;
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.preloads.emplace_back([names = std::move(names)] {
+        for (const auto& name : names) load(name);
+    });
+}
+
+void* LoadableModule::address(const char* name) const { return dlsym(handle_, name); }
+
+}  // namespace engine

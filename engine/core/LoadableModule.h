@@ -1,0 +1,58 @@
+#pragma once
+// Loadable modules: the parts of the engine that need large libraries (video decoding, SVG
+// drawing, HTTP) are built as shared modules and loaded the first time they are needed, so a
+// start pays only for the libraries it uses. A module is a file lib<name>.so that exports
+//
+//   extern "C" int cupcake_module_abi();          // must return kModuleAbi
+//   extern "C" SomeInterface* <factory>(...);     // what the module offers
+//
+// It is looked for in the folder of the running program, then in the folder the build put the
+// modules in; never in the current folder or a folder named by the environment, so nothing from
+// outside decides which code is loaded. A module is loaded once per process and stays loaded.
+//
+//   if (auto* m = engine::LoadableModule::load("cupcake_video", &error))
+//       auto* open = m->symbol<VideoOpenFn>("cupcake_open_video");
+//
+// A module that is missing, of another interface version or without the symbol gives nullptr
+// and a reason; the caller logs it and carries on without that feature.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Bumped whenever an interface between the engine and its modules changes, so a module left
+// from an older build is refused instead of called through the wrong layout.
+inline constexpr int kModuleAbi = 1;
+
+class LoadableModule {
+public:
+    // The module `name` (lib<name>.so), loading it on first use; nullptr (and `error` set)
+    // when it cannot be loaded. Thread-safe; a load in progress on another thread is waited for.
+    static LoadableModule* load(const std::string& name, std::string* error = nullptr);
+    // Starts loading the modules on a thread of their own and returns at once, so a later
+    // load() finds them ready. Failures are kept and reported by that later load().
+    static void preload(std::vector<std::string> names);
+
+    // The exported symbol `name` as a pointer of type T (a function pointer type), or nullptr.
+    template <class T>
+    T symbol(const char* name) const {
+        return reinterpret_cast<T>(address(name));
+    }
+    const std::filesystem::path& file() const { return file_; }
+
+    // The folders searched, in order.
+    static std::vector<std::filesystem::path> searchFolders();
+
+    LoadableModule(const LoadableModule&) = delete;
+    LoadableModule& operator=(const LoadableModule&) = delete;
+
+private:
+    LoadableModule(void* handle, std::filesystem::path file) : handle_(handle), file_(std::move(file)) {}
+    void* address(const char* name) const;
+
+    void* handle_;
+    std::filesystem::path file_;
+};
+
+}  // namespace engine
