@@ -1,0 +1,35 @@
+#pragma once
+// The boundary between the picture library and the SVG drawing module (libcupcake_svg.so,
+// engine/ui/svg), which holds librsvg and cairo so that a start whose pictures all come from the
+// raster cache never loads them. Plain types only cross it.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace ui {
+
+// One parsed SVG file.
+class SvgDocument {
+public:
+    virtual ~SvgDocument() = default;
+    // The picture's own size in its user units (pixels).
+    virtual double width() const = 0;
+    virtual double height() const = 0;
+    // Draws the picture stretched to fill width x height pixels into `rgba` (straight, not
+    // premultiplied, RGBA; row 0 at the top; width * height * 4 bytes). False with `error` set
+    // when nothing could be drawn (no surface of that size); a drawing error part-way sets
+    // `error` and returns true with what was drawn.
+    virtual bool draw(int width, int height, std::uint8_t* rgba, std::string& error) = 0;
+};
+
+// The module's factory: parses `file`; null with `error` set when it cannot. The caller owns
+// the result.
+using OpenSvgFn = SvgDocument* (*)(const char* file, std::string* error);
+inline constexpr const char* kSvgModule = "cupcake_svg";
+inline constexpr const char* kOpenSvgSymbol = "cupcake_open_svg";
+
+// Parses `file` through the module, loading it on first use; null with `error` set when the
+// module or the file cannot be opened.
+std::unique_ptr<SvgDocument> openSvg(const std::string& file, std::string& error);
+
+}  // namespace ui

@@ -1,0 +1,102 @@
+// The SVG drawing module (libcupcake_svg.so): librsvg and cairo behind ui::SvgDocument.
+// Loaded by the picture library the first time a picture is not in the raster cache.
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "engine/core/LoadableModule.h"
+#include "engine/ui/SvgDrawing.h"
+
+namespace ui {
+
+namespace {
+
+class RsvgDocument final : public SvgDocument {
+public:
+    explicit RsvgDocument(RsvgHandle* handle) : handle_(handle) {
+        gdouble w = 0, h = 0;
+        if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h) || w <= 0 || h <= 0) {
+            gboolean hasW = false, hasH = false, hasViewBox = false;
+            RsvgLength lw{}, lh{};
+            RsvgRectangle box{};
+            rsvg_handle_get_intrinsic_dimensions(handle, &hasW, &lw, &hasH, &lh, &hasViewBox, &box);
+            w = hasViewBox ? box.width : 100;
+            h = hasViewBox ? box.height : 100;
+        }
+        width_ = w;
+        height_ = h;
+    }
+    ~RsvgDocument() override { g_object_unref(handle_); }
+    RsvgDocument(const RsvgDocument&) = delete;
+    RsvgDocument& operator=(const RsvgDocument&) = delete;
+
+    double width() const override { return width_; }
+    double height() const override { return height_; }
+
+    bool draw(int width, int height, std::uint8_t* rgba, std::string& error) override {
+        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(surface);
+            error = "no drawing surface of that size";
+            return false;
+        }
+        cairo_t* cr = cairo_create(surface);
+        // Stretch the picture's own box onto the raster, so it fills a widget of any shape.
+        cairo_scale(cr, width / width_, height / height_);
+        RsvgRectangle viewport{0, 0, width_, height_};
+        GError* failure = nullptr;
+        if (!rsvg_handle_render_document(handle_, cr, &viewport, &failure)) {
+            error = failure ? failure->message : "librsvg could not draw it";
+            if (failure) g_error_free(failure);
+        }
+        cairo_destroy(cr);
+        cairo_surface_flush(surface);
+
+        const unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+            std::uint8_t* out = rgba + static_cast<std::size_t>(y) * width * 4;
+            for (int x = 0; x < width; ++x) {
+                // Cairo keeps premultiplied alpha in native-endian 0xAARRGGBB; SDL blends straight alpha.
+                const std::uint32_t p = row[x];
+                const std::uint32_t a = p >> 24;
+                std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+                if (a != 0 && a != 255) {
+                    r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
+                    g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
+                    b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
+                }
+                out[4 * x + 0] = static_cast<std::uint8_t>(r);
+                out[4 * x + 1] = static_cast<std::uint8_t>(g);
+                out[4 * x + 2] = static_cast<std::uint8_t>(b);
+                out[4 * x + 3] = static_cast<std::uint8_t>(a);
+            }
+        }
+        cairo_surface_destroy(surface);
+        return true;
+    }
+
+private:
+    RsvgHandle* handle_;
+    double width_ = 0, height_ = 0;
+};
+
+}  // namespace
+
+}  // namespace ui
+
+extern "C" __attribute__((visibility("default"))) int cupcake_module_abi() { return engine::kModuleAbi; }
+
+extern "C" __attribute__((visibility("default"))) ui::SvgDocument* cupcake_open_svg(const char* file, std::string* error) {
+    GError* failure = nullptr;
+    RsvgHandle* handle = rsvg_handle_new_from_file(file, &failure);
+    if (!handle) {
+        if (error) *error = failure ? failure->message : "librsvg could not read it";
+        if (failure) g_error_free(failure);
+        return nullptr;
+    }
+    return new ui::RsvgDocument(handle);
+}
