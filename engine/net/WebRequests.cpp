@@ -1,6 +1,5 @@
 #include "engine/net/WebRequests.h"
 
-#include <curl/curl.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -8,27 +7,25 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <mutex>
 #include <system_error>
 #include <utility>
+
+#include "engine/core/LoadableModule.h"
+#include "engine/net/HttpTransport.h"
 
 namespace engine {
 
 struct WebRequests::Transfer {
     std::shared_ptr<WebRequestState> state;
-    CURL* easy = nullptr;
-    std::string postBody;            // must outlive the transfer: libcurl reads it in place
+    void* handle = nullptr;          // the transport's, while it runs
     std::FILE* file = nullptr;       // the temporary file of a download
     std::filesystem::path tempPath;  // removed unless renamed into place
     bool overCap = false;
     bool writeFailed = false;
     bool ended = false;
-    char curlError[CURL_ERROR_SIZE] = {};
 };
 
 namespace {
-
-CURLM* asMulti(void* p) { return static_cast<CURLM*>(p); }
 
 bool startsWithNoCase(std::string_view text, std::string_view prefix) {
     if (text.size() < prefix.size()) return false;
@@ -67,16 +64,18 @@ void removeLeftovers(const std::filesystem::path& folder, const std::string& nam
 }  // namespace
 
 WebRequests::WebRequests() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    multi_ = curl_multi_init();
+    std::string why;
+    LoadableModule* module = LoadableModule::load(kHttpModule, &why);
+    auto make = module ? module->symbol<MakeHttpTransportFn>(kMakeHttpTransportSymbol) : nullptr;
+    if (!make && module) why = std::string(kMakeHttpTransportSymbol) + " missing";
+    if (make) transport_.reset(make(&why));
+    if (!transport_) unavailable_ = "web requests are not available (" + why + ")";
 }
 
 WebRequests::~WebRequests() {
     for (auto& t : transfers_)
         if (!t->ended) end(*t, WebRequestResult::Cancelled, "the web requests were shut down");
     transfers_.clear();
-    if (multi_) curl_multi_cleanup(asMulti(multi_));
 }
 
 WebRequest WebRequests::get(std::string url, WebRequestLimits limits) {
@@ -105,7 +104,7 @@ WebRequest WebRequests::start(WebRequestDef def) {
         state->error = std::move(why);
         return handle;
     };
-    if (!multi_) return fail(WebRequestResult::Failed, "web requests are not available");
+    if (!transport_) return fail(WebRequestResult::Failed, unavailable_);
     if (!startsWithNoCase(d.url, "http://") && !startsWithNoCase(d.url, "https://"))
         return fail(WebRequestResult::Failed, "not an http or https URL: " + d.url);
     if (d.limits.maxBytes == 0) return fail(WebRequestResult::Failed, "size cap of 0 bytes");
@@ -139,13 +138,10 @@ WebRequest WebRequests::start(WebRequestDef def) {
         }
     }
 
-    // Counted here rather than left to CURLOPT_MAXFILESIZE: that one only sees a declared
-    // length, and a chunked answer declares none.
-    static constexpr curl_write_callback onData = [](char* data, std::size_t size, std::size_t count,
-                                                     void* user) -> std::size_t {
+    // Counted here rather than left to the declared length: a chunked answer declares none.
+    static constexpr HttpSink onData = [](const char* data, std::size_t n, void* user) -> std::size_t {
         auto& t = *static_cast<WebRequests::Transfer*>(user);
         WebRequestState& s = *t.state;
-        const std::size_t n = size * count;
         if (n > s.def.limits.maxBytes - s.received) {
             t.overCap = true;
             return 0;
@@ -162,42 +158,27 @@ WebRequest WebRequests::start(WebRequestDef def) {
         return n;
     };
 
-    CURL* easy = curl_easy_init();
-    if (!easy) {
-        end(*t, WebRequestResult::Failed, "cannot make a transfer");
-        return handle;
-    }
-    t->easy = easy;
-    curl_easy_setopt(easy, CURLOPT_URL, d.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    HttpTransferSettings settings;
+    settings.url = d.url;
     // A proxy from the environment is honoured, but never for this machine's own servers.
-    std::string noProxy = "localhost,127.0.0.1,::1";
+    settings.noProxy = "localhost,127.0.0.1,::1";
     for (const char* name : {"no_proxy", "NO_PROXY"})
-        if (const char* more = std::getenv(name); more && *more) noProxy += std::string(",") + more;
-    curl_easy_setopt(easy, CURLOPT_NOPROXY, noProxy.c_str());
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->curlError);
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onData);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t.get());
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, d.limits.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, d.limits.totalTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, d.limits.lowSpeedBytesPerSecond);
-    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, d.limits.lowSpeedSeconds);
+        if (const char* more = std::getenv(name); more && *more) settings.noProxy += std::string(",") + more;
+    settings.connectTimeoutMs = d.limits.connectTimeoutMs;
+    settings.totalTimeoutMs = d.limits.totalTimeoutMs;
+    settings.lowSpeedBytesPerSecond = d.limits.lowSpeedBytesPerSecond;
+    settings.lowSpeedSeconds = d.limits.lowSpeedSeconds;
     // Refuses at once an answer that declares a larger length; onData holds the cap for the rest.
-    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(d.limits.maxBytes));
-    if (d.followRedirects) {
-        curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 3L);
-        curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    }
+    settings.maxBytes = d.limits.maxBytes;
+    settings.followRedirects = d.followRedirects;
     if (d.method == WebRequestMethod::Post) {
-        t->postBody = encodeForm(d.form);
-        curl_easy_setopt(easy, CURLOPT_POST, 1L);
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->postBody.c_str());
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
+        settings.post = true;
+        settings.postBody = encodeForm(d.form);
     }
-    if (curl_multi_add_handle(asMulti(multi_), easy) != CURLM_OK) {
-        end(*t, WebRequestResult::Failed, "cannot queue the transfer");
+    std::string why;
+    t->handle = transport_->start(settings, onData, t.get(), why);
+    if (!t->handle) {
+        end(*t, WebRequestResult::Failed, why);
         return handle;
     }
     transfers_.push_back(std::move(t));
@@ -205,19 +186,17 @@ WebRequest WebRequests::start(WebRequestDef def) {
 }
 
 void WebRequests::update() {
-    if (!multi_) return;
+    if (!transport_) return;
     for (auto& t : transfers_) {
         // Only this list holds the state: every caller has let go of the request.
         if (t->state->cancelRequested || t->state.use_count() == 1) end(*t, WebRequestResult::Cancelled, "cancelled");
     }
-    int running = 0;
-    curl_multi_perform(asMulti(multi_), &running);
-    int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(asMulti(multi_), &left)) {
-        if (msg->msg != CURLMSG_DONE) continue;
+    std::vector<HttpFinished> finished;
+    transport_->perform(finished);
+    for (const HttpFinished& done : finished) {
         for (auto& t : transfers_) {
-            if (t->easy == msg->easy_handle && !t->ended) {
-                finish(*t, msg->data.result);
+            if (t->handle == done.transfer && !t->ended) {
+                finish(*t, done);
                 break;
             }
         }
@@ -225,15 +204,12 @@ void WebRequests::update() {
     std::erase_if(transfers_, [](const std::unique_ptr<Transfer>& t) { return t->ended; });
 }
 
-void WebRequests::finish(Transfer& t, int curlCode) {
+void WebRequests::finish(Transfer& t, const HttpFinished& done) {
     WebRequestState& s = *t.state;
-    long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    const long status = done.status;
     s.status = status;
-    const auto code = static_cast<CURLcode>(curlCode);
-    std::string detail = t.curlError[0] ? std::string(t.curlError) : std::string(curl_easy_strerror(code));
 
-    if (code == CURLE_OK) {
+    if (done.outcome == HttpOutcome::Completed) {
         if (!t.file) return end(t, WebRequestResult::Completed, "");
         if (status != 200) return end(t, WebRequestResult::Completed, "");
         if (s.received == 0) return end(t, WebRequestResult::Failed, "empty answer; nothing stored");
@@ -252,19 +228,18 @@ void WebRequests::finish(Transfer& t, int curlCode) {
         s.savedFile = finalPath;
         return end(t, WebRequestResult::Completed, "");
     }
-    if (t.overCap || code == CURLE_FILESIZE_EXCEEDED)
+    if (t.overCap || done.outcome == HttpOutcome::TooLarge)
         return end(t, WebRequestResult::TooLarge,
                    "answer larger than " + std::to_string(s.def.limits.maxBytes) + " bytes");
     if (t.writeFailed) return end(t, WebRequestResult::FileError, "cannot write " + t.tempPath.string());
-    if (code == CURLE_OPERATION_TIMEDOUT) return end(t, WebRequestResult::TimedOut, "timed out: " + detail);
-    end(t, WebRequestResult::Failed, detail);
+    if (done.outcome == HttpOutcome::TimedOut) return end(t, WebRequestResult::TimedOut, "timed out: " + done.error);
+    end(t, WebRequestResult::Failed, done.error);
 }
 
 void WebRequests::end(Transfer& t, WebRequestResult result, std::string error) {
-    if (t.easy) {
-        if (multi_) curl_multi_remove_handle(asMulti(multi_), t.easy);
-        curl_easy_cleanup(t.easy);
-        t.easy = nullptr;
+    if (t.handle) {
+        transport_->end(t.handle);
+        t.handle = nullptr;
     }
     if (t.file) {
         std::fclose(t.file);

@@ -1,9 +1,10 @@
 #pragma once
-// The web requests of one engine, on libcurl's multi interface. Nothing here starts a thread or
-// waits: start() only queues a transfer, and update(), called once a frame on the main thread,
-// moves every transfer along as far as the sockets allow without waiting and completes the
-// handles whose answers are in. Name resolution runs in libcurl's own resolver, which does not
-// block the caller either.
+// The web requests of one engine, on libcurl's multi interface (in the HTTP module, loaded when
+// the first WebRequests is made: HttpTransport.h). Nothing here starts a thread or waits:
+// start() only queues a transfer, and update(), called once a frame on the main thread, moves
+// every transfer along as far as the sockets allow without waiting and completes the handles
+// whose answers are in. Name resolution runs in libcurl's own resolver, which does not block
+// the caller either. Without the module every request fails at once and says why.
 //
 // Every request has a connect time-out, a total time-out, a low-speed abort and a size cap. The
 // cap is counted here as bytes arrive, so it also holds for chunked answers that announce no
@@ -21,6 +22,11 @@
 
 #include "engine/core/FrameHooks.h"
 #include "engine/net/WebRequest.h"
+
+namespace engine {
+class HttpTransport;
+struct HttpFinished;
+}  // namespace engine
 
 namespace engine {
 
@@ -54,10 +60,11 @@ public:
 
 private:
     struct Transfer;
-    void finish(Transfer& transfer, int curlCode);
+    void finish(Transfer& transfer, const HttpFinished& done);
     void end(Transfer& transfer, WebRequestResult result, std::string error);
 
-    void* multi_ = nullptr;  // CURLM*
+    std::unique_ptr<HttpTransport> transport_;  // null when the HTTP module is not available
+    std::string unavailable_;                    // why, then
     std::vector<std::unique_ptr<Transfer>> transfers_;
 };
 
