@@ -44,6 +44,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
         p->software_ = true;
     }
     if (!p->renderer_) return fail("No renderer for the window");
+    SDL_AddEventWatch(&DesktopPlatform::watchTargets, p.get());
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(p->renderer_, &info);
     p->updateSize();
@@ -54,6 +55,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
 }
 
 DesktopPlatform::~DesktopPlatform() {
+    SDL_DelEventWatch(&DesktopPlatform::watchTargets, this);
     drawer_.clear();
     if (frame_) SDL_DestroyTexture(frame_);
     if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -72,6 +74,7 @@ void DesktopPlatform::updateSize() {
     pixelHeight_ = ph;
     if (frame_) SDL_DestroyTexture(frame_);
     frame_ = nullptr;
+    frameKept_ = false;
     if (SDL_RenderTargetSupported(renderer_) && pw > 0 && ph > 0)
         frame_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, pw, ph);
 }
@@ -83,10 +86,18 @@ void DesktopPlatform::beginFrame(Engine& engine) {
     scripted_.applyNextFrame(engine.input());
 }
 
+int DesktopPlatform::watchTargets(void* self, SDL_Event* event) {
+    if (event->type == SDL_RENDER_TARGETS_RESET || event->type == SDL_RENDER_DEVICE_RESET)
+        static_cast<DesktopPlatform*>(self)->frameKept_ = false;
+    return 0;
+}
+
 void DesktopPlatform::endFrame(Engine& engine) {
     updateSize();
     if (frame_) SDL_SetRenderTarget(renderer_, frame_);
-    drawer_.draw(engine, renderer_, pixelWidth_, pixelHeight_);
+    // Only the frame texture keeps what was drawn; a window's back buffer need not.
+    drawer_.draw(engine, renderer_, pixelWidth_, pixelHeight_, frame_ && frameKept_);
+    frameKept_ = frame_ != nullptr;
     if (frame_) {
         SDL_SetRenderTarget(renderer_, nullptr);
         SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);

@@ -6,7 +6,10 @@
 // renderer. Scripted actions (scriptedInput()) join the player's own input each frame.
 //
 // Each frame is drawn into a texture the size of the window's drawing and copied onto the
-// window, so captureScreen() can read the frame drawn last even after it was presented.
+// window, so captureScreen() can read the frame drawn last even after it was presented. That
+// texture keeps its pixels, so a frame is drawn into it again only where it changed (whole
+// after a resize or when the renderer lost its targets).
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +23,7 @@
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Texture;
+union SDL_Event;
 
 namespace engine {
 
@@ -63,11 +67,13 @@ public:
 private:
     DesktopPlatform(Log& log) : log_(log) {}
     void updateSize();
+    static int watchTargets(void* self, SDL_Event* event);  // notes a loss of the render targets
 
     Log& log_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* frame_ = nullptr;  // the frame drawn last; nullptr when targets are not supported
+    std::atomic<bool> frameKept_{false};  // frame_ holds exactly the frame drawn last
     bool software_ = false;
     int pixelWidth_ = 0, pixelHeight_ = 0;
     FrameDrawer drawer_;

@@ -22,10 +22,11 @@ struct FrameDrawer::Impl {
 FrameDrawer::FrameDrawer() : impl_(std::make_unique<Impl>()) {}
 FrameDrawer::~FrameDrawer() = default;
 
-void FrameDrawer::draw(Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight) {
+void FrameDrawer::draw(Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight, bool targetKeepsLastFrame) {
 #ifdef CUPCAKE_HAVE_UI_RENDERER
-    impl_->ui.renderFrame(engine, renderer, pixelWidth, pixelHeight);
+    impl_->ui.renderFrame(engine, renderer, pixelWidth, pixelHeight, targetKeepsLastFrame);
 #else
+    (void)targetKeepsLastFrame;
     // Until the toolkit draws: the soft cream behind the art.
     (void)engine;
     (void)pixelWidth;
@@ -43,9 +44,11 @@ void FrameDrawer::prepare(Engine& engine, SDL_Renderer* renderer, int pixelWidth
 #endif
 }
 
-void FrameDrawer::play() {
+void FrameDrawer::play(bool targetKeepsLastFrame) {
 #ifdef CUPCAKE_HAVE_UI_RENDERER
-    impl_->ui.playFrame();
+    impl_->ui.playFrame(targetKeepsLastFrame);
+#else
+    (void)targetKeepsLastFrame;
 #endif
 }
 

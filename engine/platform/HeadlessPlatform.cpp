@@ -37,6 +37,7 @@ bool HeadlessPlatform::createTarget() {
 void HeadlessPlatform::destroyTarget() {
     drawer_.clear();
     framePending_ = false;
+    overdrawn_ = false;
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);
     if (surface_) SDL_FreeSurface(surface_);
     sdlRenderer_ = nullptr;
@@ -64,7 +65,10 @@ void HeadlessPlatform::endFrame(Engine& engine) {
         // The first frame is drawn as it ends too: start-up is measured to it.
         if (drawEveryFrame_ || renderer_ || framesDrawn_ == 0) drawPending();
     }
-    if (renderer_) renderer_(engine);
+    if (renderer_) {
+        renderer_(engine);
+        overdrawn_ = true;
+    }
 }
 
 void HeadlessPlatform::openURL(const std::string& url) { openedURLs_.push_back(url); }
@@ -72,7 +76,10 @@ void HeadlessPlatform::openURL(const std::string& url) { openedURLs_.push_back(u
 void HeadlessPlatform::drawPending() {
     if (!framePending_ || !sdlRenderer_) return;
     framePending_ = false;
-    drawer_.play();
+    // The surface still holds the frame drawn last unless a frame renderer drew over it (a new
+    // surface comes with a new drawer, which draws its first frame whole).
+    drawer_.play(!overdrawn_);
+    overdrawn_ = false;
     SDL_RenderPresent(sdlRenderer_);
     ++framesDrawn_;
 }

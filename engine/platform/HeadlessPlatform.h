@@ -11,6 +11,8 @@
 // reads it, with exactly the pixels drawing it at the frame's end gives. The first frame is
 // drawn as it ends (start-up is measured to it).
 // setDrawEveryFrame(true) draws every frame as it ends (to measure the cost of a frame).
+// The surface keeps its pixels between frames, so a frame is drawn again only where it differs
+// from the frame drawn before it (unless a frame renderer drew over that one).
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -45,7 +47,7 @@ public:
     ScriptedInput& scriptedInput() { return input_; }
 
     // Runs at the end of every frame's updates, after the platform's own drawing if any (with
-    // a frame renderer set, a rendering platform draws every frame).
+    // a frame renderer set, a rendering platform draws every frame, and draws it whole).
     void setFrameRenderer(std::function<void(Engine&)> renderer) { renderer_ = std::move(renderer); }
 
     // Draws every frame from now on into memory at the screen size. False (and renderError()
@@ -59,7 +61,8 @@ public:
     long framesDrawn() const { return framesDrawn_; }
     const std::string& renderError() const { return renderError_; }
     // The software renderer frames are drawn with (nullptr unless rendering); what it shows is
-    // up to date only after captureScreen() or with setDrawEveryFrame(true).
+    // up to date only after captureScreen() or with setDrawEveryFrame(true). Draw onto it
+    // only from a frame renderer: the next frame is drawn whole then.
     SDL_Renderer* renderer() const { return sdlRenderer_; }
 
     void beginFrame(Engine& engine) override;
@@ -92,6 +95,7 @@ private:
     bool wantRendering_ = false;
     bool drawEveryFrame_ = false;
     bool framePending_ = false;  // a frame is prepared and not drawn yet
+    bool overdrawn_ = false;     // a frame renderer drew over the frame drawn last
     long framesDrawn_ = 0;
     FrameDrawer drawer_;
     SDL_Surface* surface_ = nullptr;        // the frame in memory

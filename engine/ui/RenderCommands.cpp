@@ -44,7 +44,10 @@ SDL_FRect bounds(const Command& c) {
         x1 = std::min(x1, static_cast<float>(c.clip.x + c.clip.w));
         y1 = std::min(y1, static_cast<float>(c.clip.y + c.clip.h));
     }
-    return {x0 - 1, y0 - 1, std::max(0.0f, x1 - x0) + 2, std::max(0.0f, y1 - y0) + 2};
+    // SDL turns (or flips) a copy into a surface of its own, placed by whole pixels: a little
+    // more room for that.
+    const float m = c.kind == Command::Kind::Copy && (c.angle != 0 || c.flip != SDL_FLIP_NONE) ? 3.0f : 1.0f;
+    return {x0 - m, y0 - m, std::max(0.0f, x1 - x0) + 2 * m, std::max(0.0f, y1 - y0) + 2 * m};
 }
 
 bool overlaps(const SDL_FRect& a, const SDL_FRect& b) {
@@ -105,6 +108,62 @@ bool exactWhenCut(const Command& c) {
     if (c.uniform || c.angle != 0 || c.flip != SDL_FLIP_NONE) return true;
     return c.textureWidth > 0 && static_cast<int>(c.dst.w) == c.textureWidth && static_cast<int>(c.dst.h) == c.textureHeight;
 }
+
+bool isEmpty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
+bool meets(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+bool contains(const SDL_Rect& outer, const SDL_Rect& inner) {
+    return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.w <= outer.x + outer.w &&
+           inner.y + inner.h <= outer.y + outer.h;
+}
+
+// The target pixels of a command's bounds: rounded out, cut to the target.
+SDL_Rect pixelBox(const SDL_FRect& b, int width, int height) {
+    const int x0 = std::max(0, static_cast<int>(std::floor(b.x))), y0 = std::max(0, static_cast<int>(std::floor(b.y)));
+    const int x1 = std::min(width, static_cast<int>(std::ceil(b.x + b.w)));
+    const int y1 = std::min(height, static_cast<int>(std::ceil(b.y + b.h)));
+    if (x1 <= x0 || y1 <= y0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// Adds `r` to the damage, joined with every rectangle it meets (so the rectangles stay apart
+// and each added rectangle lies wholly in one of them).
+void addDamage(std::vector<SDL_Rect>& damage, SDL_Rect r) {
+    if (isEmpty(r)) return;
+    for (bool joined = true; joined;) {
+        joined = false;
+        for (auto it = damage.begin(); it != damage.end(); ++it)
+            if (meets(*it, r)) {
+                r = unite(*it, r);
+                damage.erase(it);
+                joined = true;
+                break;
+            }
+    }
+    damage.push_back(r);
+}
+
+bool sameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
+    return a.position.x == b.position.x && a.position.y == b.position.y && sameColour(a.color, b.color) &&
+           a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y;
+}
+
+// Whether `a` draws the same pixels as `b` (the same copy, or the same triangles).
+bool drawsTheSame(const Command& a, const Command& b) {
+    if (a.kind == Command::Kind::Copy || b.kind == Command::Kind::Copy) return a.sameAs(b);
+    if (a.clipped != b.clipped || (a.clipped && !(a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.w == b.clip.w &&
+                                                   a.clip.h == b.clip.h)))
+        return false;
+    return a.indices == b.indices && std::equal(a.vertices.begin(), a.vertices.end(), b.vertices.begin(),
+                                                b.vertices.end(), sameVertex);
+}
+
+// Damage that covers more than this share of the target is drawn whole.
+constexpr float kMostOfTheTarget = 0.7f;
+// How far the frames' command lists are searched for a command that stayed when others
+// appeared or went before it.
+constexpr std::size_t kLookAhead = 8;
 }  // namespace
 
 bool Command::sameAs(const Command& o) const {
@@ -133,6 +192,7 @@ void CommandPlayer::reset() {
     last_.clear();
     ages_.clear();
     keptFlags_.clear();
+    drawnValid_ = false;
 }
 
 void CommandPlayer::draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect*& currentClip) {
@@ -141,6 +201,10 @@ void CommandPlayer::draw(SDL_Renderer* renderer, const Command& c, const SDL_Rec
         SDL_RenderSetClipRect(renderer, wanted);
         currentClip = wanted;
     }
+    drawUnclipped(renderer, c);
+}
+
+void CommandPlayer::drawUnclipped(SDL_Renderer* renderer, const Command& c) {
     if (c.kind == Command::Kind::Geometry) {
         SDL_RenderGeometry(renderer, nullptr, c.vertices.data(), static_cast<int>(c.vertices.size()), c.indices.data(),
                            static_cast<int>(c.indices.size()));
@@ -220,7 +284,69 @@ bool CommandPlayer::redrawComposite(SDL_Renderer* renderer, SDL_Color clear, con
     return true;
 }
 
-int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color clear, std::vector<Command>&& commands) {
+bool CommandPlayer::findDamage(const std::vector<Command>& commands, const std::vector<char>& keep, int width,
+                               int height) {
+    damage_.clear();
+    const auto hurt = [&](const Command& c) { addDamage(damage_, pixelBox(bounds(c), width, height)); };
+    // Walk both frames' commands in order; a command that draws the same pixels as before, in
+    // the same order relative to the others, leaves its pixels as they are.
+    std::size_t i = 0, j = 0;  // last_[i], commands[j]
+    while (i < last_.size() && j < commands.size()) {
+        const Command& before = last_[i];
+        const Command& now = commands[j];
+        if (drawsTheSame(now, before)) {
+            ++i;
+            ++j;
+            continue;
+        }
+        bool skipped = false;
+        for (std::size_t k = 1; k <= kLookAhead && !skipped; ++k) {
+            if (i + k < last_.size() && drawsTheSame(now, last_[i + k])) {  // last_[i .. i+k) went
+                for (; k > 0; --k) hurt(last_[i++]);
+                skipped = true;
+            } else if (j + k < commands.size() && drawsTheSame(commands[j + k], before)) {  // new ones appeared
+                for (; k > 0; --k) hurt(commands[j++]);
+                skipped = true;
+            }
+        }
+        if (skipped) continue;
+        // Changed in place: only new pixels in a small area of a texture drawn at its own size
+        // touch just that area; anything else may have left its old place and taken a new one.
+        if (const auto area = changedArea(now, before, width, height); area && exactWhenCut(now)) {
+            addDamage(damage_, *area);
+        } else {
+            hurt(before);
+            hurt(now);
+        }
+        ++i;
+        ++j;
+    }
+    for (; i < last_.size(); ++i) hurt(last_[i]);
+    for (; j < commands.size(); ++j) hurt(commands[j]);
+    if (damage_.empty()) return true;
+
+    // A live command that SDL draws differently when cut is drawn whole: its whole place joins
+    // any damage it reaches, until no more does.
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (std::size_t k = 0; k < commands.size(); ++k) {
+            if (keep[k] || exactWhenCut(commands[k])) continue;
+            const SDL_Rect box = pixelBox(bounds(commands[k]), width, height);
+            if (isEmpty(box)) continue;
+            const bool reached = std::any_of(damage_.begin(), damage_.end(), [&](const SDL_Rect& r) { return meets(r, box); });
+            if (reached && std::none_of(damage_.begin(), damage_.end(), [&](const SDL_Rect& r) { return contains(r, box); })) {
+                addDamage(damage_, box);
+                grown = true;
+            }
+        }
+    }
+    float area = 0;
+    for (const SDL_Rect& r : damage_) area += static_cast<float>(r.w) * static_cast<float>(r.h);
+    return area <= kMostOfTheTarget * static_cast<float>(width) * static_cast<float>(height);
+}
+
+int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color clear, std::vector<Command>&& commands,
+                        bool targetKeepsLastFrame) {
     if (renderer != renderer_) {
         reset();
         renderer_ = renderer;
@@ -274,18 +400,52 @@ int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color
             for (const Command* c : kept) kept_.push_back(*c);
         }
     }
+    bool rebuilt = false;
     if (!useComposite) {
         // Worth keeping: at least two commands that stand still.
         useComposite = targetsWork_ && kept.size() >= 2 && buildComposite(renderer, width, height, clear, kept);
+        rebuilt = useComposite;
         if (!useComposite) {
             kept_.clear();
             std::fill(keep.begin(), keep.end(), 0);
         }
     }
 
+    // Drawn again where it changed only when the target shows the frame drawn last, as it
+    // was drawn; a new composite is shown whole.
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    const bool partial = targetKeepsLastFrame && drawnValid_ && !rebuilt && target == drawnTarget_ &&
+                         width == drawnWidth_ && height == drawnHeight_ && sameColour(clear, drawnClear_) &&
+                         findDamage(commands, keep, width, height);
     SDL_RenderSetClipRect(renderer, nullptr);
     int drawn = 0;
-    if (useComposite) {
+    if (partial) {
+        redrawnPixels_ = 0;
+        for (const SDL_Rect& r : damage_) {
+            // The rectangle as the composite (or the clear colour) has it, then every live
+            // command that reaches it, cut to it.
+            SDL_RenderSetClipRect(renderer, &r);
+            if (useComposite) {
+                SDL_SetTextureBlendMode(composite_, SDL_BLENDMODE_NONE);
+                SDL_RenderCopy(renderer, composite_, &r, &r);
+            } else {
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
+                SDL_RenderFillRect(renderer, &r);
+            }
+            ++drawn;
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            for (std::size_t i = 0; i < n; ++i) {
+                if (keep[i] || !meets(pixelBox(boxes[i], width, height), r)) continue;
+                SDL_Rect clip = r;
+                if (commands[i].clipped && !SDL_IntersectRect(&commands[i].clip, &r, &clip)) continue;
+                SDL_RenderSetClipRect(renderer, &clip);
+                drawUnclipped(renderer, commands[i]);
+                ++drawn;
+            }
+            redrawnPixels_ += static_cast<long>(r.w) * r.h;
+        }
+    } else if (useComposite) {
         SDL_SetTextureBlendMode(composite_, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer, composite_, nullptr, nullptr);
         ++drawn;
@@ -294,14 +454,23 @@ int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color
         SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
         SDL_RenderClear(renderer);
     }
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-    const SDL_Rect* clip = nullptr;
-    for (std::size_t i = 0; i < n; ++i)
-        if (!keep[i]) {
-            draw(renderer, commands[i], clip);
-            ++drawn;
-        }
+    if (!partial) {
+        damage_.clear();
+        redrawnPixels_ = static_cast<long>(width) * height;
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        const SDL_Rect* clip = nullptr;
+        for (std::size_t i = 0; i < n; ++i)
+            if (!keep[i]) {
+                draw(renderer, commands[i], clip);
+                ++drawn;
+            }
+    }
     SDL_RenderSetClipRect(renderer, nullptr);
+    drawnValid_ = true;
+    drawnTarget_ = target;
+    drawnWidth_ = width;
+    drawnHeight_ = height;
+    drawnClear_ = clear;
 
     last_ = std::move(commands);
     ages_ = std::move(ages);

@@ -7,6 +7,13 @@
 // commands. A still menu is one copy; a pulsing button redraws the button and what overlaps it
 // from above, nothing else. A kept texture whose pixels changed in a small area (a bite out of
 // the eating canvas) stays kept: that area of the composite is drawn again.
+//
+// On a target that still holds the frame the player drew last (the caller says so), only the
+// damaged area is drawn: the old and new places of every command that changed, appeared or
+// went, as a few rectangles. Each is restored from the composite (or the clear colour) and the
+// live commands over it are drawn again, cut to it; a command that SDL would draw differently
+// when cut (a stretched copy) grows the damage to its whole place. The pixels are those of
+// drawing the frame whole.
 #include <SDL.h>
 
 #include <cstdint>
@@ -44,15 +51,28 @@ class CommandPlayer {
 public:
     ~CommandPlayer();
     // Clears to `clear`, then draws `commands` in order onto the renderer's current target.
-    // Returns the number of commands drawn this frame (the composite counts as one).
-    int play(SDL_Renderer* renderer, int width, int height, SDL_Color clear, std::vector<Command>&& commands);
-    // Forgets the composite and the last frame (textures it refers to may be gone).
+    // With targetKeepsLastFrame the caller vouches that the target holds exactly the pixels of
+    // the frame this player drew last (nothing drew over it since): then only what changed is
+    // drawn again, with the same result. Returns the number of draw calls made this frame (a
+    // copy of the composite, whole or of a damaged rectangle, counts as one).
+    int play(SDL_Renderer* renderer, int width, int height, SDL_Color clear, std::vector<Command>&& commands,
+             bool targetKeepsLastFrame = false);
+    // Target pixels drawn by the last play (the whole target when it was drawn whole).
+    long redrawnPixels() const { return redrawnPixels_; }
+    // The rectangles the last play drew again; empty when it drew the whole target.
+    const std::vector<SDL_Rect>& damage() const { return damage_; }
+    // Forgets the composite and the last frame (textures it refers to may be gone); the next
+    // frame is drawn whole.
     void reset();
     // Whether the composite or the last frame drawn uses one of `textures`.
     bool refersToAny(const std::vector<SDL_Texture*>& textures) const;
 
 private:
     void draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect*& currentClip);
+    static void drawUnclipped(SDL_Renderer* renderer, const Command& c);  // under the clip set now
+    // The damaged rectangles when `commands` follow last_ on a target that shows last_; false
+    // when the frame is better drawn whole.
+    bool findDamage(const std::vector<Command>& commands, const std::vector<char>& keep, int width, int height);
     bool buildComposite(SDL_Renderer* renderer, int width, int height, SDL_Color clear,
                         const std::vector<const Command*>& kept);
     // Draws `area` of the composite again from `kept` (the composite's commands, some with new
@@ -70,6 +90,13 @@ private:
     std::vector<int> ages_;         // per command of last_: frames it has stood still
     std::vector<char> keptFlags_;   // per command of last_: drawn from the composite
     bool targetsWork_ = true;
+    // What the target shows: last_ drawn onto drawnTarget_ at this size and clear colour.
+    bool drawnValid_ = false;
+    SDL_Texture* drawnTarget_ = nullptr;
+    int drawnWidth_ = 0, drawnHeight_ = 0;
+    SDL_Color drawnClear_{};
+    std::vector<SDL_Rect> damage_;
+    long redrawnPixels_ = 0;
 };
 
 }  // namespace ui::render

@@ -496,17 +496,19 @@ UiRenderer::~UiRenderer() {
 
 void UiRenderer::clear() { cache_->freeAll(); }
 
-void UiRenderer::renderFrame(engine::Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight) {
+void UiRenderer::renderFrame(engine::Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight,
+                             bool targetKeepsLastFrame) {
     prepareFrame(engine, renderer, pixelWidth, pixelHeight);
-    playFrame();
+    playFrame(targetKeepsLastFrame);
 }
 
-void UiRenderer::playFrame() {
+void UiRenderer::playFrame(bool targetKeepsLastFrame) {
     Cache& cache = *cache_;
     if (!cache.prepared) return;
     cache.prepared = false;
     stats_.drawCalls = cache.player.play(cache.renderer, cache.preparedWidth, cache.preparedHeight, cache.preparedClear,
-                                         std::move(cache.preparedCommands));
+                                         std::move(cache.preparedCommands), targetKeepsLastFrame);
+    stats_.redrawnPixels = cache.player.redrawnPixels();
     cache.preparedCommands.clear();
 }
 

@@ -29,20 +29,24 @@ public:
     // Clears the target and draws every visible widget of `engine`'s scene in depth order
     // (hierarchy order breaks ties) with its world position, rotation, scale, alpha and tint,
     // clipped by the scroll regions above it, for a target of pixelWidth x pixelHeight
-    // pixels. Does not present.
-    void renderFrame(engine::Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight);
+    // pixels. Does not present. With targetKeepsLastFrame the caller vouches that the target
+    // holds exactly the frame this renderer drew last (nothing drew over it since, it was not
+    // recreated): only what changed is drawn again, to the same pixels.
+    void renderFrame(engine::Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight,
+                     bool targetKeepsLastFrame = false);
     // renderFrame in two halves: prepareFrame does all of it but the drawing (it lists the
     // widgets, rasterises and uploads textures, keeps the draw commands); playFrame draws the
     // frame prepared last, once. Together they draw exactly what renderFrame draws, so a frame
     // nobody looks at can be prepared and never drawn. A frame prepared while one waits
-    // replaces it.
+    // replaces it; a frame prepared and never drawn does not count as drawn last.
     void prepareFrame(engine::Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight);
-    void playFrame();
+    void playFrame(bool targetKeepsLastFrame = false);
     // Frees every texture (call before destroying the SDL_Renderer if this outlives it).
     void clear();
 
     struct Stats {
         int drawCalls = 0;        // of the last frame (the kept still part counts as one)
+        long redrawnPixels = 0;   // of the last frame: pixels drawn again (all when drawn whole)
         int rasterisations = 0;   // SVG rasters made, in total
         int uploads = 0;          // streamed texture uploads, in total
     };

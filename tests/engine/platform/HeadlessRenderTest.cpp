@@ -102,3 +102,28 @@ TEST(HeadlessRendering, ScreenshotIsAPngOfTheScreenSizeTheRightWayUp) {
     EXPECT_FALSE(error.empty());
     std::filesystem::remove_all(file.parent_path());
 }
+
+// The surface keeps the frame drawn last and the next is drawn only where it changed; what a
+// frame renderer drew over a frame is not taken for part of it.
+TEST(HeadlessRendering, AFrameDrawnOverIsDrawnWholeNextTime) {
+    Engine engine;
+    auto p = std::make_unique<HeadlessPlatform>(160, 120);
+    HeadlessPlatform& platform = *p;
+    engine.setPlatform(std::move(p));
+    ASSERT_TRUE(platform.enableRendering()) << platform.renderError();
+    engine.runFrames(2);
+    const auto clean = platform.captureScreen();
+    ASSERT_TRUE(clean);
+
+    drawBottomBand(platform);
+    engine.runFrames(1);
+    auto banded = platform.captureScreen();
+    ASSERT_TRUE(banded);
+    EXPECT_EQ(pixelAt(*banded, 5, 0), (Color32{255, 0, 0, 255}));
+
+    platform.setFrameRenderer(nullptr);
+    engine.runFrames(3);  // the frames nobody reads are not drawn; the one read is drawn whole
+    const auto after = platform.captureScreen();
+    ASSERT_TRUE(after);
+    EXPECT_EQ(after->rgba, clean->rgba) << "the band is gone";
+}
