@@ -1,10 +1,11 @@
 #include "engine/media/PictureDecode.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
 #include <cstring>
 #include <optional>
+
+#include "engine/media/PictureFiles.h"
 
 namespace engine {
 
@@ -68,8 +69,9 @@ TexturePtr decodePicture(std::span<const std::uint8_t> bytes, std::string* error
 
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return refuse(error, std::string("cannot read the bytes: ") + SDL_GetError());
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-    if (!loaded) return refuse(error, std::string("cannot decode: ") + IMG_GetError());
+    std::string why;
+    SDL_Surface* loaded = loadPictureFile(rw, why);
+    if (!loaded) return refuse(error, "cannot decode: " + why);
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (!rgba) return refuse(error, std::string("cannot convert to RGBA: ") + SDL_GetError());

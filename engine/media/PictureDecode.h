@@ -1,6 +1,6 @@
 #pragma once
 // Pictures from outside (a downloaded promotion banner) decoded into an engine::Texture with
-// SDL2_image, from memory. Only PNG and JPEG are taken, and only up to kMaxPictureSide pixels a
+// SDL2_image (PictureFiles.h), from memory. Only PNG and JPEG are taken, and only up to kMaxPictureSide pixels a
 // side: the size is read from the file's own header before anything is decoded, so a small
 // file that claims a huge picture is refused without the memory it would need.
 #include <cstdint>

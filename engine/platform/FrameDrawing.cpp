@@ -1,10 +1,11 @@
 #include "engine/platform/FrameDrawing.h"
 
+#include <SDL.h>
+
 #include <cstring>
 
-#include <SDL_image.h>
-
 #include "engine/core/Engine.h"
+#include "engine/media/PictureFiles.h"
 
 #if __has_include("engine/ui/UiRenderer.cpp")
 #include "engine/ui/UiRenderer.h"
@@ -96,8 +97,9 @@ bool writePNG(const ScreenPixels& pixels, const std::filesystem::path& file, std
     for (int y = 0; y < pixels.height; ++y)
         std::memcpy(dst + static_cast<std::size_t>(surface->pitch) * y,
                     pixels.rgba.data() + row * static_cast<std::size_t>(pixels.height - 1 - y), row);
-    const bool ok = IMG_SavePNG(surface, file.string().c_str()) == 0;
-    if (!ok && error) *error = IMG_GetError();
+    std::string why;
+    const bool ok = savePng(surface, file, why);
+    if (!ok && error) *error = why;
     SDL_FreeSurface(surface);
     return ok;
 }

@@ -133,13 +133,14 @@ std::optional<engine::Vec2> Pictures::nativeSize(const std::string& resourcePath
     return engine::Vec2{static_cast<float>(svg->width), static_cast<float>(svg->height)};
 }
 
-std::optional<RasterImage> Pictures::rasterise(const std::string& resourcePath, int width, int height) {
+std::optional<RasterImage> Pictures::rasterise(const std::string& resourcePath, int width, int height,
+                                               RasterLayout layout) {
     if (width <= 0 || height <= 0) return std::nullopt;
     const auto known = svgs_.find(resourcePath);
     const bool missing = known != svgs_.end() && !known->second;  // logged already
     const auto file = diskCache_ && !missing ? fileFor(resourcePath) : std::nullopt;
     if (file)
-        if (auto kept = diskCache_->find(resourcePath, *file, width, height)) return kept;
+        if (auto kept = diskCache_->find(resourcePath, *file, width, height, layout)) return kept;
     Svg* svg = load(resourcePath);
     if (!svg) return std::nullopt;
     RasterImage image;

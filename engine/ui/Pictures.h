@@ -21,10 +21,24 @@
 
 namespace ui {
 
-// Straight (not premultiplied) RGBA, 8 bits per channel, row 0 at the TOP (as SDL wants it).
+// The pixel layouts a raster can be asked for.
+enum class RasterLayout {
+    Rgba,  // straight RGBA bytes in `rgba`, always
+    // What the renderer uploads: a raster read from the disk cache comes as ARGB8888 words in
+    // `argb` (with `opaque` and `uniform` known), one drawn afresh as RGBA bytes in `rgba`.
+    Upload,
+};
+
+// A raster, row 0 at the TOP (as SDL wants it), straight (not premultiplied) alpha.
 struct RasterImage {
     int width = 0, height = 0;
+    // RGBA, 8 bits per channel; empty when `argb` holds the pixels.
     std::vector<std::uint8_t> rgba;
+    // Or width x height native-endian words 0xAARRGGBB (SDL_PIXELFORMAT_ARGB8888), read-only
+    // (a mapping of a disk cache file, kept while this is).
+    std::shared_ptr<const std::uint32_t> argb;
+    bool opaque = false;   // with `argb`: every pixel has alpha 255
+    bool uniform = false;  // with `argb`: every pixel is the same
 };
 
 class RasterCache;
@@ -46,7 +60,8 @@ public:
     // whole picture.
     std::optional<engine::Vec2> nativeSize(const std::string& resourcePath);
     // The picture drawn to fill width x height pixels, or nullopt when it is missing.
-    std::optional<RasterImage> rasterise(const std::string& resourcePath, int width, int height);
+    std::optional<RasterImage> rasterise(const std::string& resourcePath, int width, int height,
+                                         RasterLayout layout = RasterLayout::Rgba);
     // Writes the rasters made since the last call to the disk cache (also at the end of every
     // frame and on destruction).
     void flushCache();

@@ -1,5 +1,8 @@
 #include "engine/ui/RasterCache.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,29 +15,49 @@ namespace ui {
 
 namespace {
 
-constexpr char kMagic[8] = {'C', 'U', 'P', 'R', 'S', 'T', '0', '1'};
+// The format version is the magic's last two characters: entries of another version read as
+// absent (stale) and are written anew.
+constexpr char kMagic[8] = {'C', 'U', 'P', 'R', 'S', 'T', '0', '2'};
 constexpr int kMaxSide = 8192;
+constexpr std::uint32_t kOpaque = 1, kUniform = 2;
 
+// An entry file: this header, the resource path padded with zeros to a multiple of 16 bytes
+// (so the pixel words are aligned in a mapping), then width x height ARGB8888 words.
 struct Header {
     char magic[8];
-    std::uint32_t pathLength, width, height, reserved;
+    std::uint32_t pathLength, width, height, facts;  // facts: kOpaque | kUniform
     std::uint64_t fileSize;
     std::int64_t fileTime;
-    std::uint64_t checksum;
+    std::uint64_t checksum;  // of the pixels and the facts
 };
+static_assert(sizeof(Header) % 16 == 0);
 
-// Word-wise so that checking a screen-sized raster costs well under a millisecond; any
-// truncation or flipped byte still changes it.
-std::uint64_t checksum(const std::vector<std::uint8_t>& bytes) {
-    std::uint64_t h = 0xcbf29ce484222325ull ^ bytes.size();
-    const std::size_t words = bytes.size() / 8;
-    for (std::size_t i = 0; i < words; ++i) {
-        std::uint64_t w;
-        std::memcpy(&w, bytes.data() + 8 * i, 8);
-        h = (h ^ w) * 0x100000001b3ull;
-        h ^= h >> 29;
+std::size_t paddedPath(std::size_t length) { return (length + 15) / 16 * 16; }
+std::size_t pixelOffset(std::size_t pathLength) { return sizeof(Header) + paddedPath(pathLength); }
+
+// Four independent lanes of 64-bit words, so that checking a screen-sized raster costs a
+// fraction of a millisecond. Each step is one-to-one in the lane's value and in the word, and
+// so is the final mix in each lane: any changed word changes the sum; the byte count is mixed
+// in, so a truncation does too.
+std::uint64_t checksum(const std::uint8_t* bytes, std::size_t size, std::uint64_t extra) {
+    constexpr std::uint64_t kPrime = 0x100000001b3ull;
+    std::uint64_t lanes[4] = {0xcbf29ce484222325ull ^ size, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull ^ extra,
+                              0xc2b2ae3d27d4eb4full};
+    const std::size_t blocks = size / 32;
+    for (std::size_t i = 0; i < blocks; ++i) {
+        for (int l = 0; l < 4; ++l) {
+            std::uint64_t w;
+            std::memcpy(&w, bytes + 32 * i + 8 * l, 8);
+            lanes[l] = (lanes[l] ^ w) * kPrime;
+            lanes[l] ^= lanes[l] >> 29;
+        }
     }
-    for (std::size_t i = words * 8; i < bytes.size(); ++i) h = (h ^ bytes[i]) * 0x100000001b3ull;
+    for (std::size_t i = blocks * 32; i < size; ++i) lanes[0] = (lanes[0] ^ bytes[i]) * kPrime;
+    std::uint64_t h = lanes[0];
+    for (int l = 1; l < 4; ++l) {
+        h = (h ^ (h >> 31)) * kPrime;
+        h ^= lanes[l];
+    }
     return h;
 }
 
@@ -54,6 +77,33 @@ std::optional<std::pair<std::uint64_t, std::int64_t>> stamp(const std::filesyste
     return std::make_pair(static_cast<std::uint64_t>(size), static_cast<std::int64_t>(time.time_since_epoch().count()));
 }
 
+std::uint32_t argbOf(const std::uint8_t* p) {
+    return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+}
+
+// A read-only mapping of a whole file.
+struct Mapping {
+    void* data = MAP_FAILED;
+    std::size_t size = 0;
+    Mapping(int fd, std::size_t bytes) : size(bytes) {
+        // Populated at once: one call maps every page instead of a fault for each few.
+        data = ::mmap(nullptr, bytes, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    }
+    ~Mapping() {
+        if (data != MAP_FAILED) ::munmap(data, size);
+    }
+    Mapping(const Mapping&) = delete;
+    Mapping& operator=(const Mapping&) = delete;
+    const std::uint8_t* bytes() const { return static_cast<const std::uint8_t*>(data); }
+};
+
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
 struct FileCloser {
     void operator()(std::FILE* f) const { std::fclose(f); }
 };
@@ -72,25 +122,51 @@ std::filesystem::path RasterCache::entryFile(const std::string& resourcePath, in
 }
 
 std::optional<RasterImage> RasterCache::find(const std::string& resourcePath, const std::filesystem::path& svgFile,
-                                             int width, int height) {
+                                             int width, int height, RasterLayout layout) {
     if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return std::nullopt;
     const auto now = stamp(svgFile);
     if (!now) return std::nullopt;
-    File f(std::fopen(entryFile(resourcePath, width, height).c_str(), "rb"));
-    if (!f) return std::nullopt;
-    Header h{};
-    if (std::fread(&h, sizeof h, 1, f.get()) != 1 || std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 ||
-        h.width != static_cast<std::uint32_t>(width) || h.height != static_cast<std::uint32_t>(height) ||
-        h.fileSize != now->first || h.fileTime != now->second || h.pathLength != resourcePath.size())
+    const Descriptor file{::open(entryFile(resourcePath, width, height).c_str(), O_RDONLY | O_CLOEXEC)};
+    if (file.fd < 0) return std::nullopt;
+    const std::size_t pixels = static_cast<std::size_t>(width) * height;
+    const std::size_t offset = pixelOffset(resourcePath.size());
+    struct stat info {};
+    // A file of any other length is truncated, longer or another entry's: not even mapped.
+    if (::fstat(file.fd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) != offset + pixels * 4)
         return std::nullopt;
-    std::string path(h.pathLength, '\0');
-    if (std::fread(path.data(), 1, path.size(), f.get()) != path.size() || path != resourcePath) return std::nullopt;
+    auto mapping = std::make_shared<Mapping>(file.fd, offset + pixels * 4);
+    if (mapping->data == MAP_FAILED) return std::nullopt;
+    const std::uint8_t* bytes = mapping->bytes();
+    Header h;
+    std::memcpy(&h, bytes, sizeof h);
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.width != static_cast<std::uint32_t>(width) ||
+        h.height != static_cast<std::uint32_t>(height) || h.fileSize != now->first || h.fileTime != now->second ||
+        h.pathLength != resourcePath.size() || (h.facts & ~(kOpaque | kUniform)) != 0 ||
+        std::memcmp(bytes + sizeof h, resourcePath.data(), resourcePath.size()) != 0)
+        return std::nullopt;
+    const std::uint8_t* words = bytes + offset;
+    if (checksum(words, pixels * 4, h.facts) != h.checksum) return std::nullopt;
+
     RasterImage image;
     image.width = width;
     image.height = height;
-    image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    if (std::fread(image.rgba.data(), 1, image.rgba.size(), f.get()) != image.rgba.size()) return std::nullopt;
-    if (std::fgetc(f.get()) != EOF || checksum(image.rgba) != h.checksum) return std::nullopt;
+    image.opaque = (h.facts & kOpaque) != 0;
+    image.uniform = (h.facts & kUniform) != 0;
+    if (layout == RasterLayout::Upload) {
+        // The mapping lives as long as the pixels are held (an aliasing pointer).
+        image.argb = std::shared_ptr<const std::uint32_t>(mapping, reinterpret_cast<const std::uint32_t*>(words));
+        return image;
+    }
+    image.rgba.resize(pixels * 4);
+    const auto* argb = reinterpret_cast<const std::uint32_t*>(words);
+    for (std::size_t i = 0; i < pixels; ++i) {
+        const std::uint32_t p = argb[i];
+        std::uint8_t* out = image.rgba.data() + 4 * i;
+        out[0] = static_cast<std::uint8_t>(p >> 16);
+        out[1] = static_cast<std::uint8_t>(p >> 8);
+        out[2] = static_cast<std::uint8_t>(p);
+        out[3] = static_cast<std::uint8_t>(p >> 24);
+    }
     return image;
 }
 
@@ -108,17 +184,38 @@ void RasterCache::fail(const std::string& what) {
 }
 
 bool RasterCache::write(const Pending& e) {
-    const auto target = entryFile(e.resourcePath, e.image.width, e.image.height);
+    const RasterImage& image = e.image;
+    const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
+    // The words as the renderer uploads them, and what is true of all of them.
+    std::vector<std::uint32_t> converted;
+    const std::uint32_t* argb = image.argb.get();
+    if (!argb) {
+        if (image.rgba.size() != pixels * 4) return true;  // not a raster: nothing to keep
+        converted.resize(pixels);
+        for (std::size_t i = 0; i < pixels; ++i) converted[i] = argbOf(image.rgba.data() + 4 * i);
+        argb = converted.data();
+    }
+    bool opaque = true, uniform = true;
+    for (std::size_t i = 0; i < pixels; ++i) {
+        opaque = opaque && (argb[i] >> 24) == 0xFF;
+        uniform = uniform && argb[i] == argb[0];
+    }
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(argb);
+
+    const auto target = entryFile(e.resourcePath, image.width, image.height);
     auto temp = target;
     temp += ".tmp" + std::to_string(::getpid());
     Header h{};
     std::memcpy(h.magic, kMagic, sizeof kMagic);
     h.pathLength = static_cast<std::uint32_t>(e.resourcePath.size());
-    h.width = static_cast<std::uint32_t>(e.image.width);
-    h.height = static_cast<std::uint32_t>(e.image.height);
+    h.width = static_cast<std::uint32_t>(image.width);
+    h.height = static_cast<std::uint32_t>(image.height);
+    h.facts = (opaque ? kOpaque : 0) | (uniform ? kUniform : 0);
     h.fileSize = e.fileSize;
     h.fileTime = e.fileTime;
-    h.checksum = checksum(e.image.rgba);
+    h.checksum = checksum(bytes, pixels * 4, h.facts);
+    std::string path = e.resourcePath;
+    path.resize(paddedPath(path.size()), '\0');
     bool ok = false;
     {
         File f(std::fopen(temp.c_str(), "wb"));
@@ -127,8 +224,8 @@ bool RasterCache::write(const Pending& e) {
             return false;
         }
         ok = std::fwrite(&h, sizeof h, 1, f.get()) == 1 &&
-             std::fwrite(e.resourcePath.data(), 1, e.resourcePath.size(), f.get()) == e.resourcePath.size() &&
-             std::fwrite(e.image.rgba.data(), 1, e.image.rgba.size(), f.get()) == e.image.rgba.size();
+             std::fwrite(path.data(), 1, path.size(), f.get()) == path.size() &&
+             std::fwrite(bytes, 1, pixels * 4, f.get()) == pixels * 4;
         ok = std::fclose(f.release()) == 0 && ok;
     }
     std::error_code ec;
@@ -156,7 +253,9 @@ void RasterCache::flush() {
         if (!write(e)) return;
         // Counted as new bytes even when an entry was replaced: at worst the folder is looked
         // over a little early.
-        if (folderBytes_) *folderBytes_ += e.image.rgba.size() + e.resourcePath.size() + sizeof(Header);
+        if (folderBytes_)
+            *folderBytes_ += static_cast<std::uintmax_t>(e.image.width) * e.image.height * 4 +
+                             pixelOffset(e.resourcePath.size());
     }
     // The folder is looked over once, then only when what was written may have filled it.
     if (!folderBytes_ || *folderBytes_ > maxBytes_) trim();

@@ -3,9 +3,12 @@
 // that the next start draws its first frame without parsing and rendering the art again.
 //
 // An entry is keyed by the picture's resource path, the SVG file's size and modification time,
-// and the pixel size. It holds the raster as raw straight RGBA (row 0 at the top) behind a small
-// header with a checksum. A stale entry (the SVG changed), a corrupt or truncated one reads as
-// absent and is written anew. New entries wait in memory and go to disk in `flush()` (after
+// and the pixel size. It holds the raster in the form the renderer uploads: ARGB8888 words
+// (straight alpha, row 0 at the top) behind a small header with a format version, whether the
+// raster is opaque or one colour, and a checksum. Found entries are mapped, not read, so the
+// renderer copies their pixels straight from the file's pages into its texture. A stale entry
+// (the SVG changed), a corrupt or truncated one, or one of an older format reads as absent and
+// is written anew. New entries wait in memory and go to disk in `flush()` (after
 // the frame that made them): each through a temporary file renamed into place, so a crash
 // leaves the old entry or the new one. The folder is kept under `maxBytes`, the entries written
 // longest ago going first. A folder that cannot be written is logged once ("Raster cache: ...")
@@ -28,9 +31,10 @@ public:
     RasterCache(std::filesystem::path folder, engine::Log& log, std::uintmax_t maxBytes = kDefaultMaxBytes);
 
     // The raster of `resourcePath` (its SVG at `svgFile`) at width x height, when an entry for
-    // the file as it is now was kept.
+    // the file as it is now was kept: as ARGB words mapped from the file for
+    // RasterLayout::Upload, else as RGBA bytes.
     std::optional<RasterImage> find(const std::string& resourcePath, const std::filesystem::path& svgFile, int width,
-                                    int height);
+                                    int height, RasterLayout layout = RasterLayout::Rgba);
     // Keeps `image` (of `svgFile` as it is now) for writing at the next flush.
     void put(const std::string& resourcePath, const std::filesystem::path& svgFile, const RasterImage& image);
     // Writes the entries put since the last flush, then trims the folder to its bound.

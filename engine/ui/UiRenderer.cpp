@@ -141,20 +141,40 @@ struct UiRenderer::Cache {
     }
 
     // ARGB8888 is the format SDL's software blitters (and most GPUs) take without conversion.
-    Texture* fromPixels(const std::uint8_t* rgba, int w, int h) {
+    // A raster from the disk cache is in it already (words mapped from the file, its facts
+    // stored with it): its pixels go from the file's pages into the texture in one copy. One
+    // drawn afresh is converted from RGBA in one pass that also learns its facts.
+    Texture* fromRaster(const RasterImage& image) {
+        const int w = image.width, h = image.height;
+        const std::size_t count = static_cast<std::size_t>(w) * h;
+        if (w <= 0 || h <= 0 || (!image.argb && image.rgba.size() < count * 4)) return nullptr;
         SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!t) return nullptr;
-        std::vector<std::uint32_t> argb(static_cast<std::size_t>(w) * h);
-        bool opaque = true;
-        for (std::size_t i = 0; i < argb.size(); ++i) {
-            const std::uint8_t* p = rgba + 4 * i;
-            argb[i] = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-            opaque = opaque && p[3] == 255;
+        bool opaque = image.opaque, uniform = image.uniform;
+        if (image.argb) {
+            SDL_UpdateTexture(t, nullptr, image.argb.get(), w * 4);
+        } else {
+            // Every word is written: no zero-filled buffer first.
+            std::unique_ptr<std::uint32_t[]> argb(new std::uint32_t[count]);
+            const std::uint8_t* rgba = image.rgba.data();
+            const std::uint32_t first = (std::uint32_t{rgba[3]} << 24) | (std::uint32_t{rgba[0]} << 16) |
+                                        (std::uint32_t{rgba[1]} << 8) | rgba[2];
+            std::uint32_t alphaAnd = 0xFF000000u, differs = 0;
+            for (std::size_t i = 0; i < count; ++i) {
+                const std::uint8_t* p = rgba + 4 * i;
+                const std::uint32_t word =
+                    (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+                argb[i] = word;
+                alphaAnd &= word;
+                differs |= word ^ first;
+            }
+            opaque = alphaAnd == 0xFF000000u;
+            uniform = differs == 0;
+            SDL_UpdateTexture(t, nullptr, argb.get(), w * 4);
         }
-        SDL_UpdateTexture(t, nullptr, argb.data(), w * 4);
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        scratch = {t, w, h, frame, opaque, allPixelsSame(argb.data(), argb.size())};
+        scratch = {t, w, h, frame, opaque, uniform};
         return &scratch;
     }
     Texture scratch;
@@ -166,9 +186,9 @@ struct UiRenderer::Cache {
             return it->second.texture ? &it->second : nullptr;
         }
         Texture entry;
-        if (auto image = pictures.rasterise(name, w, h)) {
+        if (auto image = pictures.rasterise(name, w, h, RasterLayout::Upload)) {
             ++stats.rasterisations;
-            if (Texture* t = fromPixels(image->rgba.data(), image->width, image->height)) entry = *t;
+            if (Texture* t = fromRaster(*image)) entry = *t;
         }
         entry.lastUsed = frame;
         auto& stored = rasters[key] = entry;

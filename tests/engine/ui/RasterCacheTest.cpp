@@ -1,5 +1,6 @@
 // The disk cache of rasterised art: a second start draws from it, a changed SVG or a damaged
 // entry is drawn afresh and written again, a folder that cannot be written costs one log line.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -8,8 +9,12 @@
 #include <fstream>
 
 #include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Picture.h"
 #include "engine/ui/Pictures.h"
 #include "engine/ui/RasterCache.h"
+#include "engine/ui/UiRenderer.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -21,6 +26,18 @@ const char* kRedSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" heig
 )";
 const char* kBlueSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20">
   <rect x="0" y="0" width="40" height="20" fill="#0000ff"/>
+</svg>
+)";
+
+// Half opaque green, half translucent blue: neither opaque nor one colour.
+const char* kMixedSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20">
+  <rect x="0" y="0" width="20" height="20" fill="#00ff00"/>
+  <rect x="20" y="0" width="20" height="20" fill="#0000ff" fill-opacity="0.5"/>
+</svg>
+)";
+// One translucent colour all over: one colour, not opaque.
+const char* kGlassSvg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="20" viewBox="0 0 40 20">
+  <rect x="0" y="0" width="40" height="20" fill="#ff0000" fill-opacity="0.5"/>
 </svg>
 )";
 
@@ -110,14 +127,18 @@ TEST_F(RasterCacheTest, DamagedEntriesAreIgnoredAndWrittenAgain) {
         const char* what;
         std::string bytes;
     };
-    std::string flipped = bytes, badMagic = bytes;
+    std::string flipped = bytes, badMagic = bytes, olderFormat = bytes, otherFacts = bytes;
     flipped[bytes.size() - 17] ^= 0x40;
     badMagic[0] = 'X';
+    olderFormat[7] = '1';
+    otherFacts[20] ^= 1;  // the stored "opaque" no longer matches the checksum
     const Damage damages[] = {{"empty", ""},
                               {"truncated", bytes.substr(0, bytes.size() - 1)},
                               {"header only", bytes.substr(0, 40)},
                               {"a pixel byte flipped", flipped},
                               {"not an entry", badMagic},
+                              {"an older format", olderFormat},
+                              {"its facts changed", otherFacts},
                               {"longer", bytes + "x"}};
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.what);
@@ -131,6 +152,94 @@ TEST_F(RasterCacheTest, DamagedEntriesAreIgnoredAndWrittenAgain) {
         ASSERT_TRUE(again) << "written again";
         EXPECT_EQ(again->rgba, good->rgba);
     }
+}
+
+// The renderer's form: the words it uploads, mapped from the file, with what holds for all of
+// them; the RGBA form of the same entry has the same pixels.
+TEST_F(RasterCacheTest, EntriesComeAsTheRendererUploadsThemWithTheirFacts) {
+    struct Case {
+        const char* what;
+        const char* svg;
+        bool opaque, uniform;
+    };
+    const Case cases[] = {{"opaque, one colour", kRedSvg, true, true},
+                          {"translucent, one colour", kGlassSvg, false, true},
+                          {"two colours, one translucent", kMixedSvg, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(svg_, c.svg);
+        fs::last_write_time(svg_, fs::last_write_time(svg_) + std::chrono::seconds(5));
+        const auto drawn = start(root_ / "data");
+        ASSERT_TRUE(drawn);
+        ui::RasterCache cache(cacheDir(), engine_->log());
+        const auto upload = cache.find("art/flag", svg_, 40, 20, ui::RasterLayout::Upload);
+        ASSERT_TRUE(upload);
+        ASSERT_TRUE(upload->argb);
+        EXPECT_TRUE(upload->rgba.empty());
+        EXPECT_EQ(upload->opaque, c.opaque);
+        EXPECT_EQ(upload->uniform, c.uniform);
+        for (int i = 0; i < 40 * 20; ++i) {
+            const std::uint8_t* p = drawn->rgba.data() + 4 * i;
+            const std::uint32_t want = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) |
+                                       (std::uint32_t{p[1]} << 8) | p[2];
+            ASSERT_EQ(upload->argb.get()[i], want) << "pixel " << i;
+        }
+        const auto rgba = cache.find("art/flag", svg_, 40, 20);
+        ASSERT_TRUE(rgba);
+        EXPECT_EQ(rgba->rgba, drawn->rgba);
+        EXPECT_FALSE(rgba->argb);
+    }
+}
+
+// A frame drawn from the cache has exactly the pixels of the frame drawn from the SVGs, with
+// translucent and opaque art over each other (a wrong "opaque" would skip the blend).
+TEST_F(RasterCacheTest, AFrameDrawnFromTheCacheMatchesTheFrameDrawnAfresh) {
+    writeFile(root_ / "assets" / "art" / "mixed.svg", kMixedSvg);
+    writeFile(root_ / "assets" / "art" / "glass.svg", kGlassSvg);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    auto frame = [&](int* rasterisations) {
+        engine_.reset();
+        engine_ = std::make_unique<engine::Engine>(settings(root_ / "data"));
+        engine_->log().setEcho(false, false);
+        engine_->get<ui::UiSystem>();
+        engine_->input().setScreenSize(200, 100);
+        int depth = 0;
+        for (const char* art : {"art/flag", "art/mixed", "art/glass", "art/mixed"}) {
+            auto& o = engine_->scene().createObject(art);
+            o.transform.localPosition = {static_cast<float>(depth * 60 - 100), static_cast<float>(depth * 20 - 30), 0};
+            auto& p = o.addComponent<ui::Picture>(art);
+            p.size = {400, 200};
+            p.depth = depth++;
+        }
+        SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+        std::vector<std::uint8_t> pixels;
+        {
+            ui::UiRenderer renderer;
+            renderer.renderFrame(*engine_, sdl, 200, 100);
+            *rasterisations = renderer.stats().rasterisations;
+            const auto* bytes = static_cast<const std::uint8_t*>(surface->pixels);
+            pixels.assign(bytes, bytes + static_cast<std::size_t>(surface->pitch) * surface->h);
+        }
+        SDL_DestroyRenderer(sdl);
+        SDL_FreeSurface(surface);
+        engine_->runFrames(1);  // the new rasters go to disk
+        return pixels;
+    };
+    int made = 0;
+    const auto afresh = frame(&made);
+    EXPECT_EQ(made, 3);
+    // Unreadable art of the same sizes and times: only the cache can still draw them.
+    for (const char* name : {"flag", "mixed", "glass"}) {
+        const fs::path file = root_ / "assets" / "art" / (std::string(name) + ".svg");
+        const auto time = fs::last_write_time(file);
+        writeFile(file, std::string(fs::file_size(file), '#'));
+        fs::last_write_time(file, time);
+    }
+    const auto kept = frame(&made);
+    EXPECT_FALSE(engine_->log().contains("Picture not found", engine::LogLevel::Warning));
+    EXPECT_EQ(kept, afresh);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 TEST_F(RasterCacheTest, AFolderThatCannotBeWrittenIsLoggedOnceAndTheArtStillDraws) {

@@ -1,0 +1,26 @@
+#pragma once
+// PNG and JPEG files read and written with SDL2_image, which lives in the pictures module
+// (libcupcake_pictures.so, engine/media/pictures) loaded on first use: a start that neither
+// downloads a promotion picture nor writes a screenshot does not load SDL2_image's libraries.
+#include <filesystem>
+#include <string>
+
+struct SDL_RWops;
+struct SDL_Surface;
+
+namespace engine {
+
+// Decodes the picture `rw` reads (and closes it, whatever happens); null with `error` set when
+// it cannot. The caller frees the surface.
+SDL_Surface* loadPictureFile(SDL_RWops* rw, std::string& error);
+// Writes `surface` as a PNG file; false with `error` set when it cannot.
+bool savePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error);
+
+// The module's entry points.
+using LoadPictureFn = SDL_Surface* (*)(SDL_RWops* rw, std::string* error);
+using SavePngFn = bool (*)(SDL_Surface* surface, const char* file, std::string* error);
+inline constexpr const char* kPicturesModule = "cupcake_pictures";
+inline constexpr const char* kLoadPictureSymbol = "cupcake_load_picture";
+inline constexpr const char* kSavePngSymbol = "cupcake_save_png";
+
+}  // namespace engine
