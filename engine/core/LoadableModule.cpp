@@ -100,6 +100,19 @@ static Opened openModule(const std::string& name) {
     return result;
 }
 
+void LoadableModule::settle(const std::string& name) {
+    Opened opened = openModule(name);
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto& entry = r.entries[name];
+    entry.loading = false;
+    if (opened.handle)
+        entry.module.reset(new LoadableModule(opened.handle, std::move(opened.file)));
+    else
+        entry.error = std::move(opened.error);
+    r.loaded.notify_all();
+}
+
 LoadableModule* LoadableModule::load(const std::string& name, std::string* error) {
     Registry& r = registry();
     std::unique_lock lock(r.mutex);
@@ -108,26 +121,45 @@ LoadableModule* LoadableModule::load(const std::string& name, std::string* error
     if (!entry.module && entry.error.empty()) {
         entry.loading = true;
         lock.unlock();
-        Opened opened = openModule(name);
+        settle(name);
         lock.lock();
-        entry.loading = false;
-        if (opened.handle)
-            entry.module.reset(new LoadableModule(opened.handle, std::move(opened.file)));
-        else
-            entry.error = std::move(opened.error);
-        r.loaded.notify_all();
     }
     if (!entry.module && error) *error = entry.error;
     return entry.module.get();
 }
 
 void LoadableModule::preload(std::vector<std::string> names) {
-    if (names.empty()) return;
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
-    r.preloads.emplace_back([names = std::move(names)] {
-        for (const auto& name : names) load(name);
+    std::vector<std::string> fresh;
+    for (auto& name : names) {
+        auto [it, added] = r.entries.try_emplace(name);
+        if (!added) continue;  // loaded, failed or on its way already
+        it->second.loading = true;
+        fresh.push_back(std::move(name));
+    }
+    if (fresh.empty()) return;
+    r.preloads.emplace_back([fresh = std::move(fresh)] {
+        for (const auto& name : fresh) settle(name);
     });
+}
+
+LoadableModule* LoadableModule::poll(const std::string& name, bool& failed, std::string* error) {
+    bool start = false;
+    {
+        Registry& r = registry();
+        std::lock_guard lock(r.mutex);
+        auto it = r.entries.find(name);
+        if (it != r.entries.end() && !it->second.loading) {
+            failed = !it->second.module;
+            if (failed && error) *error = it->second.error;
+            return it->second.module.get();
+        }
+        start = it == r.entries.end();
+    }
+    failed = false;
+    if (start) preload({name});  // a load begun meanwhile makes this a no-op
+    return nullptr;
 }
 
 void* LoadableModule::address(const char* name) const { return dlsym(handle_, name); }

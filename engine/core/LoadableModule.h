@@ -33,6 +33,9 @@ public:
     // Starts loading the modules on a thread of their own and returns at once, so a later
     // load() finds them ready. Failures are kept and reported by that later load().
     static void preload(std::vector<std::string> names);
+    // Without waiting: the module when it is loaded; null while it loads (`failed` false; a load
+    // is started if none was) or when it cannot be loaded (`failed` true, `error` set).
+    static LoadableModule* poll(const std::string& name, bool& failed, std::string* error = nullptr);
 
     // The exported symbol `name` as a pointer of type T (a function pointer type), or nullptr.
     template <class T>
@@ -49,6 +52,8 @@ public:
 
 private:
     LoadableModule(void* handle, std::filesystem::path file) : handle_(handle), file_(std::move(file)) {}
+    // Opens `name` for an entry marked as loading and records the module or why it failed.
+    static void settle(const std::string& name);
     void* address(const char* name) const;
 
     void* handle_;

@@ -17,6 +17,8 @@ namespace engine {
 
 struct WebRequests::Transfer {
     std::shared_ptr<WebRequestState> state;
+    HttpTransferSettings settings;   // kept until the transfer starts
+    bool started = false;            // given to the transport (it waits until that is loaded)
     void* handle = nullptr;          // the transport's, while it runs
     std::FILE* file = nullptr;       // the temporary file of a download
     std::filesystem::path tempPath;  // removed unless renamed into place
@@ -63,13 +65,50 @@ void removeLeftovers(const std::filesystem::path& folder, const std::string& nam
 
 }  // namespace
 
-WebRequests::WebRequests() {
+// The HTTP module loads on a thread of its own: requests made before it is in wait for it,
+// and no frame waits for the loading.
+WebRequests::WebRequests() { LoadableModule::preload({kHttpModule}); }
+
+bool WebRequests::transportReady() {
+    if (transport_) return true;
+    if (!unavailable_.empty()) return false;
+    bool failed = false;
     std::string why;
-    LoadableModule* module = LoadableModule::load(kHttpModule, &why);
+    LoadableModule* module = LoadableModule::poll(kHttpModule, failed, &why);
+    if (!module && !failed) return false;  // still loading
     auto make = module ? module->symbol<MakeHttpTransportFn>(kMakeHttpTransportSymbol) : nullptr;
     if (!make && module) why = std::string(kMakeHttpTransportSymbol) + " missing";
     if (make) transport_.reset(make(&why));
     if (!transport_) unavailable_ = "web requests are not available (" + why + ")";
+    return transport_ != nullptr;
+}
+
+std::size_t WebRequests::onData(const char* data, std::size_t n, void* user) {
+    // Counted here rather than left to the declared length: a chunked answer declares none.
+    auto& t = *static_cast<WebRequests::Transfer*>(user);
+    WebRequestState& s = *t.state;
+    if (n > s.def.limits.maxBytes - s.received) {
+        t.overCap = true;
+        return 0;
+    }
+    if (t.file) {
+        if (std::fwrite(data, 1, n, t.file) != n) {
+            t.writeFailed = true;
+            return 0;
+        }
+    } else {
+        s.body.append(data, n);
+    }
+    s.received += n;
+    return n;
+}
+
+void WebRequests::begin(Transfer& t) {
+    t.started = true;
+    std::string why;
+    t.handle = transport_->start(t.settings, &WebRequests::onData, &t, why);
+    t.settings = {};
+    if (!t.handle) end(t, WebRequestResult::Failed, why);
 }
 
 WebRequests::~WebRequests() {
@@ -104,7 +143,7 @@ WebRequest WebRequests::start(WebRequestDef def) {
         state->error = std::move(why);
         return handle;
     };
-    if (!transport_) return fail(WebRequestResult::Failed, unavailable_);
+    if (!transportReady() && !unavailable_.empty()) return fail(WebRequestResult::Failed, unavailable_);
     if (!startsWithNoCase(d.url, "http://") && !startsWithNoCase(d.url, "https://"))
         return fail(WebRequestResult::Failed, "not an http or https URL: " + d.url);
     if (d.limits.maxBytes == 0) return fail(WebRequestResult::Failed, "size cap of 0 bytes");
@@ -138,27 +177,7 @@ WebRequest WebRequests::start(WebRequestDef def) {
         }
     }
 
-    // Counted here rather than left to the declared length: a chunked answer declares none.
-    static constexpr HttpSink onData = [](const char* data, std::size_t n, void* user) -> std::size_t {
-        auto& t = *static_cast<WebRequests::Transfer*>(user);
-        WebRequestState& s = *t.state;
-        if (n > s.def.limits.maxBytes - s.received) {
-            t.overCap = true;
-            return 0;
-        }
-        if (t.file) {
-            if (std::fwrite(data, 1, n, t.file) != n) {
-                t.writeFailed = true;
-                return 0;
-            }
-        } else {
-            s.body.append(data, n);
-        }
-        s.received += n;
-        return n;
-    };
-
-    HttpTransferSettings settings;
+    HttpTransferSettings& settings = t->settings;
     settings.url = d.url;
     // A proxy from the environment is honoured, but never for this machine's own servers.
     settings.noProxy = "localhost,127.0.0.1,::1";
@@ -175,21 +194,28 @@ WebRequest WebRequests::start(WebRequestDef def) {
         settings.post = true;
         settings.postBody = encodeForm(d.form);
     }
-    std::string why;
-    t->handle = transport_->start(settings, onData, t.get(), why);
-    if (!t->handle) {
-        end(*t, WebRequestResult::Failed, why);
-        return handle;
+    if (transport_) {
+        begin(*t);
+        if (t->ended) return handle;
     }
     transfers_.push_back(std::move(t));
     return handle;
 }
 
 void WebRequests::update() {
-    if (!transport_) return;
     for (auto& t : transfers_) {
         // Only this list holds the state: every caller has let go of the request.
         if (t->state->cancelRequested || t->state.use_count() == 1) end(*t, WebRequestResult::Cancelled, "cancelled");
+    }
+    const bool ready = transportReady();
+    for (auto& t : transfers_) {
+        if (t->ended || t->started) continue;
+        if (ready) begin(*t);
+        else if (!unavailable_.empty()) end(*t, WebRequestResult::Failed, unavailable_);
+    }
+    if (!ready) {
+        std::erase_if(transfers_, [](const std::unique_ptr<Transfer>& t) { return t->ended; });
+        return;
     }
     std::vector<HttpFinished> finished;
     transport_->perform(finished);

@@ -1,10 +1,11 @@
 #pragma once
-// The web requests of one engine, on libcurl's multi interface (in the HTTP module, loaded when
-// the first WebRequests is made: HttpTransport.h). Nothing here starts a thread or waits:
-// start() only queues a transfer, and update(), called once a frame on the main thread, moves
-// every transfer along as far as the sockets allow without waiting and completes the handles
-// whose answers are in. Name resolution runs in libcurl's own resolver, which does not block
-// the caller either. Without the module every request fails at once and says why.
+// The web requests of one engine, on libcurl's multi interface (in the HTTP module:
+// HttpTransport.h). Nothing here waits: start() only queues a transfer, and update(), called
+// once a frame on the main thread, moves every transfer along as far as the sockets allow
+// without waiting and completes the handles whose answers are in. Name resolution runs in
+// libcurl's own resolver, which does not block the caller either. The module loads on a thread
+// of its own when the first WebRequests is made; requests started before it is in wait for it.
+// Without it every request fails and says why.
 //
 // Every request has a connect time-out, a total time-out, a low-speed abort and a size cap. The
 // cap is counted here as bytes arrive, so it also holds for chunked answers that announce no
@@ -60,6 +61,10 @@ public:
 
 private:
     struct Transfer;
+    // Whether the transport is there, making it once the module has loaded (without waiting).
+    bool transportReady();
+    void begin(Transfer& transfer);  // hands a waiting transfer to the transport
+    static std::size_t onData(const char* data, std::size_t size, void* transfer);
     void finish(Transfer& transfer, const HttpFinished& done);
     void end(Transfer& transfer, WebRequestResult result, std::string error);
 
