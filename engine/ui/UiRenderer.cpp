@@ -324,6 +324,21 @@ render::Command command(Frame& f) {
     return c;
 }
 
+// The angle a picture w x h pixels turned by `degrees` is drawn at: whole steps that move its
+// farthest pixel (a corner) by about a pixel, as its place snaps to whole pixels. A turn by
+// less than a pixel cannot be seen; drawn in steps, a slow turn gives a new frame only when
+// its pixels move, and a turning sparkle is not turned again every frame. Quarter turns stay
+// exact (SDL turns those without resampling).
+double drawnAngle(double degrees, float w, float h) {
+    const double radius = std::hypot(static_cast<double>(w), static_cast<double>(h)) / 2;  // to a corner
+    if (radius < 1) return std::fmod(degrees, 360.0);
+    // Steps per turn: about a pixel each along the corners' path, a multiple of four.
+    const double steps = 4 * std::ceil(2 * 3.14159265358979 * radius / 4);
+    const double k = std::round(std::fmod(degrees, 360.0) / 360.0 * steps);
+    const double a = std::fmod(k * 360.0 / steps, 360.0);
+    return a == 0 ? 0 : a;  // not -0
+}
+
 // Draws `tex` filling the rectangle lo..hi (local units of `o`) with the object's world
 // position, rotation and scale, times `colour` and `alpha`. A texture whose size matches the
 // rectangle's pixels (to a pixel, or to the raster steps) is drawn at its own size on whole
@@ -344,7 +359,7 @@ void drawRect(Frame& f, const Texture& tex, const engine::SceneObject& o, Vec2 l
         y = std::round(static_cast<float>(f.screen.pixelHeight) - centre.y - h / 2);
     }
     SDL_FRect dst{x, y, w, h};
-    const double angle = std::fmod(-static_cast<double>(o.worldRotation()), 360.0);
+    const double angle = drawnAngle(-static_cast<double>(o.worldRotation()), w, h);
     if (tex.uniform && angle == 0) {
         // A stretched single colour (a dim backdrop) looks the same cut to the screen, and
         // software drawing stretches only what is left (a backdrop larger than the screen

@@ -210,4 +210,31 @@ TEST_F(PartialRedraw, AFrameIsDrawnWholeWhenTheTargetMayHaveChanged) {
     EXPECT_EQ(partial_.stats().redrawnPixels, whole);
 }
 
+// A turned picture is drawn at whole steps of about a pixel at its corners: a slow turn
+// draws anew only when its pixels would move, a turn too small to see is no turn, and
+// quarter turns stay exact.
+TEST_F(PartialRedraw, ASlowTurnIsDrawnInStepsOfAboutAPixel) {
+    picture("bg", "split", {0, 0}, {1024, 768}, 0);
+    // 200 units: 78 pixels, 55 from the centre to a corner: steps of 360 / 348 degrees.
+    auto& turner = picture("turner", "split", {0, 0}, {200, 200}, 1);
+    int redrawn = 0;
+    for (int n = 0; n < 100; ++n) {
+        turner.transform.localRotation = 0.1f * static_cast<float>(n);  // 10 degrees in all
+        frame(n);
+        redrawn += partial_.stats().redrawnPixels > 0;
+    }
+    EXPECT_GE(redrawn, 8);
+    EXPECT_LE(redrawn, 13) << "about one frame drawn per step of a pixel";
+
+    const auto pixelsAt = [&](float degrees) {
+        turner.transform.localRotation = degrees;
+        frame(100);
+        const auto* p = static_cast<const std::uint8_t*>(kept_->surface->pixels);
+        return std::vector<std::uint8_t>(p, p + static_cast<std::ptrdiff_t>(kept_->surface->pitch) * kHeight);
+    };
+    EXPECT_EQ(pixelsAt(0.3f), pixelsAt(0)) << "a third of a step: not turned";
+    EXPECT_EQ(pixelsAt(90.2f), pixelsAt(90)) << "next to a quarter turn: the quarter turn";
+    EXPECT_NE(pixelsAt(91), pixelsAt(90));
+}
+
 }  // namespace
