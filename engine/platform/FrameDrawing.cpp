@@ -53,6 +53,14 @@ void FrameDrawer::play(bool targetKeepsLastFrame) {
 #endif
 }
 
+long FrameDrawer::redrawnPixels() const {
+#ifdef CUPCAKE_HAVE_UI_RENDERER
+    return impl_->ui.stats().redrawnPixels;
+#else
+    return 0;
+#endif
+}
+
 void FrameDrawer::clear() {
 #ifdef CUPCAKE_HAVE_UI_RENDERER
     impl_->ui.clear();

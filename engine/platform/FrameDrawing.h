@@ -31,6 +31,8 @@ public:
     // and played, a frame has exactly the pixels draw gives it.
     void prepare(Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight);
     void play(bool targetKeepsLastFrame = false);
+    // Target pixels the frame drawn last drew (all of them when it was drawn whole).
+    long redrawnPixels() const;
     void clear();
 
 private:

@@ -59,6 +59,8 @@ public:
     bool drawsEveryFrame() const { return drawEveryFrame_; }
     // Frames drawn so far (a frame read twice is drawn once).
     long framesDrawn() const { return framesDrawn_; }
+    // Pixels the frame drawn last drew (the whole screen when it was drawn whole).
+    long redrawnPixels() const { return drawer_.redrawnPixels(); }
     const std::string& renderError() const { return renderError_; }
     // The software renderer frames are drawn with (nullptr unless rendering); what it shows is
     // up to date only after captureScreen() or with setDrawEveryFrame(true). Draw onto it
