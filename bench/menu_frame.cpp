@@ -1,7 +1,9 @@
 // The main menu's frame cost and the game's start-up, each against its SDL peer measured in
 // the same run:
 //   BM_MenuFrame/W/H        one frame of the main menu (updates plus drawing with SDL's software
-//                           renderer into memory), headless as the demo plays it
+//                           renderer into memory), headless as the demo plays it, every frame
+//                           drawn onto the surface that keeps the frame before; "drawn" is the
+//                           share of the screen a frame draws again
 //   BM_FullScreenBlit/W/H/M the peer: one full-screen texture copy with the same software
 //                           renderer onto a surface of the same size: M 0 a plain copy (the peer
 //                           of the target), 1 an opaque and 2 a translucent picture blended
@@ -20,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -41,8 +44,15 @@ void BM_MenuFrame(benchmark::State& state) {
     if (!drawn) return;
     engine::Engine& engine = *drawn;
     engine.runSeconds(3);  // the menu's entrance is over, its pictures rasterised at this size
-    for (auto _ : state) engine.tick(1.0 / 60.0);
+    const auto& platform = static_cast<const engine::HeadlessPlatform&>(engine.platform());
+    double redrawn = 0;  // pixels drawn, over the frames
+    for (auto _ : state) {
+        engine.tick(1.0 / 60.0);
+        redrawn += static_cast<double>(platform.redrawnPixels());
+    }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    // The share of the screen a frame draws (the rest stands as the frame before left it).
+    state.counters["drawn"] = redrawn / static_cast<double>(w) / h / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
 // range(2): 0 a plain copy (blend mode none), 1 an opaque picture through the alpha blend, 2 a
