@@ -111,6 +111,7 @@ TEST_F(PartialRedraw, EveryFrameEqualsTheFrameDrawnWhole) {
     auto& mover = picture("mover", "square", {-300, 0}, {100, 100}, 2);
     auto& cover = picture("cover", "halfred", {-150, 20}, {160, 60}, 3);  // over the mover's path
     auto& turner = picture("turner", "split", {200, -150}, {60, 120}, 2);
+    auto& crosser = picture("crosser", "halfred", {230, -250}, {24, 12}, 3);  // across the turner, in part
     auto& pulse = picture("pulse", "halfred", {0, -250}, {200, 100}, 2);
     auto& blinker = picture("blinker", "square", {-350, -250}, {50, 50}, 4);
     auto& panel = engine_.scene().createObject("panel");
@@ -141,7 +142,7 @@ TEST_F(PartialRedraw, EveryFrameEqualsTheFrameDrawnWhole) {
     int n = 0;
     for (; n < 200; ++n) {
         const float t = static_cast<float>(n);
-        const bool moving = n < 60 || n >= 110;  // 60 .. 109: all but the particles stand still
+        const bool moving = n < 60 || n >= 110;  // 60 .. 109: all but the particles and the crosser stand still
         if (moving) {
             mover.transform.localPosition.x = -300.0f + 1.7f * t;                 // by fractions of a pixel
             turner.transform.localRotation = 0.9f * t;                            // slowly round
@@ -150,6 +151,7 @@ TEST_F(PartialRedraw, EveryFrameEqualsTheFrameDrawnWhole) {
             under.transform.localPosition.x = -330.0f + 0.6f * static_cast<float>(n % 100);
             inside.transform.localPosition = {-150.0f + 2.3f * static_cast<float>(n % 100), 40, 0};  // through the clip
         }
+        crosser.transform.localPosition.y = -250.0f + 1.1f * static_cast<float>(n % 180);  // moves on while all else stands
         if (n % 23 == 0) blinker.setActive(!blinker.activeSelf());
         if (n == 130) cover.setActive(false);
         if (n == 150) cover.setActive(true);
