@@ -134,7 +134,9 @@ int GameApp::run() {
         desktop = platform.get();
         scripted = &platform->scriptedInput();
         engine.setPlatform(std::move(platform));
-        engine.get<engine::AudioMixer>().setOutput(engine::openAudioOutput(engine.log()));
+        // After SDL's video is up: the device opens on a thread of its own while the scene
+        // starts, and sounds asked for before it is open start on it when it is.
+        engine.get<engine::AudioMixer>().setOutput(engine::openAudioOutput(engine));
     }
 
     engine.get<LaunchOptions>().options = o;
