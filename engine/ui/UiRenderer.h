@@ -6,8 +6,10 @@
 // before the SDL_Renderer is. SVGs are rasterised with librsvg at the pixel size they are
 // drawn at (while a widget's size animates, in steps of about 1 %, so a pulsing button does not
 // rasterise every frame);
-// missing assets are logged once and drawn as nothing. The part of a frame that stood still
-// since the frames before is kept in a texture and copied whole (see RenderCommands.h).
+// missing assets are logged once and drawn as nothing. A turned picture is drawn at whole
+// steps of about a pixel at its corners, as a picture's place snaps to whole pixels. The part
+// of a frame that stood still since the frames before is kept in a texture and copied whole,
+// and on a target that keeps its pixels only what changed is drawn (see RenderCommands.h).
 #include <memory>
 
 #include "engine/core/Engine.h"
