@@ -40,6 +40,15 @@ void Pictures::flushCache() {
     if (diskCache_) diskCache_->flush();
 }
 
+std::optional<RasterImage> Pictures::findKept(const std::string& key, const std::filesystem::path& source) {
+    if (!diskCache_) return std::nullopt;
+    return diskCache_->find(key, source, 0, 0, RasterLayout::Upload);
+}
+
+void Pictures::keep(const std::string& key, const std::filesystem::path& source, const RasterImage& image) {
+    if (diskCache_) diskCache_->put(key, source, image, true);
+}
+
 namespace {
 
 // The number of a width or height attribute in user units ("120" or "120px"), or nullopt

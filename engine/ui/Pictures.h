@@ -62,6 +62,11 @@ public:
     // The picture drawn to fill width x height pixels, or nullopt when it is missing.
     std::optional<RasterImage> rasterise(const std::string& resourcePath, int width, int height,
                                          RasterLayout layout = RasterLayout::Rgba);
+    // Rasters of another kind kept in the same disk cache (a label's text, drawn at a size only
+    // drawing tells): `key` names one, `source` is the file it is drawn from (its size and time
+    // make the entry stale). Found in the renderer's layout; nothing is kept without a data folder.
+    std::optional<RasterImage> findKept(const std::string& key, const std::filesystem::path& source);
+    void keep(const std::string& key, const std::filesystem::path& source, const RasterImage& image);
     // Writes the rasters made since the last call to the disk cache (also at the end of every
     // frame and on destruction).
     void flushCache();

@@ -123,22 +123,27 @@ std::filesystem::path RasterCache::entryFile(const std::string& resourcePath, in
 
 std::optional<RasterImage> RasterCache::find(const std::string& resourcePath, const std::filesystem::path& svgFile,
                                              int width, int height, RasterLayout layout) {
-    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) return std::nullopt;
+    const bool anySize = width == 0 && height == 0;
+    if (!anySize && (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)) return std::nullopt;
     const auto now = stamp(svgFile);
     if (!now) return std::nullopt;
     const Descriptor file{::open(entryFile(resourcePath, width, height).c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0) return std::nullopt;
-    const std::size_t pixels = static_cast<std::size_t>(width) * height;
     const std::size_t offset = pixelOffset(resourcePath.size());
     struct stat info {};
-    // A file of any other length is truncated, longer or another entry's: not even mapped.
-    if (::fstat(file.fd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) != offset + pixels * 4)
-        return std::nullopt;
-    auto mapping = std::make_shared<Mapping>(file.fd, offset + pixels * 4);
+    if (::fstat(file.fd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) < offset) return std::nullopt;
+    auto mapping = std::make_shared<Mapping>(file.fd, static_cast<std::size_t>(info.st_size));
     if (mapping->data == MAP_FAILED) return std::nullopt;
     const std::uint8_t* bytes = mapping->bytes();
     Header h;
     std::memcpy(&h, bytes, sizeof h);
+    if (anySize && h.width > 0 && h.height > 0 && h.width <= kMaxSide && h.height <= kMaxSide) {
+        width = static_cast<int>(h.width);
+        height = static_cast<int>(h.height);
+    }
+    const std::size_t pixels = static_cast<std::size_t>(width) * height;
+    // A file of any other length is truncated, longer or another entry's.
+    if (static_cast<std::uint64_t>(info.st_size) != offset + pixels * 4 || pixels == 0) return std::nullopt;
     if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.width != static_cast<std::uint32_t>(width) ||
         h.height != static_cast<std::uint32_t>(height) || h.fileSize != now->first || h.fileTime != now->second ||
         h.pathLength != resourcePath.size() || (h.facts & ~(kOpaque | kUniform)) != 0 ||
@@ -170,11 +175,12 @@ std::optional<RasterImage> RasterCache::find(const std::string& resourcePath, co
     return image;
 }
 
-void RasterCache::put(const std::string& resourcePath, const std::filesystem::path& svgFile, const RasterImage& image) {
+void RasterCache::put(const std::string& resourcePath, const std::filesystem::path& svgFile, const RasterImage& image,
+                      bool anySize) {
     if (failed_ || image.width <= 0 || image.height <= 0 || image.width > kMaxSide || image.height > kMaxSide) return;
     const auto now = stamp(svgFile);
     if (!now) return;
-    pending_.push_back(Pending{resourcePath, now->first, now->second, image});
+    pending_.push_back(Pending{resourcePath, now->first, now->second, image, anySize});
 }
 
 void RasterCache::fail(const std::string& what) {
@@ -202,7 +208,7 @@ bool RasterCache::write(const Pending& e) {
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(argb);
 
-    const auto target = entryFile(e.resourcePath, image.width, image.height);
+    const auto target = e.anySize ? entryFile(e.resourcePath, 0, 0) : entryFile(e.resourcePath, image.width, image.height);
     auto temp = target;
     temp += ".tmp" + std::to_string(::getpid());
     Header h{};

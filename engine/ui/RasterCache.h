@@ -32,11 +32,14 @@ public:
 
     // The raster of `resourcePath` (its SVG at `svgFile`) at width x height, when an entry for
     // the file as it is now was kept: as ARGB words mapped from the file for
-    // RasterLayout::Upload, else as RGBA bytes.
+    // RasterLayout::Upload, else as RGBA bytes. Width and height 0: the entry put with
+    // `anySize`, at the size it has (a label's text, whose size only drawing tells).
     std::optional<RasterImage> find(const std::string& resourcePath, const std::filesystem::path& svgFile, int width,
                                     int height, RasterLayout layout = RasterLayout::Rgba);
-    // Keeps `image` (of `svgFile` as it is now) for writing at the next flush.
-    void put(const std::string& resourcePath, const std::filesystem::path& svgFile, const RasterImage& image);
+    // Keeps `image` (of `svgFile` as it is now) for writing at the next flush; with `anySize`
+    // it is found by its name alone (width and height 0).
+    void put(const std::string& resourcePath, const std::filesystem::path& svgFile, const RasterImage& image,
+             bool anySize = false);
     // Writes the entries put since the last flush, then trims the folder to its bound.
     void flush();
     bool hasPending() const { return !pending_.empty(); }
@@ -50,6 +53,7 @@ private:
         std::uint64_t fileSize = 0;
         std::int64_t fileTime = 0;
         RasterImage image;
+        bool anySize = false;
     };
     bool write(const Pending& entry);
     void trim();

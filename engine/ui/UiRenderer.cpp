@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
@@ -179,6 +180,20 @@ struct UiRenderer::Cache {
     }
     Texture scratch;
 
+    // The pixels of an ARGB8888 surface as a raster in the renderer's layout.
+    static RasterImage wordsOf(const SDL_Surface& s) {
+        auto words = std::make_shared<std::vector<std::uint32_t>>(static_cast<std::size_t>(s.w) * s.h);
+        for (int y = 0; y < s.h; ++y)
+            std::memcpy(words->data() + static_cast<std::size_t>(y) * s.w,
+                        static_cast<const std::uint8_t*>(s.pixels) + static_cast<std::ptrdiff_t>(y) * s.pitch,
+                        static_cast<std::size_t>(s.w) * 4);
+        RasterImage image;
+        image.width = s.w;
+        image.height = s.h;
+        image.argb = std::shared_ptr<const std::uint32_t>(words, words->data());
+        return image;
+    }
+
     Texture* raster(Pictures& pictures, const std::string& name, int w, int h, UiRenderer::Stats& stats) {
         auto key = std::make_tuple(name, w, h);
         if (auto it = rasters.find(key); it != rasters.end()) {
@@ -214,22 +229,34 @@ struct UiRenderer::Cache {
             return it->second.texture ? &it->second : nullptr;
         }
         Texture entry;
-        if (TTF_Font* f = font(px, label.bold, log)) {
-            TTF_SetFontWrappedAlign(f, label.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                                       : label.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                         : TTF_WRAPPED_ALIGN_CENTER);
-            // White text, coloured by the colour modulation when drawn.
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, label.text.c_str(), SDL_Color{255, 255, 255, 255},
-                                                                static_cast<Uint32>(wrapPx))) {
-                SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
-                if (t) {
-                    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-                    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-                    entry = {t, s->w, s->h, frame};
+        // Texts drawn at an earlier start are kept in the pictures' disk cache (drawing a
+        // paragraph costs milliseconds), stale when the font file changes.
+        const char* fontFile = label.bold ? kFontBold : kFontRegular;
+        const std::string keptKey = "text " + std::to_string(px) + (label.bold ? " bold " : " ") + std::to_string(wrapPx) +
+                                    " " + std::to_string(static_cast<int>(label.align)) + "\n" + label.text;
+        engine::Engine* engine = engine::Engine::currentOrNull();
+        Pictures* pictures = engine && !engine->settings().dataDir.empty() ? &engine->get<Pictures>() : nullptr;
+        if (pictures)
+            if (auto kept = pictures->findKept(keptKey, fontFile))
+                if (Texture* t = fromRaster(*kept)) entry = *t;
+        if (!entry.texture)
+            if (TTF_Font* f = font(px, label.bold, log)) {
+                TTF_SetFontWrappedAlign(f, label.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                           : label.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                             : TTF_WRAPPED_ALIGN_CENTER);
+                // White text, coloured by the colour modulation when drawn.
+                if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, label.text.c_str(), SDL_Color{255, 255, 255, 255},
+                                                                    static_cast<Uint32>(wrapPx))) {
+                    SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
+                    if (t) {
+                        SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                        SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+                        entry = {t, s->w, s->h, frame};
+                        if (pictures && s->format->format == SDL_PIXELFORMAT_ARGB8888) pictures->keep(keptKey, fontFile, wordsOf(*s));
+                    }
+                    SDL_FreeSurface(s);
                 }
-                SDL_FreeSurface(s);
             }
-        }
         entry.lastUsed = frame;
         auto& stored = texts[key] = entry;
         return stored.texture ? &stored : nullptr;

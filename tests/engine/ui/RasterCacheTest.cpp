@@ -10,6 +10,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/Pictures.h"
 #include "engine/ui/RasterCache.h"
@@ -191,8 +192,9 @@ TEST_F(RasterCacheTest, EntriesComeAsTheRendererUploadsThemWithTheirFacts) {
     }
 }
 
-// A frame drawn from the cache has exactly the pixels of the frame drawn from the SVGs, with
-// translucent and opaque art over each other (a wrong "opaque" would skip the blend).
+// A frame drawn from the cache has exactly the pixels of the frame drawn from the SVGs and the
+// font, with translucent and opaque art over each other (a wrong "opaque" would skip the
+// blend) and a wrapped text above them.
 TEST_F(RasterCacheTest, AFrameDrawnFromTheCacheMatchesTheFrameDrawnAfresh) {
     writeFile(root_ / "assets" / "art" / "mixed.svg", kMixedSvg);
     writeFile(root_ / "assets" / "art" / "glass.svg", kGlassSvg);
@@ -211,6 +213,12 @@ TEST_F(RasterCacheTest, AFrameDrawnFromTheCacheMatchesTheFrameDrawnAfresh) {
             p.size = {400, 200};
             p.depth = depth++;
         }
+        // Two lines of a wrapped text over the art, at an odd pixel width.
+        auto& label = engine_->scene().createObject("label").addComponent<ui::Label>("Cupcakes for everyone!", 37);
+        label.size = {301, 300};
+        label.wrap = true;
+        label.color = {0.2f, 0.4f, 1, 1};
+        label.depth = depth;
         SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_ARGB8888);
         SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
         std::vector<std::uint8_t> pixels;
@@ -229,6 +237,10 @@ TEST_F(RasterCacheTest, AFrameDrawnFromTheCacheMatchesTheFrameDrawnAfresh) {
     int made = 0;
     const auto afresh = frame(&made);
     EXPECT_EQ(made, 3);
+    // The label's text was kept too, found by its name alone.
+    int texts = 0;
+    for (const auto& e : fs::directory_iterator(cacheDir())) texts += e.path().filename().string().ends_with("-0x0.raster");
+    EXPECT_EQ(texts, 1);
     // Unreadable art of the same sizes and times: only the cache can still draw them.
     for (const char* name : {"flag", "mixed", "glass"}) {
         const fs::path file = root_ / "assets" / "art" / (std::string(name) + ".svg");
