@@ -1,5 +1,7 @@
 #include "engine/ui/RenderCommands.h"
 
+#include "engine/ui/TurnedCopies.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -174,6 +176,8 @@ bool Command::sameAs(const Command& o) const {
     return !clipped || (clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h);
 }
 
+CommandPlayer::CommandPlayer() : turns_(std::make_unique<TurnedCopies>()) {}
+
 CommandPlayer::~CommandPlayer() { reset(); }
 
 bool CommandPlayer::refersToAny(const std::vector<SDL_Texture*>& textures) const {
@@ -182,7 +186,7 @@ bool CommandPlayer::refersToAny(const std::vector<SDL_Texture*>& textures) const
             return c.texture && std::find(textures.begin(), textures.end(), c.texture) != textures.end();
         });
     };
-    return uses(kept_) || uses(last_);
+    return uses(kept_) || uses(last_) || turns_->refersToAny(textures);
 }
 
 void CommandPlayer::reset() {
@@ -193,6 +197,7 @@ void CommandPlayer::reset() {
     ages_.clear();
     keptFlags_.clear();
     drawnValid_ = false;
+    turns_->clear();
 }
 
 void CommandPlayer::draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect*& currentClip) {
@@ -352,6 +357,7 @@ int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color
         renderer_ = renderer;
         targetsWork_ = true;
     }
+    turns_->substitute(renderer, commands);
     const std::size_t n = commands.size();
     std::vector<int> ages(n, 0);
     std::vector<SDL_FRect> boxes(n);

@@ -14,9 +14,13 @@
 // live commands over it are drawn again, cut to it; a command that SDL would draw differently
 // when cut (a stretched copy) grows the damage to its whole place. The pixels are those of
 // drawing the frame whole.
+//
+// On SDL's software renderer a turned or flipped picture is turned once per angle and place
+// (TurnedCopies.h) and drawn as a copy at its own size.
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -47,9 +51,14 @@ struct Command {
     bool sameAs(const Command& other) const;
 };
 
+class TurnedCopies;
+
 class CommandPlayer {
 public:
+    CommandPlayer();
     ~CommandPlayer();
+    CommandPlayer(const CommandPlayer&) = delete;
+    CommandPlayer& operator=(const CommandPlayer&) = delete;
     // Clears to `clear`, then draws `commands` in order onto the renderer's current target.
     // With targetKeepsLastFrame the caller vouches that the target holds exactly the pixels of
     // the frame this player drew last (nothing drew over it since): then only what changed is
@@ -97,6 +106,7 @@ private:
     SDL_Color drawnClear_{};
     std::vector<SDL_Rect> damage_;
     long redrawnPixels_ = 0;
+    std::unique_ptr<TurnedCopies> turns_;  // turned pictures, on a software renderer
 };
 
 }  // namespace ui::render

@@ -332,3 +332,36 @@ TEST_F(RenderTest, AOneColourBackdropLargerThanTheScreenCoversJustItsPart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Turned pictures (turned by the renderer itself on SDL's software renderer): the turn goes
+// anticlockwise, about the centre, and a quarter turn copies pixels without blending them.
+TEST_F(RenderTest, TurnedPicturesTurnAboutTheirCentreAndQuarterTurnsStayCrisp) {
+    auto& o = picture("square", "square", {0, 0}, {100, 100});
+    o.transform.localRotation = 30;
+    draw();
+    EXPECT_THAT(atUi({0, 0}), IsColour(255, 0, 0, 0));
+    EXPECT_THAT(atUi({16.5f, 61.5f}), IsColour(255, 0, 0, 0)) << "the corner (45, 45) turned a twelfth anticlockwise";
+    EXPECT_THAT(atUi({45, 45}), IsColour(255, 255, 255, 0)) << "where that corner was";
+    EXPECT_THAT(atUi({61.5f, 16.5f}), IsColour(255, 255, 255, 0)) << "where it would be turned clockwise";
+
+    // 51 x 150 pixels: turned a quarter it lies half a pixel off the grid, and is still copied.
+    o.setActive(false);
+    auto& split = picture("split", "split", {0, 0}, {102, 300});
+    split.transform.localRotation = 90;
+    draw();
+    EXPECT_THAT(atUi({-100, 0}), IsColour(0, 0, 255, 0)) << "the top to the left";
+    EXPECT_THAT(atUi({100, 0}), IsColour(0, 255, 0, 0));
+    int blended = 0;
+    for (int y = 0; y < 384; ++y)
+        for (int x = 0; x < 512; ++x) {
+            const Rgba p = at(x, y);
+            const bool white = p.r == 255 && p.g == 255 && p.b == 255, blue = p.r == 0 && p.g == 0 && p.b == 255;
+            const bool green = p.r == 0 && p.g == 255 && p.b == 0;
+            blended += !(white || blue || green);
+        }
+    EXPECT_EQ(blended, 0);
+}
+
+}  // namespace

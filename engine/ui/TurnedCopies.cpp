@@ -1,0 +1,209 @@
+#include "engine/ui/TurnedCopies.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace ui::render {
+
+namespace {
+
+constexpr std::size_t kMaxTurned = 32;  // turned pictures kept (more when one frame draws more)
+constexpr long kSourceUnused = 300;     // frames a texture's pixels are kept while not turned
+constexpr int kMaxSide = 2048;          // larger pictures are left to SDL
+
+std::uint32_t premultiplied(std::uint32_t p) {
+    const std::uint32_t a = p >> 24;
+    if (a == 255) return p;
+    if (a == 0) return 0;
+    const auto times = [a](std::uint32_t c) { return (c * a + 127) / 255; };
+    return (a << 24) | (times((p >> 16) & 255) << 16) | (times((p >> 8) & 255) << 8) | times(p & 255);
+}
+
+// 16.16 factors that take a premultiplied colour back to straight: c * 255 / a.
+const std::array<std::uint32_t, 256>& unpremultipliers() {
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t a = 1; a < 256; ++a) t[a] = ((255u << 16) + a / 2) / a;
+        return t;
+    }();
+    return table;
+}
+
+std::uint32_t straight(std::uint32_t p) {
+    const std::uint32_t a = p >> 24;
+    if (a == 255) return p;
+    if (a == 0) return 0;
+    const std::uint32_t k = unpremultipliers()[a];
+    const auto back = [k](std::uint32_t c) { return std::min<std::uint32_t>(255, (c * k + 32768) >> 16); };
+    return (a << 24) | (back((p >> 16) & 255) << 16) | (back((p >> 8) & 255) << 8) | back(p & 255);
+}
+
+// p * (256 - w) + q * w, over 256, on all four bytes at once (w 0 .. 256).
+std::uint32_t mix(std::uint32_t p, std::uint32_t q, std::uint32_t w) {
+    const std::uint32_t v = 256 - w;
+    const std::uint32_t rb = (((p & 0x00FF00FFu) * v + (q & 0x00FF00FFu) * w) >> 8) & 0x00FF00FFu;
+    const std::uint32_t ag = (((p >> 8) & 0x00FF00FFu) * v + ((q >> 8) & 0x00FF00FFu) * w) & 0xFF00FF00u;
+    return rb | ag;
+}
+
+}  // namespace
+
+TurnedCopies::~TurnedCopies() { clear(); }
+
+void TurnedCopies::clear() {
+    for (Turned& t : turned_) SDL_DestroyTexture(t.texture);
+    turned_.clear();
+    sources_.clear();
+}
+
+bool TurnedCopies::refersToAny(const std::vector<SDL_Texture*>& textures) const {
+    return std::any_of(sources_.begin(), sources_.end(), [&](const Source& s) {
+        return std::find(textures.begin(), textures.end(), s.texture) != textures.end();
+    });
+}
+
+const TurnedCopies::Source* TurnedCopies::source(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height) {
+    for (Source& s : sources_)
+        if (s.texture == texture && s.width == width && s.height == height) {
+            s.lastUsed = frame_;
+            return &s;
+        }
+    // Read back once: copied as it is onto a target of its size. Kept with a clear border of a
+    // texel all round, so filtering at the edges needs no tests.
+    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target) return nullptr;
+    std::vector<std::uint32_t> read(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    bool ok = SDL_SetRenderTarget(renderer, target) == 0;
+    if (ok) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        ok = SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0 &&
+             SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read.data(), width * 4) == 0;
+    }
+    SDL_SetRenderTarget(renderer, previous);
+    SDL_DestroyTexture(target);
+    if (!ok) return nullptr;
+    Source s;
+    s.texture = texture;
+    s.width = width;
+    s.height = height;
+    s.lastUsed = frame_;
+    const int pw = width + 2;
+    s.pixels.assign(static_cast<std::size_t>(pw) * static_cast<std::size_t>(height + 2), 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            s.pixels[static_cast<std::size_t>(y + 1) * pw + static_cast<std::size_t>(x + 1)] =
+                premultiplied(read[static_cast<std::size_t>(y) * width + static_cast<std::size_t>(x)]);
+    sources_.push_back(std::move(s));
+    return &sources_.back();
+}
+
+const TurnedCopies::Turned* TurnedCopies::turned(SDL_Renderer* renderer, const Command& c) {
+    for (Turned& t : turned_)
+        if (t.source == c.texture && t.angle == c.angle && t.flip == c.flip && t.dst.x == c.dst.x && t.dst.y == c.dst.y &&
+            t.dst.w == c.dst.w && t.dst.h == c.dst.h) {
+            t.lastUsed = frame_;
+            return &t;
+        }
+    if (c.textureWidth <= 0 || c.textureHeight <= 0 || c.textureWidth > kMaxSide || c.textureHeight > kMaxSide ||
+        c.dst.w <= 0 || c.dst.h <= 0)
+        return nullptr;
+    // The box round the turned rectangle and a pixel more (filtering reaches half a texel out).
+    const double r = c.angle * 3.14159265358979 / 180.0;
+    const double cs = std::cos(r), sn = std::sin(r);
+    const double cx = c.dst.x + c.dst.w / 2.0, cy = c.dst.y + c.dst.h / 2.0;
+    const double hw = (c.dst.w * std::abs(cs) + c.dst.h * std::abs(sn)) / 2 + 1;
+    const double hh = (c.dst.w * std::abs(sn) + c.dst.h * std::abs(cs)) / 2 + 1;
+    const SDL_Rect box{static_cast<int>(std::floor(cx - hw)), static_cast<int>(std::floor(cy - hh)),
+                       static_cast<int>(std::ceil(cx + hw) - std::floor(cx - hw)),
+                       static_cast<int>(std::ceil(cy + hh) - std::floor(cy - hh))};
+    if (box.w <= 0 || box.h <= 0 || box.w > 2 * kMaxSide || box.h > 2 * kMaxSide) return nullptr;
+    const Source* s = source(renderer, c.texture, c.textureWidth, c.textureHeight);
+    if (!s) return nullptr;
+
+    // Each pixel's centre taken back through the turn (clockwise on screen, y down) and the
+    // flip to the texture, filtered between its four nearest texels.
+    const double fx = (c.flip & SDL_FLIP_HORIZONTAL) ? -1 : 1, fy = (c.flip & SDL_FLIP_VERTICAL) ? -1 : 1;
+    const double kx = s->width / static_cast<double>(c.dst.w), ky = s->height / static_cast<double>(c.dst.h);
+    const double stepX = fx * cs * kx, stepY = -fy * sn * ky;  // texel steps per pixel to the right
+    // A quarter turn (or a flip) takes each pixel from its nearest texel: copied, not
+    // resampled (a texture with one side odd and the other even lies half a pixel off the grid
+    // when turned, and would be blurred).
+    const bool quarter = std::fmod(c.angle, 90.0) == 0;
+    const int pw = s->width + 2;
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h), 0);
+    for (int y = 0; y < box.h; ++y) {
+        const double dx = box.x + 0.5 - cx, dy = box.y + y + 0.5 - cy;
+        double tx = (fx * (cs * dx + sn * dy) + c.dst.w / 2.0) * kx - 0.5;
+        double ty = (fy * (-sn * dx + cs * dy) + c.dst.h / 2.0) * ky - 0.5;
+        std::uint32_t* row = out.data() + static_cast<std::size_t>(y) * box.w;
+        for (int x = 0; x < box.w; ++x, tx += stepX, ty += stepY) {
+            if (tx < -1 || ty < -1 || tx >= s->width || ty >= s->height) continue;
+            const double ux = quarter ? std::round(tx) : tx, uy = quarter ? std::round(ty) : ty;
+            if (ux >= s->width || uy >= s->height) continue;
+            const int x0 = static_cast<int>(std::floor(ux)), y0 = static_cast<int>(std::floor(uy));
+            const auto wx = static_cast<std::uint32_t>((ux - x0) * 256), wy = static_cast<std::uint32_t>((uy - y0) * 256);
+            const std::uint32_t* p = s->pixels.data() + static_cast<std::size_t>(y0 + 1) * pw + (x0 + 1);
+            row[x] = straight(mix(mix(p[0], p[1], wx), mix(p[pw], p[pw + 1], wx), wy));
+        }
+    }
+    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
+    if (!texture) return nullptr;
+    SDL_UpdateTexture(texture, nullptr, out.data(), box.w * 4);
+
+    // The least used one makes room, unless all were drawn this frame.
+    if (turned_.size() >= kMaxTurned) {
+        auto oldest = std::min_element(turned_.begin(), turned_.end(),
+                                       [](const Turned& a, const Turned& b) { return a.lastUsed < b.lastUsed; });
+        if (oldest->lastUsed < frame_) {
+            SDL_DestroyTexture(oldest->texture);
+            turned_.erase(oldest);
+        }
+    }
+    Turned t;
+    t.source = c.texture;
+    t.dst = c.dst;
+    t.angle = c.angle;
+    t.flip = c.flip;
+    t.texture = texture;
+    t.box = box;
+    t.serial = ++serials_;
+    t.lastUsed = frame_;
+    turned_.push_back(t);
+    return &turned_.back();
+}
+
+void TurnedCopies::substitute(SDL_Renderer* renderer, std::vector<Command>& commands) {
+    if (renderer != renderer_) {
+        clear();
+        renderer_ = renderer;
+        SDL_RendererInfo info{};
+        software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    }
+    if (!software_) return;
+    ++frame_;
+    for (Command& c : commands) {
+        // Streamed textures change their pixels: those are left to SDL.
+        if (c.kind != Command::Kind::Copy || (c.angle == 0 && c.flip == SDL_FLIP_NONE) || c.contentVersion != 0) continue;
+        const Turned* t = turned(renderer, c);
+        if (!t) continue;
+        c.texture = t->texture;
+        c.contentVersion = t->serial;
+        c.changed.reset();
+        c.textureWidth = t->box.w;
+        c.textureHeight = t->box.h;
+        c.uniform = false;
+        c.dst = {static_cast<float>(t->box.x), static_cast<float>(t->box.y), static_cast<float>(t->box.w),
+                 static_cast<float>(t->box.h)};
+        c.angle = 0;
+        c.flip = SDL_FLIP_NONE;
+        c.blend = SDL_BLENDMODE_BLEND;  // the corners the turn leaves are clear
+    }
+    std::erase_if(sources_, [&](const Source& s) { return frame_ - s.lastUsed > kSourceUnused; });
+}
+
+}  // namespace ui::render

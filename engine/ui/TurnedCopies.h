@@ -1,0 +1,63 @@
+#pragma once
+// Turned and flipped copies for SDL's software renderer (used by the command player only).
+//
+// SDL's software renderer turns a texture by making a turned surface on every draw. Here a
+// picture is turned once for each angle and place it is drawn at, into a texture of its own
+// that is then copied at its own size: a picture drawn again at the same angle (redrawn
+// because something near it changed, or standing still) is a plain copy, and a copy at its own
+// size may be cut to any rectangle with the same pixels. The turn filters with premultiplied
+// alpha, so edges fade without a dark fringe.
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/ui/RenderCommands.h"
+
+namespace ui::render {
+
+class TurnedCopies {
+public:
+    TurnedCopies() = default;
+    ~TurnedCopies();
+    TurnedCopies(const TurnedCopies&) = delete;
+    TurnedCopies& operator=(const TurnedCopies&) = delete;
+
+    // Replaces each turned or flipped copy of a texture whose pixels never change (a picture's
+    // raster, a text) by a copy of the texture turned. Nothing changes on other renderers
+    // than SDL's software one.
+    void substitute(SDL_Renderer* renderer, std::vector<Command>& commands);
+    // Frees every texture made (before the renderer goes, or when the textures drawn may have).
+    void clear();
+    // Whether a picture turned here was made from one of `textures`.
+    bool refersToAny(const std::vector<SDL_Texture*>& textures) const;
+
+private:
+    struct Source {  // a texture's pixels, premultiplied (SDL's rows, top first)
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        std::vector<std::uint32_t> pixels;
+        long lastUsed = 0;
+    };
+    struct Turned {
+        SDL_Texture* source = nullptr;
+        SDL_FRect dst{};
+        double angle = 0;
+        int flip = SDL_FLIP_NONE;
+        SDL_Texture* texture = nullptr;
+        SDL_Rect box{};              // where it is drawn
+        std::uint64_t serial = 0;    // tells one turned picture from another made at the same address
+        long lastUsed = 0;
+    };
+    const Source* source(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height);
+    const Turned* turned(SDL_Renderer* renderer, const Command& c);
+
+    SDL_Renderer* renderer_ = nullptr;
+    bool software_ = false;
+    long frame_ = 0;
+    std::uint64_t serials_ = 0;
+    std::vector<Source> sources_;
+    std::vector<Turned> turned_;
+};
+
+}  // namespace ui::render
