@@ -136,19 +136,28 @@ const TurnedCopies::Turned* TurnedCopies::turned(SDL_Renderer* renderer, const C
     const bool quarter = std::fmod(c.angle, 90.0) == 0;
     const int pw = s->width + 2;
     std::vector<std::uint32_t> out(static_cast<std::size_t>(box.w) * static_cast<std::size_t>(box.h), 0);
+    // Texel positions in 16.16 fixed point, a texel on (so the clear border is at 0 and every
+    // position that reaches the texture is positive).
+    constexpr double kOne = 65536.0;
+    const auto stepU = static_cast<std::int32_t>(std::lround(stepX * kOne)), stepV = static_cast<std::int32_t>(std::lround(stepY * kOne));
+    const auto limitU = static_cast<std::uint32_t>(s->width + 1) << 16, limitV = static_cast<std::uint32_t>(s->height + 1) << 16;
+    const std::uint32_t roundOff = quarter ? 0x8000u : 0;
+    const std::uint32_t keep = quarter ? 0xFFFF0000u : 0xFFFFFFFFu;
     for (int y = 0; y < box.h; ++y) {
         const double dx = box.x + 0.5 - cx, dy = box.y + y + 0.5 - cy;
-        double tx = (fx * (cs * dx + sn * dy) + c.dst.w / 2.0) * kx - 0.5;
-        double ty = (fy * (-sn * dx + cs * dy) + c.dst.h / 2.0) * ky - 0.5;
+        const double tx = (fx * (cs * dx + sn * dy) + c.dst.w / 2.0) * kx - 0.5;
+        const double ty = (fy * (-sn * dx + cs * dy) + c.dst.h / 2.0) * ky - 0.5;
+        auto u = static_cast<std::int32_t>(std::lround((tx + 1) * kOne)), v = static_cast<std::int32_t>(std::lround((ty + 1) * kOne));
         std::uint32_t* row = out.data() + static_cast<std::size_t>(y) * box.w;
-        for (int x = 0; x < box.w; ++x, tx += stepX, ty += stepY) {
-            if (tx < -1 || ty < -1 || tx >= s->width || ty >= s->height) continue;
-            const double ux = quarter ? std::round(tx) : tx, uy = quarter ? std::round(ty) : ty;
-            if (ux >= s->width || uy >= s->height) continue;
-            const int x0 = static_cast<int>(std::floor(ux)), y0 = static_cast<int>(std::floor(uy));
-            const auto wx = static_cast<std::uint32_t>((ux - x0) * 256), wy = static_cast<std::uint32_t>((uy - y0) * 256);
-            const std::uint32_t* p = s->pixels.data() + static_cast<std::size_t>(y0 + 1) * pw + (x0 + 1);
-            row[x] = straight(mix(mix(p[0], p[1], wx), mix(p[pw], p[pw + 1], wx), wy));
+        for (int x = 0; x < box.w; ++x, u += stepU, v += stepV) {
+            const std::uint32_t uu = (static_cast<std::uint32_t>(u) + roundOff) & keep;
+            const std::uint32_t vv = (static_cast<std::uint32_t>(v) + roundOff) & keep;
+            if (u < 0 || v < 0 || uu >= limitU || vv >= limitV) continue;
+            const std::uint32_t wx = (uu >> 8) & 255, wy = (vv >> 8) & 255;
+            const std::uint32_t* p = s->pixels.data() + static_cast<std::size_t>(vv >> 16) * pw + (uu >> 16);
+            const std::uint32_t a = p[0], b = p[1], c0 = p[pw], d = p[pw + 1];
+            if ((a | b | c0 | d) == 0) continue;  // clear all round
+            row[x] = straight(mix(mix(a, b, wx), mix(c0, d, wx), wy));
         }
     }
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);

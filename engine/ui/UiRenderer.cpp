@@ -355,7 +355,7 @@ render::Command command(Frame& f) {
 // farthest pixel (a corner) by about a pixel, as its place snaps to whole pixels. A turn by
 // less than a pixel cannot be seen; drawn in steps, a slow turn gives a new frame only when
 // its pixels move, and a turning sparkle is not turned again every frame. Quarter turns stay
-// exact (SDL turns those without resampling).
+// exact (they are turned without resampling).
 double drawnAngle(double degrees, float w, float h) {
     const double radius = std::hypot(static_cast<double>(w), static_cast<double>(h)) / 2;  // to a corner
     if (radius < 1) return std::fmod(degrees, 360.0);
