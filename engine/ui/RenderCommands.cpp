@@ -215,6 +215,13 @@ void CommandPlayer::drawUnclipped(SDL_Renderer* renderer, const Command& c) {
                            static_cast<int>(c.indices.size()));
         return;
     }
+    if (c.fill && c.angle == 0) {
+        SDL_SetRenderDrawBlendMode(renderer, c.blend);
+        SDL_SetRenderDrawColor(renderer, c.fill->r, c.fill->g, c.fill->b, c.fill->a);
+        SDL_RenderFillRectF(renderer, &c.dst);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);  // what the triangles are drawn with
+        return;
+    }
     SDL_SetTextureColorMod(c.texture, c.colour.r, c.colour.g, c.colour.b);
     SDL_SetTextureAlphaMod(c.texture, c.colour.a);
     SDL_SetTextureBlendMode(c.texture, c.blend);

@@ -36,6 +36,9 @@ struct Command {
     std::optional<SDL_Rect> changed;
     int textureWidth = 0, textureHeight = 0;  // the texture's size, for `changed` (0: unknown)
     bool uniform = false;  // every texture pixel is the same: drawn cut to any area, it looks the same
+    // A uniform texture's one colour times `colour`: the copy is drawn as a rectangle of it, the
+    // same picture that software drawing fills many times faster than it stretches a copy.
+    std::optional<SDL_Color> fill;
     SDL_FRect dst{};
     double angle = 0;                  // degrees, clockwise on screen
     int flip = SDL_FLIP_NONE;

@@ -58,7 +58,12 @@ struct Texture {
     long lastUsed = 0;
     bool opaque = false;   // every pixel has alpha 255: drawn without blending when fully shown
     bool uniform = false;  // every pixel is the same: any part of it stretched looks the same
+    std::uint32_t firstPixel = 0;  // ARGB8888: a uniform texture's one colour
 };
+
+std::uint32_t firstWord(const std::uint8_t* rgba) {
+    return (std::uint32_t{rgba[3]} << 24) | (std::uint32_t{rgba[0]} << 16) | (std::uint32_t{rgba[1]} << 8) | rgba[2];
+}
 
 bool allPixelsSame(const std::uint32_t* pixels, std::size_t count) {
     return std::all_of(pixels, pixels + count, [&](std::uint32_t p) { return p == pixels[0]; });
@@ -175,7 +180,7 @@ struct UiRenderer::Cache {
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        scratch = {t, w, h, frame, opaque, uniform};
+        scratch = {t, w, h, frame, opaque, uniform, image.argb ? image.argb.get()[0] : firstWord(image.rgba.data())};
         return &scratch;
     }
     Texture scratch;
@@ -310,6 +315,7 @@ struct UiRenderer::Cache {
             // can end uniformity, so then the whole is looked at again.
             if (whole || s.tex.uniform)
                 s.tex.uniform = allPixelsSame(reinterpret_cast<const std::uint32_t*>(src), static_cast<std::size_t>(w) * h);
+            s.tex.firstPixel = firstWord(src);
             const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
             if (SDL_LockTexture(s.tex.texture, &rect, &locked, &pitch) == 0) {
                 for (int y = y0; y < y1; ++y)
@@ -411,6 +417,12 @@ void drawRect(Frame& f, const Texture& tex, const engine::SceneObject& o, Vec2 l
     c.flip = flip;
     c.colour = {toByte(colour.r), toByte(colour.g), toByte(colour.b), toByte(alpha * colour.a)};
     c.blend = tex.opaque && c.colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (tex.uniform && angle == 0) {
+        const std::uint32_t p = tex.firstPixel;
+        const auto mod = [](std::uint32_t channel, Uint8 by) { return static_cast<Uint8>((channel * by + 127) / 255); };
+        c.fill = SDL_Color{mod((p >> 16) & 0xFF, c.colour.r), mod((p >> 8) & 0xFF, c.colour.g), mod(p & 0xFF, c.colour.b),
+                           mod(p >> 24, c.colour.a)};
+    }
     // Our angles turn anticlockwise with y up, SDL's clockwise with y down: the same on screen.
     c.angle = angle == 0 ? 0 : angle;
     f.commands.push_back(std::move(c));

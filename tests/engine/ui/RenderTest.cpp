@@ -329,6 +329,13 @@ TEST_F(RenderTest, AOneColourBackdropLargerThanTheScreenCoversJustItsPart) {
     EXPECT_THAT(at(30, 200), IsColour(255, 255, 255, 0)) << "beyond the edge";
     for (auto [x, y] : {std::pair{60, 200}, {511, 383}, {300, 0}, {511, 0}})
         EXPECT_THAT(at(x, y), IsColour(127, 127, 255, 2)) << x << ", " << y;
+
+    // Tint and alpha act on its one colour as on any picture: half as opaque, blue kept.
+    p.tint = {0.5f, 0.5f, 1, 1};
+    p.alpha = 0.5f;
+    draw();
+    EXPECT_THAT(at(30, 200), IsColour(255, 255, 255, 0));
+    EXPECT_THAT(at(300, 100), IsColour(191, 191, 255, 2));
 }
 
 }  // namespace
