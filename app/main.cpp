@@ -7,8 +7,10 @@
 
 #include "app/GameApp.h"
 #include "app/Options.h"
+#include "engine/platform/SdlMemory.h"
 
 int main(int argc, char** argv) {
+    engine::mapLargeSdlBlocks();  // before SDL makes anything
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = app::parseOptions(args);
     if (!parsed.ok()) {
