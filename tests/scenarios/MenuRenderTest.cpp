@@ -15,31 +15,14 @@
 #include "engine/platform/FrameDrawing.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/ui/UiRenderer.h"
+#include "tests/scenarios/SoftwareTarget.h"
 
 using namespace engine;
 
 namespace {
 
-struct SoftwareTarget {
-    SDL_Surface* surface = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SoftwareTarget(int w, int h) {
-        surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        if (surface) renderer = SDL_CreateSoftwareRenderer(surface);
-    }
-    ~SoftwareTarget() {
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-    }
-};
-
-long differingPixels(const ScreenPixels& a, const ScreenPixels& b) {
-    if (a.width != b.width || a.height != b.height || a.rgba.size() != b.rgba.size()) return -1;
-    long n = 0;
-    for (std::size_t i = 0; i < a.rgba.size(); i += 4)
-        n += a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] || a.rgba[i + 2] != b.rgba[i + 2];
-    return n;
-}
+using scenario::differingPixels;
+using scenario::SoftwareTarget;
 
 class MenuRender : public ::testing::TestWithParam<std::pair<int, int>> {};
 
