@@ -70,14 +70,6 @@ protected:
         whole_.reset();
         SDL_Quit();
     }
-    SceneObject& picture(const std::string& name, const std::string& art, Vec2 at, Vec2 size, int depth) {
-        auto& o = engine_.scene().createObject(name);
-        o.transform.localPosition = {at.x, at.y, 0};
-        auto& p = o.addComponent<ui::Picture>(art);
-        p.size = size;
-        p.depth = depth;
-        return o;
-    }
     // One frame: both renderers prepare it; the partial one draws it onto its kept target
     // unless `skip`, the other draws it whole onto a scrambled target. Returns the pixels that
     // differ when drawn (0 when skipped).

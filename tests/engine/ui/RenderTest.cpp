@@ -61,14 +61,6 @@ protected:
         const Vec2 p = uiSystem().uiToScreen(ui);
         return at(static_cast<int>(p.x), static_cast<int>(p.y));
     }
-    SceneObject& picture(const std::string& name, const std::string& art, Vec2 at, Vec2 size, int depth = 0) {
-        auto& o = engine_.scene().createObject(name);
-        o.transform.localPosition = {at.x, at.y, 0};
-        auto& p = o.addComponent<ui::Picture>(art);
-        p.size = size;
-        p.depth = depth;
-        return o;
-    }
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     ui::UiRenderer renderer_;

@@ -5,9 +5,11 @@
 
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Platform.h"
+#include "engine/ui/Picture.h"
 #include "engine/ui/UiSystem.h"
 
 namespace uitest {
@@ -79,6 +81,16 @@ protected:
         pointer_->width = w;
         pointer_->height = h;
         engine_.input().setScreenSize(w, h);
+    }
+    // A scene object at `at` (UI units) showing `art` at `size`.
+    engine::SceneObject& picture(const std::string& name, const std::string& art, engine::Vec2 at, engine::Vec2 size,
+                                 int depth = 0) {
+        auto& o = engine_.scene().createObject(name);
+        o.transform.localPosition = {at.x, at.y, 0};
+        auto& p = o.addComponent<ui::Picture>(art);
+        p.size = size;
+        p.depth = depth;
+        return o;
     }
 
     engine::Engine engine_;
