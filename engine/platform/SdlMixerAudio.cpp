@@ -161,19 +161,34 @@ struct AsyncAudioOutput::Clip {
     bool loaded = false;  // onDevice was asked for (it stays null when the device cannot read it)
 };
 
-AsyncAudioOutput::AsyncAudioOutput(Engine& engine, Opener opener) : engine_(engine) {
-    if (!opener)
-        opener = [](std::string& error) -> std::unique_ptr<AudioOutput> { return SdlMixerAudio::open(&error); };
-    opener_ = std::thread([this, opener = std::move(opener)] {
-        result_ = opener(error_);
+AsyncAudioOutput::AsyncAudioOutput(Engine& engine, Opener opener) : engine_(engine), open_(std::move(opener)) {
+    if (!open_)
+        open_ = [](std::string& error) -> std::unique_ptr<AudioOutput> { return SdlMixerAudio::open(&error); };
+    // An SDL thread, so that what SDL keeps for the thread (its error text) goes with it.
+    opener_ = SDL_CreateThread(
+        [](void* self) {
+            auto& output = *static_cast<AsyncAudioOutput*>(self);
+            output.result_ = output.open_(output.error_);
+            output.opened_.store(true, std::memory_order_release);
+            return 0;
+        },
+        "audio opener", this);
+    if (!opener_) {
+        // No thread to be had: open it here.
+        result_ = open_(error_);
         opened_.store(true, std::memory_order_release);
-    });
+    }
     engine_.addHooks(*this);
+}
+
+void AsyncAudioOutput::joinOpener() {
+    if (opener_) SDL_WaitThread(opener_, nullptr);
+    opener_ = nullptr;
 }
 
 AsyncAudioOutput::~AsyncAudioOutput() {
     engine_.removeHooks(*this);
-    if (opener_.joinable()) opener_.join();
+    joinOpener();
     // The device's own clips go before the device does.
     waiting_.clear();
     result_.reset();
@@ -182,7 +197,7 @@ AsyncAudioOutput::~AsyncAudioOutput() {
 bool AsyncAudioOutput::poll() {
     if (taken_) return true;
     if (!opened_.load(std::memory_order_acquire)) return false;
-    if (opener_.joinable()) opener_.join();
+    joinOpener();
     taken_ = true;
     if (!result_) {
         engine_.log().warning("No audio device (" + error_ + "): sounds are not played.");
@@ -205,7 +220,7 @@ bool AsyncAudioOutput::poll() {
 }
 
 void AsyncAudioOutput::waitForDevice() {
-    if (opener_.joinable()) opener_.join();
+    joinOpener();
     poll();
 }
 

@@ -9,13 +9,13 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/core/FrameHooks.h"
 #include "engine/media/AudioOutput.h"
 
 struct Mix_Chunk;
+struct SDL_Thread;
 
 namespace engine {
 
@@ -109,8 +109,11 @@ private:
     // The device's own clip for `clip` (loaded there when first asked); nullptr without a device.
     const AudioClip* onDevice(Clip& clip);
 
+    void joinOpener();
+
     Engine& engine_;
-    std::thread opener_;
+    Opener open_;
+    SDL_Thread* opener_ = nullptr;
     std::atomic<bool> opened_{false};  // the opener is done: result_ and error_ are set
     std::unique_ptr<AudioOutput> result_;
     std::string error_;
