@@ -31,13 +31,16 @@ function(cupcake_library name dir)
   endif()
 endfunction()
 
-# cupcake_module(name dir DEPS libs... [USED_BY targets...])
-# A loadable module lib<name>.so of every .cpp in dir, put beside the executable (see
-# engine/core/LoadableModule.h). Only its entry points are exported. USED_BY names the libraries
-# that load it, so whatever links them has the module built too.
+# cupcake_module(name dir DEPS libs... [USED_BY targets...] [ALSO files...])
+# A loadable module lib<name>.so of every .cpp in dir (and the plain files ALSO names), put
+# beside the executable (see engine/core/LoadableModule.h). Only its entry points are exported.
+# USED_BY names the libraries that load it, so whatever links them has the module built too.
 function(cupcake_module name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;USED_BY" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;USED_BY;ALSO" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  foreach(file ${ARG_ALSO})
+    list(APPEND sources ${CMAKE_SOURCE_DIR}/${file})
+  endforeach()
   add_library(${name} MODULE ${sources})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})

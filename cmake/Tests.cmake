@@ -27,9 +27,10 @@ foreach(dir ${test_dirs})
     string(REGEX REPLACE "_.*" "" top ${lib})
     target_link_libraries(${exe} PRIVATE ${top})
   endif()
-  # Tests read and write their sample pictures with SDL2_image themselves (the game loads it in a
-  # module, on first use).
-  target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main SDL2_image::SDL2_image)
+  # Tests read and write their sample pictures with SDL2_image and look at SDL_mixer's channels
+  # themselves (the game loads both in modules, on first use).
+  target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main SDL2_image::SDL2_image
+                        SDL2_mixer::SDL2_mixer)
   target_compile_definitions(${exe} PRIVATE
     CUPCAKE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     CUPCAKE_BINARY_DIR="${CMAKE_BINARY_DIR}")

@@ -37,7 +37,4 @@ private:
     std::vector<AudioEvent> events_;
 };
 
-// Length in seconds of a RIFF/WAVE file from its header; 0 when it is not one.
-double wavLength(const std::filesystem::path& file);
-
 }  // namespace engine

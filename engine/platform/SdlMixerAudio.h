@@ -21,10 +21,18 @@ namespace engine {
 
 class Engine;
 
+// Takes the device's warnings (a sound that cannot be read or played).
+using AudioWarningFn = void (*)(const std::string& text);
+
+// The device side lives in the audio module (libcupcake_audio.so, engine/platform/audio), so
+// SDL_mixer and its codec libraries load with the device, on the thread that opens it.
 class SdlMixerAudio : public AudioOutput {
 public:
-    // Opens the default audio device; nullptr (and `error` set) when there is none.
+    // Opens the default audio device (loading the audio module first); nullptr (and `error`
+    // set) when there is none. Its warnings go to the current engine's log.
     static std::unique_ptr<SdlMixerAudio> open(std::string* error = nullptr);
+    // The module's side of open(): the device, or nullptr with `error` set.
+    static SdlMixerAudio* openDevice(std::string* error);
     ~SdlMixerAudio() override;
     SdlMixerAudio(const SdlMixerAudio&) = delete;
     SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;
@@ -37,7 +45,10 @@ public:
 
     int channelCount() const { return channels_; }
     // The channel `voice` plays on, or -1.
-    int channelOf(int voice) const;
+    int channelOf(int voice) const {
+        auto it = voiceChannel_.find(voice);
+        return it != voiceChannel_.end() && owns(voice, it->second) ? it->second : -1;
+    }
 
 private:
     struct Samples;
@@ -46,7 +57,9 @@ private:
     static ::Mix_Chunk* decode(Samples& samples, const std::string& name);
     // The channel still belongs to `voice` (a finished one-shot's channel may have gone to a
     // later voice, which stopping the old one must not cut off).
-    bool owns(int voice, int channel) const;
+    bool owns(int voice, int channel) const {
+        return channel >= 0 && channel < static_cast<int>(channelVoice_.size()) && channelVoice_[channel] == voice;
+    }
 
     int frequency_;
     int outputChannels_;
