@@ -36,6 +36,8 @@ int VideoPlayer::height() const { return decoder_ ? decoder_->height() : 0; }
 void VideoPlayer::setSource(const std::filesystem::path& file) {
     close();
     source_ = file;
+    // The decoder's libraries start loading now, on a thread of their own, for the Play to come.
+    if (!file.empty()) LoadableModule::preload({kVideoModule});
     framesShown_ = 0;
     loops_ = 0;
 }
