@@ -17,10 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -31,10 +27,9 @@
 
 #include "app/GameScene.h"
 #include "bench/HeadlessGame.h"
+#include "bench/Spawn.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/HeadlessPlatform.h"
-
-extern char** environ;
 
 namespace {
 
@@ -101,48 +96,13 @@ void BM_FullScreenBlit(benchmark::State& state) {
     SDL_FreeSurface(target);
 }
 
-// Seconds from spawning `argv` until a line of its standard output contains `marker`; the
-// process is then waited for. Negative when it never says so.
-double secondsToMarker(const std::vector<std::string>& args, const std::string& marker) {
-    int out[2];
-    if (pipe(out) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const auto start = std::chrono::steady_clock::now();
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    double seconds = -1;
-    if (spawned == 0) {
-        std::string seen;
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
-            seen.append(buffer, static_cast<std::size_t>(n));
-            if (seconds < 0 && seen.find(marker) != std::string::npos)
-                seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
-    close(out[0]);
-    return seconds;
-}
-
 void runStartup(benchmark::State& state, const std::vector<std::string>& args, const std::string& marker) {
     if (!std::filesystem::exists(args[0])) {
         state.SkipWithError(("build " + args[0] + " first").c_str());
         return;
     }
     for (auto _ : state) {
-        const double s = secondsToMarker(args, marker);
+        const double s = bench::spawnAndRead(args, marker).secondsToMarker;
         if (s < 0) {
             state.SkipWithError(("no '" + marker + "' from " + args[0]).c_str());
             return;

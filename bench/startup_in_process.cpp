@@ -10,10 +10,6 @@
 //                        audio device opens on its own thread, the first frame does not wait
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,8 +17,7 @@
 #include <vector>
 
 #include "bench/HeadlessGame.h"
-
-extern char** environ;
+#include "bench/Spawn.h"
 
 namespace {
 
@@ -30,29 +25,7 @@ namespace fs = std::filesystem;
 
 // The milliseconds the game logs for its first frame; negative when it does not say.
 double firstFrameMs(const std::vector<std::string>& args) {
-    int out[2];
-    if (pipe(out) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-    std::string seen;
-    if (spawned == 0) {
-        char buffer[4096];
-        ssize_t n;
-        while ((n = read(out[0], buffer, sizeof buffer)) > 0) seen.append(buffer, static_cast<std::size_t>(n));
-        int status = 0;
-        waitpid(pid, &status, 0);
-    }
-    close(out[0]);
+    const std::string seen = bench::spawnAndRead(args).output;
     const std::string marker = "First frame drawn, ";
     const auto at = seen.find(marker);
     return at == std::string::npos ? -1 : std::atof(seen.c_str() + at + marker.size());
