@@ -9,12 +9,10 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/core/FrameHooks.h"
 #include "engine/media/AudioOutput.h"
 
-struct Mix_Chunk;
 struct SDL_Thread;
 
 namespace engine {
@@ -24,50 +22,18 @@ class Engine;
 // Takes the device's warnings (a sound that cannot be read or played).
 using AudioWarningFn = void (*)(const std::string& text);
 
-// The device side lives in the audio module (libcupcake_audio.so, engine/platform/audio), so
-// SDL_mixer and its codec libraries load with the device, on the thread that opens it.
+// The device itself lives in the audio module (libcupcake_audio.so, engine/platform/audio), so
+// SDL_mixer and its codec libraries load with the device, on the thread that opens it; this is
+// what the rest of the engine sees of it.
 class SdlMixerAudio : public AudioOutput {
 public:
     // Opens the default audio device (loading the audio module first); nullptr (and `error`
     // set) when there is none. Its warnings go to the current engine's log.
     static std::unique_ptr<SdlMixerAudio> open(std::string* error = nullptr);
-    // The module's side of open(): the device, or nullptr with `error` set.
-    static SdlMixerAudio* openDevice(std::string* error);
-    ~SdlMixerAudio() override;
-    SdlMixerAudio(const SdlMixerAudio&) = delete;
-    SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;
 
-    AudioClipPtr load(const std::filesystem::path& file, const std::string& name) override;
-    void play(int voice, const AudioClip& clip, bool loop, float volume) override;
-    void stop(int voice) override;
-    void setVolume(int voice, float volume) override;
-    void setPaused(bool paused) override;
-
-    int channelCount() const { return channels_; }
+    virtual int channelCount() const = 0;
     // The channel `voice` plays on, or -1.
-    int channelOf(int voice) const {
-        auto it = voiceChannel_.find(voice);
-        return it != voiceChannel_.end() && owns(voice, it->second) ? it->second : -1;
-    }
-
-private:
-    struct Samples;
-    SdlMixerAudio(int frequency, int channels, std::uint16_t format);
-    // The clip's samples decoded (on first use); nullptr when they cannot be (logged once).
-    static ::Mix_Chunk* decode(Samples& samples, const std::string& name);
-    // The channel still belongs to `voice` (a finished one-shot's channel may have gone to a
-    // later voice, which stopping the old one must not cut off).
-    bool owns(int voice, int channel) const {
-        return channel >= 0 && channel < static_cast<int>(channelVoice_.size()) && channelVoice_[channel] == voice;
-    }
-
-    int frequency_;
-    int outputChannels_;
-    int bytesPerSample_;
-    int channels_;
-    bool paused_ = false;
-    std::map<int, int> voiceChannel_;  // voice -> mixer channel
-    std::vector<int> channelVoice_;    // mixer channel -> voice last started on it (0: none)
+    virtual int channelOf(int voice) const = 0;
 };
 
 // The device output, opened off the start's critical path. Opening an audio device can take

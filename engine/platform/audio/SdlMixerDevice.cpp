@@ -1,4 +1,4 @@
-// The audio module (libcupcake_audio.so): SdlMixerAudio's device side, SDL_mixer and the
+// The audio module (libcupcake_audio.so): the SdlMixerAudio device, SDL_mixer and the
 // codec libraries it brings. Loaded by SdlMixerAudio::open, on the thread that opens the device.
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -12,6 +12,48 @@
 namespace engine {
 
 namespace {
+
+// Every voice plays on a mixer channel of its own.
+class SdlMixerDevice final : public SdlMixerAudio {
+public:
+    // The device, or nullptr with `error` set.
+    static SdlMixerDevice* open(std::string* error);
+    SdlMixerDevice(int frequency, int channels, std::uint16_t format);
+    ~SdlMixerDevice() override;
+    SdlMixerDevice(const SdlMixerDevice&) = delete;
+    SdlMixerDevice& operator=(const SdlMixerDevice&) = delete;
+
+    AudioClipPtr load(const std::filesystem::path& file, const std::string& name) override;
+    void play(int voice, const AudioClip& clip, bool loop, float volume) override;
+    void stop(int voice) override;
+    void setVolume(int voice, float volume) override;
+    void setPaused(bool paused) override;
+
+    int channelCount() const override { return channels_; }
+    int channelOf(int voice) const override {
+        auto it = voiceChannel_.find(voice);
+        return it != voiceChannel_.end() && owns(voice, it->second) ? it->second : -1;
+    }
+
+private:
+    struct Samples;
+    // The clip's samples decoded (on first use); nullptr when they cannot be (logged once).
+    static Mix_Chunk* decode(Samples& samples, const std::string& name);
+    // The channel still belongs to `voice` (a finished one-shot's channel may have gone to a
+    // later voice, which stopping the old one must not cut off).
+    bool owns(int voice, int channel) const {
+        return channel >= 0 && channel < static_cast<int>(channelVoice_.size()) && channelVoice_[channel] == voice;
+    }
+
+    int frequency_;
+    int outputChannels_;
+    int bytesPerSample_;
+    int channels_;
+    bool paused_ = false;
+    std::map<int, int> voiceChannel_;  // voice -> mixer channel
+    std::vector<int> channelVoice_;    // mixer channel -> voice last started on it (0: none)
+};
+
 constexpr int kInitialChannels = 16;
 // The game's sounds are 22.05 kHz: at that rate loading them needs no resampling, which at
 // 44.1 kHz cost about 50 ms for each 16-second music at start-up. The system's sound server
@@ -25,7 +67,7 @@ void logWarning(const std::string& text) {
 int toMixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
 }  // namespace
 
-SdlMixerAudio* SdlMixerAudio::openDevice(std::string* error) {
+SdlMixerDevice* SdlMixerDevice::open(std::string* error) {
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         if (error) *error = SDL_GetError();
         return nullptr;
@@ -38,17 +80,17 @@ SdlMixerAudio* SdlMixerAudio::openDevice(std::string* error) {
     int frequency = 0, channels = 0;
     Uint16 format = 0;
     Mix_QuerySpec(&frequency, &format, &channels);
-    return new SdlMixerAudio(frequency, channels, format);
+    return new SdlMixerDevice(frequency, channels, format);
 }
 
-SdlMixerAudio::SdlMixerAudio(int frequency, int channels, std::uint16_t format)
+SdlMixerDevice::SdlMixerDevice(int frequency, int channels, std::uint16_t format)
     : frequency_(frequency),
       outputChannels_(channels),
       bytesPerSample_(SDL_AUDIO_BITSIZE(format) / 8),
       channels_(Mix_AllocateChannels(kInitialChannels)),
       channelVoice_(static_cast<std::size_t>(channels_), 0) {}
 
-SdlMixerAudio::~SdlMixerAudio() {
+SdlMixerDevice::~SdlMixerDevice() {
     Mix_HaltChannel(-1);
     Mix_CloseAudio();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -56,7 +98,7 @@ SdlMixerAudio::~SdlMixerAudio() {
 
 // A clip's samples, decoded when it first plays: a game has many more sounds than its first
 // screen plays, and decoding them all cost about 20 ms of every start.
-struct SdlMixerAudio::Samples {
+struct SdlMixerDevice::Samples {
     std::filesystem::path file;
     Mix_Chunk* chunk = nullptr;
     bool failed = false;  // logged once
@@ -65,7 +107,7 @@ struct SdlMixerAudio::Samples {
     }
 };
 
-Mix_Chunk* SdlMixerAudio::decode(Samples& samples, const std::string& name) {
+Mix_Chunk* SdlMixerDevice::decode(Samples& samples, const std::string& name) {
     if (!samples.chunk && !samples.failed) {
         samples.chunk = Mix_LoadWAV(samples.file.string().c_str());
         if (!samples.chunk) {
@@ -76,7 +118,7 @@ Mix_Chunk* SdlMixerAudio::decode(Samples& samples, const std::string& name) {
     return samples.chunk;
 }
 
-AudioClipPtr SdlMixerAudio::load(const std::filesystem::path& file, const std::string& name) {
+AudioClipPtr SdlMixerDevice::load(const std::filesystem::path& file, const std::string& name) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     auto samples = std::make_shared<Samples>();
@@ -94,7 +136,7 @@ AudioClipPtr SdlMixerAudio::load(const std::filesystem::path& file, const std::s
     return clip;
 }
 
-void SdlMixerAudio::play(int voice, const AudioClip& clip, bool loop, float volume) {
+void SdlMixerDevice::play(int voice, const AudioClip& clip, bool loop, float volume) {
     auto* samples = static_cast<Samples*>(clip.data.get());
     Mix_Chunk* chunk = samples ? decode(*samples, clip.name) : nullptr;
     if (!chunk) return;
@@ -118,7 +160,7 @@ void SdlMixerAudio::play(int voice, const AudioClip& clip, bool loop, float volu
     if (paused_) Mix_Pause(channel);
 }
 
-void SdlMixerAudio::stop(int voice) {
+void SdlMixerDevice::stop(int voice) {
     auto it = voiceChannel_.find(voice);
     if (it == voiceChannel_.end()) return;
     if (owns(voice, it->second)) {
@@ -128,11 +170,11 @@ void SdlMixerAudio::stop(int voice) {
     voiceChannel_.erase(it);
 }
 
-void SdlMixerAudio::setVolume(int voice, float volume) {
+void SdlMixerDevice::setVolume(int voice, float volume) {
     if (int channel = channelOf(voice); channel >= 0) Mix_Volume(channel, toMixVolume(volume));
 }
 
-void SdlMixerAudio::setPaused(bool paused) {
+void SdlMixerDevice::setPaused(bool paused) {
     paused_ = paused;
     // SDL_mixer stamps a paused channel with SDL_GetTicks() and reads a stamp of 0 as "not
     // paused": a pause within the first millisecond after SDL started would be lost.
@@ -150,5 +192,5 @@ extern "C" __attribute__((visibility("default"))) int cupcake_module_abi() { ret
 extern "C" __attribute__((visibility("default"))) engine::SdlMixerAudio* cupcake_open_audio(engine::AudioWarningFn warn,
                                                                                           std::string* error) {
     engine::warningSink = warn;
-    return engine::SdlMixerAudio::openDevice(error);
+    return engine::SdlMixerDevice::open(error);
 }

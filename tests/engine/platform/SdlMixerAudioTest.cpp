@@ -302,9 +302,8 @@ TEST_F(AsyncAudioTest, TheMixerDeviceOpensOnItsThreadAndPlaysTheMusicAskedForBef
     const int source = mixer.newSourceId();
     const int voice = mixer.play(source, mixer.clip("sounds/music"), true, 1.0f);
     output.waitForDevice();
-    // The default opener makes an SdlMixerAudio (its type lives in the audio module).
-    ASSERT_NE(output.device(), nullptr);
-    auto* device = static_cast<SdlMixerAudio*>(output.device());
+    auto* device = dynamic_cast<SdlMixerAudio*>(output.device());
+    ASSERT_NE(device, nullptr);
     ASSERT_GE(device->channelOf(voice), 0);
     EXPECT_EQ(Mix_Playing(device->channelOf(voice)), 1);
     mixer.stopVoice(voice);
