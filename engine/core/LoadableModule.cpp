@@ -70,8 +70,9 @@ static Opened openModule(const std::string& name) {
         return result;
     }
     const std::string fileName = "lib" + name + ".so";
+    const auto folders = LoadableModule::searchFolders();
     std::error_code ec;
-    for (const auto& folder : LoadableModule::searchFolders()) {
+    for (const auto& folder : folders) {
         const auto file = folder / fileName;
         if (!std::filesystem::is_regular_file(file, ec)) continue;
         // RTLD_LOCAL: a module's libraries stay its own and cannot stand in for another's.
@@ -82,11 +83,12 @@ static Opened openModule(const std::string& name) {
             return result;
         }
         using AbiFn = int (*)();
-        auto abi = reinterpret_cast<AbiFn>(dlsym(handle, "cupcake_module_abi"));
-        if (!abi || abi() != kModuleAbi) {
+        auto abiFn = reinterpret_cast<AbiFn>(dlsym(handle, "cupcake_module_abi"));
+        const int abi = abiFn ? abiFn() : -1;
+        if (abi != kModuleAbi) {
             dlclose(handle);
             result.error = file.string() + " is not a module of this build (interface version " +
-                           (abi ? std::to_string(abi()) : std::string("missing")) + ", wanted " +
+                           (abiFn ? std::to_string(abi) : std::string("missing")) + ", wanted " +
                            std::to_string(kModuleAbi) + ")";
             return result;
         }
@@ -95,7 +97,7 @@ static Opened openModule(const std::string& name) {
         return result;
     }
     std::string where;
-    for (const auto& folder : LoadableModule::searchFolders()) where += (where.empty() ? "" : ", ") + folder.string();
+    for (const auto& folder : folders) where += (where.empty() ? "" : ", ") + folder.string();
     result.error = fileName + " not found (looked in " + where + ")";
     return result;
 }

@@ -10,8 +10,7 @@
 // modules in; never in the current folder or a folder named by the environment, so nothing from
 // outside decides which code is loaded. A module is loaded once per process and stays loaded.
 //
-//   if (auto* m = engine::LoadableModule::load("cupcake_video", &error))
-//       auto* open = m->symbol<VideoOpenFn>("cupcake_open_video");
+//   auto open = engine::LoadableModule::function<OpenVideoFn>("cupcake_video", "cupcake_open_video", &error);
 //
 // A module that is missing, of another interface version or without the symbol gives nullptr
 // and a reason; the caller logs it and carries on without that feature.
@@ -41,6 +40,20 @@ public:
     template <class T>
     T symbol(const char* name) const {
         return reinterpret_cast<T>(address(name));
+    }
+    // The same, with `error` saying so when the module lacks it.
+    template <class T>
+    T symbol(const char* name, std::string* error) const {
+        T found = symbol<T>(name);
+        if (!found && error) *error = std::string(name) + " missing from " + file_.string();
+        return found;
+    }
+    // The symbol `name` of the module `module`, loading the module first (see load()); nullptr
+    // with `error` set when either cannot be had.
+    template <class T>
+    static T function(const std::string& module, const char* name, std::string* error = nullptr) {
+        const LoadableModule* loaded = load(module, error);
+        return loaded ? loaded->symbol<T>(name, error) : nullptr;
     }
     const std::filesystem::path& file() const { return file_; }
 

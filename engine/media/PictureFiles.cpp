@@ -11,9 +11,8 @@ namespace {
 template <class Fn>
 Fn entry(const char* symbol, std::string& error) {
     std::string why;
-    LoadableModule* module = LoadableModule::load(kPicturesModule, &why);
-    Fn fn = module ? module->symbol<Fn>(symbol) : nullptr;
-    if (!fn) error = "picture files are not available (" + (module ? std::string(symbol) + " missing" : why) + ")";
+    Fn fn = LoadableModule::function<Fn>(kPicturesModule, symbol, &why);
+    if (!fn) error = "picture files are not available (" + why + ")";
     return fn;
 }
 

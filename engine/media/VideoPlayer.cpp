@@ -14,10 +14,9 @@ constexpr double kDefaultFrameSeconds = 1.0 / 30.0;  // a video's length when it
 
 std::unique_ptr<VideoDecoding> openVideo(const std::string& file, std::string& error) {
     std::string why;
-    LoadableModule* module = LoadableModule::load(kVideoModule, &why);
-    auto open = module ? module->symbol<OpenVideoFn>(kOpenVideoSymbol) : nullptr;
+    auto open = LoadableModule::function<OpenVideoFn>(kVideoModule, kOpenVideoSymbol, &why);
     if (!open) {
-        error = "video decoding is not available (" + (module ? std::string(kOpenVideoSymbol) + " missing" : why) + ")";
+        error = "video decoding is not available (" + why + ")";
         return nullptr;
     }
     return std::unique_ptr<VideoDecoding>(open(file.c_str(), &error));

@@ -18,8 +18,7 @@ namespace engine {
 struct WebRequests::Transfer {
     std::shared_ptr<WebRequestState> state;
     HttpTransferSettings settings;   // kept until the transfer starts
-    bool started = false;            // given to the transport (it waits until that is loaded)
-    void* handle = nullptr;          // the transport's, while it runs
+    void* handle = nullptr;          // the transport's, while it runs (none yet: it waits for the module)
     std::FILE* file = nullptr;       // the temporary file of a download
     std::filesystem::path tempPath;  // removed unless renamed into place
     bool overCap = false;
@@ -76,8 +75,7 @@ bool WebRequests::transportReady() {
     std::string why;
     LoadableModule* module = LoadableModule::poll(kHttpModule, failed, &why);
     if (!module && !failed) return false;  // still loading
-    auto make = module ? module->symbol<MakeHttpTransportFn>(kMakeHttpTransportSymbol) : nullptr;
-    if (!make && module) why = std::string(kMakeHttpTransportSymbol) + " missing";
+    auto make = module ? module->symbol<MakeHttpTransportFn>(kMakeHttpTransportSymbol, &why) : nullptr;
     if (make) transport_.reset(make(&why));
     if (!transport_) unavailable_ = "web requests are not available (" + why + ")";
     return transport_ != nullptr;
@@ -104,7 +102,6 @@ std::size_t WebRequests::onData(const char* data, std::size_t n, void* user) {
 }
 
 void WebRequests::begin(Transfer& t) {
-    t.started = true;
     std::string why;
     t.handle = transport_->start(t.settings, &WebRequests::onData, &t, why);
     t.settings = {};
@@ -209,7 +206,7 @@ void WebRequests::update() {
     }
     const bool ready = transportReady();
     for (auto& t : transfers_) {
-        if (t->ended || t->started) continue;
+        if (t->ended || t->handle) continue;
         if (ready) begin(*t);
         else if (!unavailable_.empty()) end(*t, WebRequestResult::Failed, unavailable_);
     }

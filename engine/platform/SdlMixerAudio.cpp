@@ -17,10 +17,9 @@ void warnInLog(const std::string& text) {
 
 std::unique_ptr<SdlMixerAudio> SdlMixerAudio::open(std::string* error) {
     std::string why;
-    LoadableModule* module = LoadableModule::load("cupcake_audio", &why);
-    auto open = module ? module->symbol<OpenAudioFn>("cupcake_open_audio") : nullptr;
+    auto open = LoadableModule::function<OpenAudioFn>("cupcake_audio", "cupcake_open_audio", &why);
     if (!open) {
-        if (error) *error = "sound output is not available (" + (module ? std::string("cupcake_open_audio missing") : why) + ")";
+        if (error) *error = "sound output is not available (" + why + ")";
         return nullptr;
     }
     return std::unique_ptr<SdlMixerAudio>(open(&warnInLog, error));

@@ -19,10 +19,9 @@ struct Pictures::Svg {
 
 std::unique_ptr<SvgDocument> openSvg(const std::string& file, std::string& error) {
     std::string why;
-    engine::LoadableModule* module = engine::LoadableModule::load(kSvgModule, &why);
-    auto open = module ? module->symbol<OpenSvgFn>(kOpenSvgSymbol) : nullptr;
+    auto open = engine::LoadableModule::function<OpenSvgFn>(kSvgModule, kOpenSvgSymbol, &why);
     if (!open) {
-        error = "SVG drawing is not available (" + (module ? std::string(kOpenSvgSymbol) + " missing" : why) + ")";
+        error = "SVG drawing is not available (" + why + ")";
         return nullptr;
     }
     return std::unique_ptr<SvgDocument>(open(file.c_str(), &error));

@@ -29,6 +29,11 @@ enum class RasterLayout {
     Upload,
 };
 
+// The ARGB8888 word (0xAARRGGBB, SDL_PIXELFORMAT_ARGB8888) of the RGBA pixel at `rgba`.
+inline std::uint32_t argbWord(const std::uint8_t* rgba) {
+    return (std::uint32_t{rgba[3]} << 24) | (std::uint32_t{rgba[0]} << 16) | (std::uint32_t{rgba[1]} << 8) | rgba[2];
+}
+
 // A raster, row 0 at the TOP (as SDL wants it), straight (not premultiplied) alpha.
 struct RasterImage {
     int width = 0, height = 0;

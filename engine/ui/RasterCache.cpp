@@ -77,10 +77,6 @@ std::optional<std::pair<std::uint64_t, std::int64_t>> stamp(const std::filesyste
     return std::make_pair(static_cast<std::uint64_t>(size), static_cast<std::int64_t>(time.time_since_epoch().count()));
 }
 
-std::uint32_t argbOf(const std::uint8_t* p) {
-    return (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
-}
-
 // A read-only mapping of a whole file.
 struct Mapping {
     void* data = MAP_FAILED;
@@ -198,7 +194,7 @@ bool RasterCache::write(const Pending& e) {
     if (!argb) {
         if (image.rgba.size() != pixels * 4) return true;  // not a raster: nothing to keep
         converted.resize(pixels);
-        for (std::size_t i = 0; i < pixels; ++i) converted[i] = argbOf(image.rgba.data() + 4 * i);
+        for (std::size_t i = 0; i < pixels; ++i) converted[i] = argbWord(image.rgba.data() + 4 * i);
         argb = converted.data();
     }
     bool opaque = true, uniform = true;

@@ -61,10 +61,6 @@ struct Texture {
     std::uint32_t firstPixel = 0;  // ARGB8888: a uniform texture's one colour
 };
 
-std::uint32_t firstWord(const std::uint8_t* rgba) {
-    return (std::uint32_t{rgba[3]} << 24) | (std::uint32_t{rgba[0]} << 16) | (std::uint32_t{rgba[1]} << 8) | rgba[2];
-}
-
 bool allPixelsSame(const std::uint32_t* pixels, std::size_t count) {
     return std::all_of(pixels, pixels + count, [&](std::uint32_t p) { return p == pixels[0]; });
 }
@@ -157,19 +153,16 @@ struct UiRenderer::Cache {
         SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!t) return nullptr;
         bool opaque = image.opaque, uniform = image.uniform;
+        const std::uint32_t first = image.argb ? image.argb.get()[0] : argbWord(image.rgba.data());
         if (image.argb) {
             SDL_UpdateTexture(t, nullptr, image.argb.get(), w * 4);
         } else {
             // Every word is written: no zero-filled buffer first.
             std::unique_ptr<std::uint32_t[]> argb(new std::uint32_t[count]);
             const std::uint8_t* rgba = image.rgba.data();
-            const std::uint32_t first = (std::uint32_t{rgba[3]} << 24) | (std::uint32_t{rgba[0]} << 16) |
-                                        (std::uint32_t{rgba[1]} << 8) | rgba[2];
             std::uint32_t alphaAnd = 0xFF000000u, differs = 0;
             for (std::size_t i = 0; i < count; ++i) {
-                const std::uint8_t* p = rgba + 4 * i;
-                const std::uint32_t word =
-                    (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
+                const std::uint32_t word = argbWord(rgba + 4 * i);
                 argb[i] = word;
                 alphaAnd &= word;
                 differs |= word ^ first;
@@ -180,7 +173,7 @@ struct UiRenderer::Cache {
         }
         SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-        scratch = {t, w, h, frame, opaque, uniform, image.argb ? image.argb.get()[0] : firstWord(image.rgba.data())};
+        scratch = {t, w, h, frame, opaque, uniform, first};
         return &scratch;
     }
     Texture scratch;
@@ -315,7 +308,7 @@ struct UiRenderer::Cache {
             // can end uniformity, so then the whole is looked at again.
             if (whole || s.tex.uniform)
                 s.tex.uniform = allPixelsSame(reinterpret_cast<const std::uint32_t*>(src), static_cast<std::size_t>(w) * h);
-            s.tex.firstPixel = firstWord(src);
+            s.tex.firstPixel = argbWord(src);
             const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
             if (SDL_LockTexture(s.tex.texture, &rect, &locked, &pitch) == 0) {
                 for (int y = y0; y < y1; ++y)
