@@ -3,6 +3,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Collider.h"
 #include "engine/ui/ParticleEmitter.h"
+#include "engine/ui/ScreenAnchor.h"
+#include "engine/ui/ScreenMapping.h"
 #include "engine/ui/TweenScale.h"
 
 
@@ -26,8 +28,17 @@ SceneObject& background(engine::Scene& scene, SceneObject& parent, const std::st
     return picture(scene, parent, "Background", pictureName, {1366, 768}, {}, depth::background);
 }
 
-SceneObject& nextButton(engine::Scene& scene, SceneObject& parent, engine::Component& panel, Vec3 position) {
+SceneObject& keepToEdge(SceneObject& object, Vec2 anchor) {
+    const Vec3 at = object.transform.localPosition;
+    const Vec2 designEdge{anchor.x * ui::kDesignWidth / 2, anchor.y * ui::kDesignHeight / 2};
+    object.addComponent<ui::ScreenAnchor>(anchor, Vec2{at.x - designEdge.x, at.y - designEdge.y});
+    return object;
+}
+
+SceneObject& nextButton(engine::Scene& scene, SceneObject& parent, engine::Component& panel, Vec3 position,
+                        Vec2 anchor) {
     auto& o = picture(scene, parent, "NextBtn", "ui/next_big", {192, 132}, position, 60);
+    keepToEdge(o, anchor);
     auto& hit = o.addComponent<ui::BoxCollider>(Vec2{210, 150});
     hit.isTrigger = false;
     o.addComponent<ui::Button>().bind(panel, "NextBtnClicked");

@@ -1,7 +1,8 @@
 #pragma once
 // Pieces the screens are assembled from: pictures at a place and depth, the Next
 // arrow, the celebration confetti and tween definitions. Positions are UI units (1024 x 768 on
-// 4:3, origin at the centre, y up); everything important stays inside the 4:3 middle.
+// 4:3, origin at the centre, y up); everything important stays inside that design area, and
+// the controls keep to the edges of the drawing region (keepToEdge).
 #include <string>
 
 #include "engine/core/Math.h"
@@ -20,15 +21,22 @@ inline constexpr int background = 0;
 engine::SceneObject& picture(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
                              const std::string& picture, engine::Vec2 size, engine::Vec3 position, int depthValue);
 
-// The screen's background (1366 x 768, centred).
+// The screen's background, centred (see ui::RegionFill).
 engine::SceneObject& background(engine::Scene& scene, engine::SceneObject& parent, const std::string& picture);
+
+// Keeps `object`, a child of a screen's panel placed in the 1024 x 768 design area, as far from
+// the drawing region's point `anchor` (-1..1 on each axis, (1, -1) the bottom-right corner) as
+// it lies from the design area's: a corner control stays in the visible corner on every shape
+// of screen, and where it was designed on 4:3.
+engine::SceneObject& keepToEdge(engine::SceneObject& object, engine::Vec2 anchor);
 
 // Where the baking screens put their Next arrow: bottom right, above the ad banner strip.
 inline constexpr engine::Vec3 kNextButtonPlace{400, -230, 0};
 
 // The big green "NextBtn" arrow, pulsing gently, bound to `panel`'s "NextBtnClicked"; hidden.
+// It keeps to `anchor` of the drawing region (the bottom-right corner unless told).
 engine::SceneObject& nextButton(engine::Scene& scene, engine::SceneObject& parent, engine::Component& panel,
-                                engine::Vec3 position);
+                                engine::Vec3 position, engine::Vec2 anchor = {1, -1});
 
 // A confetti burst at `position`, hidden until the step is done (showing it plays it).
 engine::SceneObject& celebration(engine::Scene& scene, engine::SceneObject& parent, engine::Vec3 position);

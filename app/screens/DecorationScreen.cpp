@@ -171,6 +171,7 @@ SceneObject& cupcakeArrows(engine::Scene& scene, SceneObject& panelObject, game:
 SceneObject& itemsPanel(engine::Scene& scene, SceneObject& panelObject, game::Decoration& panel) {
     auto& items = scene.createObject("ItemsPanel", &panelObject);
     items.transform.localPosition = kPanelAt;
+    parts::keepToEdge(items, {1, 0});
     picture(scene, items, "Board", "decoration/grid_panel", kPanelSize, {}, depth::panel);
     std::vector<SceneObject*> grids;
     for (const Category& c : kCategories) grids.push_back(&itemGrid(scene, items, panel, c));
@@ -181,6 +182,7 @@ SceneObject& itemsPanel(engine::Scene& scene, SceneObject& panelObject, game::De
 SceneObject& tabs(engine::Scene& scene, SceneObject& panelObject, game::Decoration& panel, SceneObject& items) {
     auto& row = scene.createObject("Tabs", &panelObject);
     row.transform.localPosition = {kPanelAt.x, kPanelAt.y + kTabsY, 0};
+    parts::keepToEdge(row, {1, 0});
     for (std::size_t i = 0; i < std::size(kCategories); ++i) {
         const Category& c = kCategories[i];
         const std::string art = c.tab;
@@ -249,10 +251,12 @@ SceneObject& eatPointers(engine::Scene& scene, SceneObject& panelObject) {
 
 SceneObject& finalButtons(engine::Scene& scene, SceneObject& panelObject, game::Decoration& panel) {
     auto& group = scene.createObject("FinalBtns", &panelObject);
-    button(scene, group, "HomeBtn", "ui/button_home", {120, 120}, {-430, 300, 0}, depth::finalButtons, panel,
-           "HomeBtnClicked");
-    button(scene, group, "RateUsBtn", "ui/button_rate_us", {120, 120}, {430, 300, 0}, depth::finalButtons, panel,
-           "RateUsBtnClicked");
+    parts::keepToEdge(button(scene, group, "HomeBtn", "ui/button_home", {120, 120}, {-430, 300, 0},
+                             depth::finalButtons, panel, "HomeBtnClicked"),
+                      {-1, 1});
+    parts::keepToEdge(button(scene, group, "RateUsBtn", "ui/button_rate_us", {120, 120}, {430, 300, 0},
+                             depth::finalButtons, panel, "RateUsBtnClicked"),
+                      {1, 1});
     group.setActive(false);
     return group;
 }
@@ -289,9 +293,10 @@ SceneObject& buildDecorationScreen(engine::Scene& scene, SceneObject& templates)
 
     auto& del = button(scene, panelObject, "DeleteBtn", "ui/button_delete", {110, 110}, {-440, 300, 0},
                        depth::controls, panel, "DeleteBtnClicked");
+    parts::keepToEdge(del, {-1, 1});
     del.setActive(false);
     panel.deleteBtn = &del;
-    auto& next = parts::nextButton(scene, panelObject, panel, {40, 300, 0});
+    auto& next = parts::nextButton(scene, panelObject, panel, {40, 300, 0}, {0, 1});
     next.setActive(true);
     auto& menu = buildButtonMenu(scene, panelObject);
 

@@ -49,8 +49,10 @@ SceneObject& buildMainMenuScreen(engine::Scene& scene, SceneObject& templates) {
 
     auto& more = parts::picture(scene, panel, "MorefunBtn", "menu/more_games", {140, 140}, {-390, -200, 0}, 20);
     more.addComponent<ui::Button>().bind(mainMenu, "MorefunBtnClicked");
+    parts::keepToEdge(more, {-1, -1});
     auto& rate = parts::picture(scene, panel, "RateusBtn", "menu/rate_us", {140, 140}, {390, -200, 0}, 20);
     rate.addComponent<ui::Button>().bind(mainMenu, "RateusBtnClicked");
+    parts::keepToEdge(rate, {1, -1});
 
     buildButtonMenu(scene, panel);
     return panel;

@@ -35,7 +35,7 @@ public:
     // ---- the drawing region (from engine.input()'s screen size, read anew every call) ----
     ScreenMapping mapping() const;
     float width() const { return mapping().uiWidth(); }    // UI units
-    float height() const { return mapping().uiHeight(); }  // UI units (768)
+    float height() const { return mapping().uiHeight(); }  // UI units (768, more on a screen narrower than 4:3)
     float pixelsPerUnit() const { return mapping().pixelsPerUnit(); }
     // Screen pixels (origin bottom-left, y up) to UI units (origin centre, y up) and back.
     engine::Vec2 screenToUi(engine::Vec2 pixel) const { return mapping().screenToUi(pixel); }

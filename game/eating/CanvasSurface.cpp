@@ -6,14 +6,20 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasQuad.h"
+#include "engine/ui/ScreenMapping.h"
 
 namespace game {
 
 void ScreenQuad::rectOn(int width, int height, engine::Vec2& outMin, engine::Vec2& outMax) const {
-    const float sx = screenWidth > 0 ? static_cast<float>(width) / static_cast<float>(screenWidth) : 1.0f;
-    const float sy = screenHeight > 0 ? static_cast<float>(height) / static_cast<float>(screenHeight) : 1.0f;
-    outMin = {min.x * sx, min.y * sy};
-    outMax = {max.x * sx, max.y * sy};
+    if (screenWidth <= 0 || screenHeight <= 0 || (width == screenWidth && height == screenHeight)) {
+        outMin = min;
+        outMax = max;
+        return;
+    }
+    // The camera keeps the drawing region's units: the quad stays where the scene under it is.
+    const ui::ScreenMapping placed{screenWidth, screenHeight}, now{width, height};
+    outMin = now.uiToScreen(placed.screenToUi(min));
+    outMax = now.uiToScreen(placed.screenToUi(max));
 }
 
 std::optional<engine::Vec2> ScreenQuad::textureCoordinateAt(engine::Vec2 p, int width, int height) const {

@@ -42,7 +42,8 @@ enum class TextureFilter { Point, Bilinear, Trilinear };
 // A quad placed on the screen: the rectangle from `min` to `max` in screen pixels (origin at
 // the bottom-left, y up) of a screen `screenWidth` x `screenHeight` pixels, with texture
 // coordinate (0, 0) at `min` and (1, 1) at `max`. On a screen of another size it keeps its
-// place relative to the screen, as the camera that placed it would show it.
+// place in the drawing region's units (ui::ScreenMapping), as the camera that placed it would
+// show it: over the same part of the scene, its aspect ratio kept.
 struct ScreenQuad {
     engine::Vec2 min{};
     engine::Vec2 max{};

@@ -47,24 +47,28 @@ protected:
 
 struct MappingCase {
     int w, h;
-    float uiWidth;
+    float uiWidth, uiHeight;
     Vec2 pixel, ui;
 };
 
+// 768 units high on 4:3 and wider; narrower, 1024 units wide and taller than 768.
 TEST_F(PointerTest, ScreenAndUiUnitsMapBothWays) {
     const MappingCase cases[] = {
-        {1024, 768, 1024, {0, 0}, {-512, -384}},
-        {1024, 768, 1024, {512, 384}, {0, 0}},
-        {1920, 1080, 1920.0f / 1.40625f, {1920, 1080}, {1920.0f / 1.40625f / 2, 384}},
-        {1920, 1080, 1920.0f / 1.40625f, {960 + 140.625f, 540}, {100, 0}},
-        {768, 1024, 576, {0, 1024}, {-288, 384}},
-        {768, 1024, 576, {384, 512 - 4.0f / 3.0f * 30}, {0, -30}},
+        {1024, 768, 1024, 768, {0, 0}, {-512, -384}},
+        {1024, 768, 1024, 768, {512, 384}, {0, 0}},
+        {800, 600, 1024, 768, {800, 600}, {512, 384}},
+        {1920, 1080, 1920.0f / 1.40625f, 768, {1920, 1080}, {1920.0f / 1.40625f / 2, 384}},
+        {1920, 1080, 1920.0f / 1.40625f, 768, {960 + 140.625f, 540}, {100, 0}},
+        {2560, 1080, 2560.0f / 1.40625f, 768, {0, 0}, {-2560.0f / 1.40625f / 2, -384}},
+        {768, 1024, 1024, 1024.0f / 0.75f, {0, 1024}, {-512, 1024.0f / 0.75f / 2}},
+        {768, 1024, 1024, 1024.0f / 0.75f, {384, 512 - 0.75f * 30}, {0, -30}},
+        {1080, 1920, 1024, 1920.0f * 1024 / 1080, {1080, 960}, {512, 0}},
     };
     for (const auto& c : cases) {
         screen(c.w, c.h);
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         EXPECT_NEAR(uiSystem().width(), c.uiWidth, 1e-3);
-        EXPECT_FLOAT_EQ(uiSystem().height(), 768);
+        EXPECT_NEAR(uiSystem().height(), c.uiHeight, 1e-3);
         const Vec2 u = uiSystem().screenToUi(c.pixel);
         EXPECT_NEAR(u.x, c.ui.x, 1e-3);
         EXPECT_NEAR(u.y, c.ui.y, 1e-3);
