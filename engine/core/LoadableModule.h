@@ -22,7 +22,7 @@ namespace engine {
 
 // Bumped whenever an interface between the engine and its modules changes, so a module left
 // from an older build is refused instead of called through the wrong layout.
-inline constexpr int kModuleAbi = 1;
+inline constexpr int kModuleAbi = 2;
 
 class LoadableModule {
 public:

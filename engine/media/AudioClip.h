@@ -13,4 +13,7 @@ struct AudioClip {
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;
 
+// The bytes of a sound file (WAV or Ogg), shared by the outputs that decode it later.
+using SoundBytes = std::shared_ptr<const std::string>;
+
 }  // namespace engine

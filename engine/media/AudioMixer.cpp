@@ -1,5 +1,6 @@
 #include "engine/media/AudioMixer.h"
 
+#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/media/HeadlessAudio.h"
 
@@ -24,9 +25,8 @@ AudioClipPtr AudioMixer::clip(const std::string& name) {
     Engine& e = Engine::current();
     AudioClipPtr loaded;
     for (const char* ext : {".wav", ".ogg"}) {
-        auto file = e.settings().assetsDir / (name + ext);
-        if (std::filesystem::exists(file)) {
-            loaded = output_->load(file, name);
+        if (auto bytes = readAsset(e.settings().assetsDir, name + ext)) {
+            loaded = output_->load(std::make_shared<const std::string>(std::move(*bytes)), name);
             break;
         }
     }

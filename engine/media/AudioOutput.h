@@ -1,7 +1,6 @@
 #pragma once
 // Where sound ends up: a device (SDL_mixer on the desktop) or a recorder (headless). The
 // mixer tells it what starts, stops and changes; it never decides anything itself.
-#include <filesystem>
 #include <string>
 
 #include "engine/media/AudioClip.h"
@@ -11,8 +10,9 @@ namespace engine {
 class AudioOutput {
 public:
     virtual ~AudioOutput() = default;
-    // Reads a clip from a file; nullptr (after logging) when it cannot.
-    virtual AudioClipPtr load(const std::filesystem::path& file, const std::string& name) = 0;
+    // A clip of the sound file `bytes` (read from the assets); nullptr (after logging) when it
+    // cannot be one.
+    virtual AudioClipPtr load(const SoundBytes& bytes, const std::string& name) = 0;
     // A voice is one playing of one clip on one source.
     virtual void play(int voice, const AudioClip& clip, bool loop, float volume) = 0;
     virtual void stop(int voice) = 0;

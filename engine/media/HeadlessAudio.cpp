@@ -7,10 +7,10 @@
 
 namespace engine {
 
-AudioClipPtr HeadlessAudio::load(const std::filesystem::path& file, const std::string& name) {
+AudioClipPtr HeadlessAudio::load(const SoundBytes& bytes, const std::string& name) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
-    clip->length = wavLength(file);
+    clip->length = bytes ? wavLength(*bytes) : 0;
     if (clip->length <= 0) clip->length = 1.0;  // not a WAV we can measure: assume a short sound
     return clip;
 }

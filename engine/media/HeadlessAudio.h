@@ -20,7 +20,7 @@ struct AudioEvent {
 
 class HeadlessAudio : public AudioOutput {
 public:
-    AudioClipPtr load(const std::filesystem::path& file, const std::string& name) override;
+    AudioClipPtr load(const SoundBytes& bytes, const std::string& name) override;
     void play(int voice, const AudioClip& clip, bool loop, float volume) override;
     void stop(int voice) override;
     void setVolume(int voice, float volume) override;

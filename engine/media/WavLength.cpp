@@ -2,35 +2,32 @@
 
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 
 namespace engine {
 
 namespace {
-std::uint32_t le32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (std::uint32_t(p[3]) << 24); }
-std::uint16_t le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+std::uint32_t le32(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return u[0] | (u[1] << 8) | (u[2] << 16) | (std::uint32_t(u[3]) << 24);
+}
 }  // namespace
 
-double wavLength(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    unsigned char header[12];
-    if (!in.read(reinterpret_cast<char*>(header), 12) || std::memcmp(header, "RIFF", 4) || std::memcmp(header + 8, "WAVE", 4))
-        return 0;
+double wavLength(std::string_view bytes) {
+    if (bytes.size() < 12 || bytes.substr(0, 4) != "RIFF" || bytes.substr(8, 4) != "WAVE") return 0;
     std::uint32_t byteRate = 0;
-    unsigned char chunk[8];
-    while (in.read(reinterpret_cast<char*>(chunk), 8)) {
-        std::uint32_t size = le32(chunk + 4);
-        if (!std::memcmp(chunk, "fmt ", 4)) {
-            unsigned char fmt[16];
-            if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16)) return 0;
-            byteRate = le32(fmt + 8);
-            (void)le16;
-            in.seekg(size - 16 + (size & 1), std::ios::cur);
-        } else if (!std::memcmp(chunk, "data", 4)) {
-            return byteRate ? static_cast<double>(size) / byteRate : 0;
-        } else {
-            in.seekg(size + (size & 1), std::ios::cur);
+    std::size_t at = 12;
+    while (bytes.size() - at >= 8) {
+        const std::string_view id = bytes.substr(at, 4);
+        const std::uint32_t size = le32(bytes.data() + at + 4);
+        at += 8;
+        if (id == "data") return byteRate ? static_cast<double>(size) / byteRate : 0;
+        if (id == "fmt ") {
+            if (size < 16 || bytes.size() - at < 16) return 0;
+            byteRate = le32(bytes.data() + at + 8);
         }
+        const std::size_t skip = std::size_t{size} + (size & 1);
+        if (skip > bytes.size() - at) return 0;
+        at += skip;
     }
     return 0;
 }

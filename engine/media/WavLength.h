@@ -1,11 +1,11 @@
 #pragma once
 // The length of a WAV file from its header (plain standard C++, so the audio module can use it
 // too).
-#include <filesystem>
+#include <string_view>
 
 namespace engine {
 
-// Length in seconds of a RIFF/WAVE file from its header; 0 when it is not one.
-double wavLength(const std::filesystem::path& file);
+// Length in seconds of the RIFF/WAVE file `bytes` from its header; 0 when it is not one.
+double wavLength(std::string_view bytes);
 
 }  // namespace engine

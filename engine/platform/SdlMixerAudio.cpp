@@ -27,10 +27,10 @@ std::unique_ptr<SdlMixerAudio> SdlMixerAudio::open(std::string* error) {
 
 // ---- the device opened on a thread ----
 
-// A clip loaded before the device may be open: the file, and the device's own clip once it
-// played there.
+// A clip loaded before the device may be open: the sound file, and the device's own clip once
+// it played there.
 struct AsyncAudioOutput::Clip {
-    std::filesystem::path file;
+    SoundBytes bytes;
     std::string name;
     AudioClipPtr onDevice;
     bool loaded = false;  // onDevice was asked for (it stays null when the device cannot read it)
@@ -103,25 +103,25 @@ const AudioClip* AsyncAudioOutput::onDevice(Clip& clip) {
     if (!device_) return nullptr;
     if (!clip.loaded) {
         clip.loaded = true;
-        clip.onDevice = device_->load(clip.file, clip.name);
+        clip.onDevice = device_->load(clip.bytes, clip.name);
     }
     return clip.onDevice.get();
 }
 
-AudioClipPtr AsyncAudioOutput::load(const std::filesystem::path& file, const std::string& name) {
+AudioClipPtr AsyncAudioOutput::load(const SoundBytes& bytes, const std::string& name) {
     auto own = std::make_shared<Clip>();
-    own->file = file;
+    own->bytes = bytes;
     own->name = name;
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
-    clip->length = wavLength(file);
+    clip->length = bytes ? wavLength(*bytes) : 0;
     if (clip->length <= 0) {
         // Not a WAV whose header tells its length: only the device can tell it (rare; the
         // game's sounds are WAVs), so this waits for it.
         waitForDevice();
         if (device_) {
             own->loaded = true;
-            own->onDevice = device_->load(file, name);
+            own->onDevice = device_->load(bytes, name);
             if (!own->onDevice) return nullptr;
             clip->length = own->onDevice->length;
         } else {

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 
+#include "engine/core/Assets.h"
 #include "engine/core/LoadableModule.h"
 #include "engine/ui/RasterCache.h"
 #include "engine/ui/SvgDrawing.h"
@@ -17,14 +17,14 @@ struct Pictures::Svg {
     double width = 0, height = 0;  // the SVG's own size in UI units (its pixels)
 };
 
-std::unique_ptr<SvgDocument> openSvg(const std::string& file, std::string& error) {
+std::unique_ptr<SvgDocument> openSvg(const std::string& svg, std::string& error) {
     std::string why;
     auto open = engine::LoadableModule::function<OpenSvgFn>(kSvgModule, kOpenSvgSymbol, &why);
     if (!open) {
         error = "SVG drawing is not available (" + why + ")";
         return nullptr;
     }
-    return std::unique_ptr<SvgDocument>(open(file.c_str(), &error));
+    return std::unique_ptr<SvgDocument>(open(svg.data(), svg.size(), &error));
 }
 
 Pictures::Pictures() : Pictures(engine::Engine::current()) {}
@@ -75,17 +75,14 @@ std::optional<double> plainLength(const std::string& tag, const std::string& att
 }
 
 // The width and height on the root element of an SVG file, when both are plain numbers.
-std::optional<engine::Vec2> headerSize(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string head(4096, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    const std::size_t open = head.find("<svg");
+std::optional<engine::Vec2> headerSize(const std::filesystem::path& root, const std::string& asset) {
+    const auto head = engine::readAsset(root, asset, 4096);
+    if (!head) return std::nullopt;
+    const std::size_t open = head->find("<svg");
     if (open == std::string::npos) return std::nullopt;
-    const std::size_t close = head.find('>', open);
+    const std::size_t close = head->find('>', open);
     if (close == std::string::npos) return std::nullopt;
-    const std::string tag = head.substr(open, close - open);
+    const std::string tag = head->substr(open, close - open);
     const auto w = plainLength(tag, "width"), h = plainLength(tag, "height");
     if (!w || !h) return std::nullopt;
     return engine::Vec2{static_cast<float>(*w), static_cast<float>(*h)};
@@ -94,26 +91,20 @@ std::optional<engine::Vec2> headerSize(const std::filesystem::path& file) {
 }  // namespace
 
 std::optional<std::filesystem::path> Pictures::fileFor(const std::string& resourcePath) const {
-    if (resourcePath.empty() || resourcePath.front() == '/' || resourcePath.find('\\') != std::string::npos ||
-        resourcePath.find(':') != std::string::npos)
-        return std::nullopt;
-    const std::filesystem::path relative(resourcePath);
-    for (const auto& part : relative)
-        if (part == "..") return std::nullopt;
-    const std::filesystem::path root = engine_.settings().assetsDir.empty() ? std::filesystem::path("assets")
-                                                                            : engine_.settings().assetsDir;
-    return root / (resourcePath + ".svg");
+    return engine::assetFile(engine_.settings().assetsDir, resourcePath + ".svg");
 }
 
 Pictures::Svg* Pictures::load(const std::string& resourcePath) {
     if (auto it = svgs_.find(resourcePath); it != svgs_.end()) return it->second.get();
     std::unique_ptr<Svg> svg;
-    const auto file = fileFor(resourcePath);
-    if (!file) {
+    std::string error;
+    const auto text = engine::readAsset(engine_.settings().assetsDir, resourcePath + ".svg", engine::kWholeAsset, &error);
+    if (!engine::isAssetPath(resourcePath)) {
         engine_.log().warning("Picture not found: " + resourcePath + " (not a resource path)");
+    } else if (!text) {
+        engine_.log().warning("Picture not found: " + resourcePath + " (" + error + ")");
     } else {
-        std::string error;
-        if (auto document = openSvg(file->string(), error)) {
+        if (auto document = openSvg(*text, error)) {
             svg = std::make_unique<Svg>();
             svg->width = document->width();
             svg->height = document->height();
@@ -133,8 +124,8 @@ std::optional<engine::Vec2> Pictures::nativeSize(const std::string& resourcePath
     if (auto it = svgs_.find(resourcePath); it == svgs_.end()) {
         // Screens ask the sizes of many pictures they do not show yet: parsing waits for drawing.
         if (auto known = headerSizes_.find(resourcePath); known != headerSizes_.end()) return known->second;
-        if (auto file = fileFor(resourcePath))
-            if (auto size = headerSize(*file)) return headerSizes_[resourcePath] = *size;
+        if (auto size = headerSize(engine_.settings().assetsDir, resourcePath + ".svg"))
+            return headerSizes_[resourcePath] = *size;
     }
     Svg* svg = load(resourcePath);
     if (!svg) return std::nullopt;

@@ -2,6 +2,7 @@
 // The boundary between the picture library and the SVG drawing module (libcupcake_svg.so,
 // engine/ui/svg), which holds librsvg and cairo so that a start whose pictures all come from the
 // raster cache never loads them. Plain types only cross it.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -22,14 +23,14 @@ public:
     virtual bool draw(int width, int height, std::uint8_t* rgba, std::string& error) = 0;
 };
 
-// The module's factory: parses `file`; null with `error` set when it cannot. The caller owns
-// the result.
-using OpenSvgFn = SvgDocument* (*)(const char* file, std::string* error);
+// The module's factory: parses the `size` bytes of SVG text at `svg`; null with `error` set
+// when it cannot. The caller owns the result.
+using OpenSvgFn = SvgDocument* (*)(const char* svg, std::size_t size, std::string* error);
 inline constexpr const char* kSvgModule = "cupcake_svg";
 inline constexpr const char* kOpenSvgSymbol = "cupcake_open_svg";
 
-// Parses `file` through the module, loading it on first use; null with `error` set when the
-// module or the file cannot be opened.
-std::unique_ptr<SvgDocument> openSvg(const std::string& file, std::string& error);
+// Parses the SVG text `svg` through the module, loading it on first use; null with `error` set
+// when the module cannot be had or the text is no picture.
+std::unique_ptr<SvgDocument> openSvg(const std::string& svg, std::string& error);
 
 }  // namespace ui

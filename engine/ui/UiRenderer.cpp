@@ -18,6 +18,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Assets.h"
 #include "engine/ui/CanvasQuad.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ParticleEmitter.h"
@@ -34,8 +35,9 @@ using engine::Vec2;
 
 namespace {
 
-constexpr const char* kFontRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kFontBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// Shipped in the assets, so every platform draws the same letters.
+constexpr const char* kFontRegular = "fonts/DejaVuSans.ttf";
+constexpr const char* kFontBold = "fonts/DejaVuSans-Bold.ttf";
 constexpr long kUnusedFrames = 300;  // a cached texture not drawn for this long is freed
 constexpr int kMaxRaster = 4096;
 
@@ -89,6 +91,7 @@ struct UiRenderer::Cache {
         std::optional<SDL_Rect> uploaded;  // what the last upload changed (SDL rows); nullopt: all
     };
     std::unordered_map<const engine::Texture*, Streamed> streamed;
+    std::map<bool, std::string> fontFiles;  // bold or not -> the font file, read once; open fonts read it
     std::map<std::pair<int, bool>, TTF_Font*> fonts;
     bool fontMissingLogged = false;
     std::unordered_map<const Widget*, SizeHistory> sizes;
@@ -208,13 +211,23 @@ struct UiRenderer::Cache {
         return stored.texture ? &stored : nullptr;
     }
 
-    TTF_Font* font(int px, bool bold, engine::Log& log) {
+    TTF_Font* font(int px, bool bold, const std::filesystem::path& assets, engine::Log& log) {
         auto key = std::make_pair(px, bold);
         if (auto it = fonts.find(key); it != fonts.end()) return it->second;
-        TTF_Font* f = TTF_OpenFont(bold ? kFontBold : kFontRegular, px);
+        const char* name = bold ? kFontBold : kFontRegular;
+        std::string error;
+        auto file = fontFiles.find(bold);
+        if (file == fontFiles.end())
+            if (auto bytes = engine::readAsset(assets, name, engine::kWholeAsset, &error))
+                file = fontFiles.emplace(bold, std::move(*bytes)).first;
+        TTF_Font* f = nullptr;
+        if (file != fontFiles.end()) {
+            f = TTF_OpenFontRW(SDL_RWFromConstMem(file->second.data(), static_cast<int>(file->second.size())), 1, px);
+            if (!f) error = TTF_GetError();
+        }
         if (!f && !fontMissingLogged) {
             fontMissingLogged = true;
-            log.warning(std::string("Font not found: ") + (bold ? kFontBold : kFontRegular) + " (" + TTF_GetError() + ")");
+            log.warning(std::string("Font not found: ") + name + " (" + error + ")");
         }
         fonts[key] = f;
         return f;
@@ -229,16 +242,17 @@ struct UiRenderer::Cache {
         Texture entry;
         // Texts drawn at an earlier start are kept in the pictures' disk cache (drawing a
         // paragraph costs milliseconds), stale when the font file changes.
-        const char* fontFile = label.bold ? kFontBold : kFontRegular;
+        engine::Engine* engine = engine::Engine::currentOrNull();
+        const std::filesystem::path assets = engine ? engine->settings().assetsDir : std::filesystem::path();
+        const std::filesystem::path fontFile = engine::assetFile(assets, label.bold ? kFontBold : kFontRegular).value();
         const std::string keptKey = "text " + std::to_string(px) + (label.bold ? " bold " : " ") + std::to_string(wrapPx) +
                                     " " + std::to_string(static_cast<int>(label.align)) + "\n" + label.text;
-        engine::Engine* engine = engine::Engine::currentOrNull();
         Pictures* pictures = engine && !engine->settings().dataDir.empty() ? &engine->get<Pictures>() : nullptr;
         if (pictures)
             if (auto kept = pictures->findKept(keptKey, fontFile))
                 if (Texture* t = fromRaster(*kept)) entry = *t;
         if (!entry.texture)
-            if (TTF_Font* f = font(px, label.bold, log)) {
+            if (TTF_Font* f = font(px, label.bold, assets, log)) {
                 TTF_SetFontWrappedAlign(f, label.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
                                            : label.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
                                                                              : TTF_WRAPPED_ALIGN_CENTER);

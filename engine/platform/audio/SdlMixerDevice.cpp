@@ -23,7 +23,7 @@ public:
     SdlMixerDevice(const SdlMixerDevice&) = delete;
     SdlMixerDevice& operator=(const SdlMixerDevice&) = delete;
 
-    AudioClipPtr load(const std::filesystem::path& file, const std::string& name) override;
+    AudioClipPtr load(const SoundBytes& bytes, const std::string& name) override;
     void play(int voice, const AudioClip& clip, bool loop, float volume) override;
     void stop(int voice) override;
     void setVolume(int voice, float volume) override;
@@ -99,7 +99,7 @@ SdlMixerDevice::~SdlMixerDevice() {
 // A clip's samples, decoded when it first plays: a game has many more sounds than its first
 // screen plays, and decoding them all cost about 20 ms of every start.
 struct SdlMixerDevice::Samples {
-    std::filesystem::path file;
+    SoundBytes bytes;  // the file, kept until decoded
     Mix_Chunk* chunk = nullptr;
     bool failed = false;  // logged once
     ~Samples() {
@@ -109,7 +109,10 @@ struct SdlMixerDevice::Samples {
 
 Mix_Chunk* SdlMixerDevice::decode(Samples& samples, const std::string& name) {
     if (!samples.chunk && !samples.failed) {
-        samples.chunk = Mix_LoadWAV(samples.file.string().c_str());
+        SDL_RWops* rw = samples.bytes ? SDL_RWFromConstMem(samples.bytes->data(), static_cast<int>(samples.bytes->size()))
+                                      : nullptr;
+        samples.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        samples.bytes.reset();
         if (!samples.chunk) {
             samples.failed = true;
             logWarning("Sound '" + name + "' could not be read: " + Mix_GetError());
@@ -118,12 +121,12 @@ Mix_Chunk* SdlMixerDevice::decode(Samples& samples, const std::string& name) {
     return samples.chunk;
 }
 
-AudioClipPtr SdlMixerDevice::load(const std::filesystem::path& file, const std::string& name) {
+AudioClipPtr SdlMixerDevice::load(const SoundBytes& bytes, const std::string& name) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = name;
     auto samples = std::make_shared<Samples>();
-    samples->file = file;
-    clip->length = wavLength(file);
+    samples->bytes = bytes;
+    clip->length = bytes ? wavLength(*bytes) : 0;
     if (clip->length <= 0) {
         // Not a WAV whose header tells its length: decode now and count the samples (chunks
         // are decoded to the device format, so the length follows from their byte count).

@@ -90,9 +90,10 @@ private:
 
 extern "C" __attribute__((visibility("default"))) int cupcake_module_abi() { return engine::kModuleAbi; }
 
-extern "C" __attribute__((visibility("default"))) ui::SvgDocument* cupcake_open_svg(const char* file, std::string* error) {
+extern "C" __attribute__((visibility("default"))) ui::SvgDocument* cupcake_open_svg(const char* svg, std::size_t size,
+                                                                                     std::string* error) {
     GError* failure = nullptr;
-    RsvgHandle* handle = rsvg_handle_new_from_file(file, &failure);
+    RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg), size, &failure);
     if (!handle) {
         if (error) *error = failure ? failure->message : "librsvg could not read it";
         if (failure) g_error_free(failure);

@@ -45,6 +45,12 @@ std::filesystem::path writeWav(const std::string& name, double seconds, const st
     return file;
 }
 
+// The bytes of a sound file, as the assets hand them to an output.
+SoundBytes soundFile(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::make_shared<const std::string>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // Sets SDL_AUDIODRIVER for the scope of one test and puts the old value back.
 class AudioDriver {
 public:
@@ -71,10 +77,10 @@ TEST(SdlMixerAudio, OneShotsOverlapOnChannelsOfTheirOwnAndMoreChannelsAreMadeWhe
     std::string error;
     auto audio = SdlMixerAudio::open(&error);
     ASSERT_TRUE(audio) << error;
-    auto clip = audio->load(writeWav("click", 0.5), "sounds/click");
+    auto clip = audio->load(soundFile(writeWav("click", 0.5)), "sounds/click");
     ASSERT_TRUE(clip);
     EXPECT_NEAR(clip->length, 0.5, 0.01);
-    EXPECT_EQ(audio->load("/no/such/file.wav", "sounds/missing"), nullptr);
+    EXPECT_EQ(audio->load(std::make_shared<const std::string>("not a sound"), "sounds/missing"), nullptr);
     EXPECT_TRUE(engine.log().contains("Sound 'sounds/missing' could not be read", LogLevel::Warning));
 
     const int start = audio->channelCount();
@@ -116,18 +122,20 @@ TEST(SdlMixerAudio, WavClipsAreDecodedWhenTheyFirstPlay) {
     std::string error;
     auto audio = SdlMixerAudio::open(&error);
     ASSERT_TRUE(audio) << error;
-    const auto file = writeWav("late", 0.25);
-    auto late = audio->load(file, "sounds/late");
+    // A header that tells the length, in a format no decoder knows.
+    auto unknown = std::make_shared<std::string>(*soundFile(writeWav("late", 0.25)));
+    (*unknown)[20] = '\x34';
+    (*unknown)[21] = '\x12';
+    auto late = audio->load(unknown, "sounds/late");
     ASSERT_TRUE(late);
     EXPECT_NEAR(late->length, 0.25, 0.01);
-    std::filesystem::remove(file);  // gone before it first plays
     EXPECT_FALSE(engine.log().contains("could not be read", LogLevel::Warning)) << "nothing decoded at load";
     audio->play(1, *late, false, 1.0f);
     audio->play(2, *late, false, 1.0f);
     EXPECT_EQ(audio->channelOf(1), -1);
     EXPECT_EQ(engine.log().count("Sound 'sounds/late' could not be read"), 1u);
 
-    auto click = audio->load(writeWav("click-late", 0.5), "sounds/click");
+    auto click = audio->load(soundFile(writeWav("click-late", 0.5)), "sounds/click");
     audio->play(3, *click, false, 1.0f);
     EXPECT_EQ(Mix_Playing(audio->channelOf(3)), 1);
 }
@@ -143,9 +151,9 @@ public:
     ~FakeDevice() override {
         if (gone_) *gone_ = true;
     }
-    AudioClipPtr load(const std::filesystem::path& file, const std::string& name) override {
+    AudioClipPtr load(const SoundBytes& bytes, const std::string& name) override {
         note();
-        return HeadlessAudio::load(file, name);
+        return HeadlessAudio::load(bytes, name);
     }
     void play(int voice, const AudioClip& clip, bool loop, float volume) override {
         note();
@@ -280,7 +288,7 @@ TEST_F(AsyncAudioTest, WithNoDeviceTheWarningComesAndTheGamePlaysOn) {
 TEST_F(AsyncAudioTest, TheOutputCanGoWhileTheDeviceStillOpens) {
     bool gone = false;
     auto output = std::make_unique<AsyncAudioOutput>(*engine_, opener(std::make_unique<FakeDevice>(&gone)));
-    output->play(1, *output->load(assets_ / "sounds" / "music.wav", "sounds/music"), true, 1.0f);
+    output->play(1, *output->load(soundFile(assets_ / "sounds" / "music.wav"), "sounds/music"), true, 1.0f);
     std::thread late([this] {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         open_.set_value();

@@ -54,6 +54,7 @@ protected:
         fs::remove_all(root_);
         fs::create_directories(root_ / "assets" / "art");
         fs::create_directories(root_ / "data");
+        fs::copy(fs::path(CUPCAKE_SOURCE_DIR) / "assets" / "fonts", root_ / "assets" / "fonts");
         svg_ = root_ / "assets" / "art" / "flag.svg";
         writeFile(svg_, kRedSvg);
     }
