@@ -3,6 +3,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Collider.h"
 #include "engine/ui/ParticleEmitter.h"
+#include "engine/ui/RegionFill.h"
 #include "engine/ui/ScreenAnchor.h"
 #include "engine/ui/ScreenMapping.h"
 #include "engine/ui/TweenScale.h"
@@ -25,7 +26,10 @@ SceneObject& picture(engine::Scene& scene, SceneObject& parent, const std::strin
 }
 
 SceneObject& background(engine::Scene& scene, SceneObject& parent, const std::string& pictureName) {
-    return picture(scene, parent, "Background", pictureName, {1366, 768}, {}, depth::background);
+    auto& o = picture(scene, parent, "Background", pictureName, {ui::kDesignWidth, ui::kDesignHeight}, {},
+                      depth::background);
+    o.addComponent<ui::RegionFill>();
+    return o;
 }
 
 SceneObject& keepToEdge(SceneObject& object, Vec2 anchor) {

@@ -21,7 +21,7 @@ inline constexpr int background = 0;
 engine::SceneObject& picture(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
                              const std::string& picture, engine::Vec2 size, engine::Vec3 position, int depthValue);
 
-// The screen's background, centred (see ui::RegionFill).
+// The screen's background: its art covers the whole drawing region, centred (ui::RegionFill).
 engine::SceneObject& background(engine::Scene& scene, engine::SceneObject& parent, const std::string& picture);
 
 // Keeps `object`, a child of a screen's panel placed in the 1024 x 768 design area, as far from

@@ -5,7 +5,10 @@
 // The picture fills the widget's rectangle.
 #include <string>
 
+#include <optional>
+
 #include "engine/media/Texture.h"
+#include "engine/ui/Pictures.h"
 #include "engine/ui/Widget.h"
 
 namespace ui {
@@ -18,6 +21,9 @@ public:
     std::string pictureName;      // resource path of the SVG; empty: none
     engine::TexturePtr texture;   // shown instead of the SVG when set
     bool flipX = false;           // mirrored left to right
+    // The part of the SVG shown over the widget's rectangle, in the SVG's own units; all of it
+    // when unset.
+    std::optional<PictureArea> area;
 
     void setPicture(const std::string& name) { pictureName = name; }
     // The SVG's own size in UI units (the texture's size in pixels for a texture), or the

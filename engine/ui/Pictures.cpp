@@ -132,14 +132,24 @@ std::optional<engine::Vec2> Pictures::nativeSize(const std::string& resourcePath
     return engine::Vec2{static_cast<float>(svg->width), static_cast<float>(svg->height)};
 }
 
+std::string rasterKey(const std::string& resourcePath, const std::optional<PictureArea>& area) {
+    if (!area) return resourcePath;
+    // Whole hundredths of a unit: an area a window's shape gives is kept under one name.
+    const auto hundredths = [](float v) { return std::to_string(std::lround(static_cast<double>(v) * 100)); };
+    return resourcePath + "@" + hundredths(area->x) + "," + hundredths(area->y) + "," + hundredths(area->width) + "," +
+           hundredths(area->height);
+}
+
 std::optional<RasterImage> Pictures::rasterise(const std::string& resourcePath, int width, int height,
-                                               RasterLayout layout) {
+                                               RasterLayout layout, const std::optional<PictureArea>& area) {
     if (width <= 0 || height <= 0) return std::nullopt;
+    if (area && !(area->width > 0 && area->height > 0)) return std::nullopt;
     const auto known = svgs_.find(resourcePath);
     const bool missing = known != svgs_.end() && !known->second;  // logged already
     const auto file = diskCache_ && !missing ? fileFor(resourcePath) : std::nullopt;
+    const std::string key = rasterKey(resourcePath, area);
     if (file)
-        if (auto kept = diskCache_->find(resourcePath, *file, width, height, layout)) return kept;
+        if (auto kept = diskCache_->find(key, *file, width, height, layout)) return kept;
     Svg* svg = load(resourcePath);
     if (!svg) return std::nullopt;
     RasterImage image;
@@ -147,14 +157,16 @@ std::optional<RasterImage> Pictures::rasterise(const std::string& resourcePath, 
     image.height = height;
     image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
     std::string error;
-    if (!svg->document->draw(width, height, image.rgba.data(), error)) {
+    const std::optional<SvgArea> shown =
+        area ? std::optional<SvgArea>(SvgArea{area->x, area->y, area->width, area->height}) : std::nullopt;
+    if (!svg->document->draw(width, height, shown ? &*shown : nullptr, image.rgba.data(), error)) {
         engine_.log().warning("Picture " + resourcePath + " could not be drawn at " + std::to_string(width) + "x" +
                               std::to_string(height) + " (" + error + ")");
         return std::nullopt;
     }
     if (!error.empty()) engine_.log().warning("Picture " + resourcePath + " could not be drawn: " + error);
     if (diskCache_)
-        if (auto source = fileFor(resourcePath)) diskCache_->put(resourcePath, *source, image);
+        if (auto source = fileFor(resourcePath)) diskCache_->put(key, *source, image);
     return image;
 }
 

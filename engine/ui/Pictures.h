@@ -46,6 +46,17 @@ struct RasterImage {
     bool uniform = false;  // with `argb`: every pixel is the same
 };
 
+// A rectangle of a picture in its own units (x right, y down from its top-left corner, as in
+// its SVG): the part of it a widget shows.
+struct PictureArea {
+    float x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const PictureArea&) const = default;
+};
+
+// The name a raster of `area` of a picture is kept under, in memory and on disk: the resource
+// path alone for the whole picture.
+std::string rasterKey(const std::string& resourcePath, const std::optional<PictureArea>& area);
+
 class RasterCache;
 
 class Pictures : public engine::FrameHooks {
@@ -64,9 +75,11 @@ public:
     // from the root element's plain width and height when it has them, without parsing the
     // whole picture.
     std::optional<engine::Vec2> nativeSize(const std::string& resourcePath);
-    // The picture drawn to fill width x height pixels, or nullopt when it is missing.
+    // The picture (or `area` of it) drawn to fill width x height pixels, or nullopt when it is
+    // missing.
     std::optional<RasterImage> rasterise(const std::string& resourcePath, int width, int height,
-                                         RasterLayout layout = RasterLayout::Rgba);
+                                         RasterLayout layout = RasterLayout::Rgba,
+                                         const std::optional<PictureArea>& area = std::nullopt);
     // Rasters of another kind kept in the same disk cache (a label's text, drawn at a size only
     // drawing tells): `key` names one, `source` is the file it is drawn from (its size and time
     // make the entry stale). Found in the renderer's layout; nothing is kept without a data folder.

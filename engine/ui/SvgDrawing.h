@@ -9,6 +9,11 @@
 
 namespace ui {
 
+// A rectangle of a picture in its own user units (x right, y down from its top-left corner).
+struct SvgArea {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
 // One parsed SVG file.
 class SvgDocument {
 public:
@@ -16,11 +21,11 @@ public:
     // The picture's own size in its user units (pixels).
     virtual double width() const = 0;
     virtual double height() const = 0;
-    // Draws the picture stretched to fill width x height pixels into `rgba` (straight, not
-    // premultiplied, RGBA; row 0 at the top; width * height * 4 bytes). False with `error` set
-    // when nothing could be drawn (no surface of that size); a drawing error part-way sets
-    // `error` and returns true with what was drawn.
-    virtual bool draw(int width, int height, std::uint8_t* rgba, std::string& error) = 0;
+    // Draws `area` of the picture (all of it when null) stretched to fill width x height pixels
+    // into `rgba` (straight, not premultiplied, RGBA; row 0 at the top; width * height * 4
+    // bytes). False with `error` set when nothing could be drawn (no surface of that size); a
+    // drawing error part-way sets `error` and returns true with what was drawn.
+    virtual bool draw(int width, int height, const SvgArea* area, std::uint8_t* rgba, std::string& error) = 0;
 };
 
 // The module's factory: parses the `size` bytes of SVG text at `svg`; null with `error` set

@@ -80,7 +80,7 @@ struct SizeHistory {
 struct UiRenderer::Cache {
     SDL_Renderer* renderer = nullptr;
     long frame = 0;
-    std::map<std::tuple<std::string, int, int>, Texture> rasters;            // (picture, w, h)
+    std::map<std::tuple<std::string, int, int>, Texture> rasters;            // (rasterKey, w, h)
     std::map<std::tuple<std::string, int, bool, int, int>, Texture> texts;   // (text, px, bold, wrap, align)
     struct Streamed {
         Texture tex;
@@ -195,14 +195,15 @@ struct UiRenderer::Cache {
         return image;
     }
 
-    Texture* raster(Pictures& pictures, const std::string& name, int w, int h, UiRenderer::Stats& stats) {
-        auto key = std::make_tuple(name, w, h);
+    Texture* raster(Pictures& pictures, const std::string& name, int w, int h, UiRenderer::Stats& stats,
+                    const std::optional<PictureArea>& area = std::nullopt) {
+        auto key = std::make_tuple(area ? rasterKey(name, area) : name, w, h);
         if (auto it = rasters.find(key); it != rasters.end()) {
             it->second.lastUsed = frame;
             return it->second.texture ? &it->second : nullptr;
         }
         Texture entry;
-        if (auto image = pictures.rasterise(name, w, h, RasterLayout::Upload)) {
+        if (auto image = pictures.rasterise(name, w, h, RasterLayout::Upload, area)) {
             ++stats.rasterisations;
             if (Texture* t = fromRaster(*image)) entry = *t;
         }
@@ -457,7 +458,7 @@ void drawPicture(Frame& f, UiRenderer::Cache& cache, const Picture& p) {
     const float w = std::abs(p.size.x * scale.x) * ppu, h = std::abs(p.size.y * scale.y) * ppu;
     if (w < 0.5f || h < 0.5f) return;
     const auto [rw, rh] = rasterSize(cache, p, w, h);
-    if (auto* t = cache.raster(f.engine.get<Pictures>(), p.pictureName, rw, rh, f.stats))
+    if (auto* t = cache.raster(f.engine.get<Pictures>(), p.pictureName, rw, rh, f.stats, p.area))
         drawRect(f, *t, o, lo, hi, p.tint, p.finalAlpha(), p.flipX);
 }
 

@@ -35,7 +35,7 @@ public:
     double width() const override { return width_; }
     double height() const override { return height_; }
 
-    bool draw(int width, int height, std::uint8_t* rgba, std::string& error) override {
+    bool draw(int width, int height, const SvgArea* area, std::uint8_t* rgba, std::string& error) override {
         cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(surface);
@@ -43,8 +43,11 @@ public:
             return false;
         }
         cairo_t* cr = cairo_create(surface);
-        // Stretch the picture's own box onto the raster, so it fills a widget of any shape.
-        cairo_scale(cr, width / width_, height / height_);
+        // Stretch the picture's own box (or the part asked for) onto the raster, so it fills a
+        // widget of any shape.
+        const SvgArea shown = area && area->width > 0 && area->height > 0 ? *area : SvgArea{0, 0, width_, height_};
+        cairo_scale(cr, width / shown.width, height / shown.height);
+        cairo_translate(cr, -shown.x, -shown.y);
         RsvgRectangle viewport{0, 0, width_, height_};
         GError* failure = nullptr;
         if (!rsvg_handle_render_document(handle_, cr, &viewport, &failure)) {
