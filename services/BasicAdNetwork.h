@@ -17,6 +17,10 @@
 //     InterstitialCompleted() when the interstitial has closed and VideoAdCompleted(*this) when
 //     the player has earned the reward.
 //   - The queries report the adapter's own flags.
+//   - An adapter whose ReportsFullScreenAdEnds() is true calls FullScreenAdEnded(*this) once
+//     for each ad shown, when it has gone however it ended; the game's audio stays paused
+//     until then. For any other adapter a completion or the application's resume brings the
+//     audio back.
 //   - Every step goes to analytics as LogEvent(network constant, ad kind, step) and to Kiv::Log.
 //   - An adapter's SDK key is a secret: never logged, shown or stored.
 // The base does nothing and answers false to every query: an adapter that overrides nothing is
@@ -40,6 +44,7 @@ public:
     virtual bool IsInterstitialLoaded() const { return false; }
     virtual bool IsVideoAdRequested() const { return false; }
     virtual bool IsVideoAdLoaded() const { return false; }
+    virtual bool ReportsFullScreenAdEnds() const { return false; }
 };
 
 // Whether two adapters are of the same class (the same network).

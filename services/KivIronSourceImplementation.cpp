@@ -106,21 +106,26 @@ void KivIronSourceImplementation::InterstitialAdLoadFailedEvent(const sdk::AdErr
 }
 
 void KivIronSourceImplementation::InterstitialAdShowFailedEvent(const sdk::AdError&) {
-    resumeAudioWithoutCompletion("IronSource Interstitial Show Failed");
+    adEnded("IronSource Interstitial Show Failed");
 }
 
 void KivIronSourceImplementation::InterstitialAdClosedEvent() {
     interstitialRequested = false;
     interstitialLoaded = false;
-    if (auto* k = kiv()) k->InterstitialCompleted();
+    if (auto* k = kiv()) {
+        k->InterstitialCompleted();
+        k->FullScreenAdEnded(*this);
+    }
     logEvent(K::INTERSTITIAL, K::COMPLETED);
 }
 
 void KivIronSourceImplementation::RewardedVideoAdClosedEvent() {
-    if (!rewardSinceShow_) {
-        rewardSinceShow_ = true;
-        resumeAudioWithoutCompletion("IronSource Video Closed Without Reward");
+    if (rewardSinceShow_) {
+        if (auto* k = kiv()) k->FullScreenAdEnded(*this);
+        return;
     }
+    rewardSinceShow_ = true;
+    adEnded("IronSource Video Closed Without Reward");
 }
 
 void KivIronSourceImplementation::RewardedVideoAvailabilityChangedEvent(bool available) {
@@ -147,13 +152,13 @@ void KivIronSourceImplementation::RewardedVideoAdRewardedEvent(const std::string
 
 void KivIronSourceImplementation::RewardedVideoAdShowFailedEvent(const sdk::AdError&) {
     rewardSinceShow_ = true;
-    resumeAudioWithoutCompletion("IronSource Video Show Failed");
+    adEnded("IronSource Video Show Failed");
 }
 
-void KivIronSourceImplementation::resumeAudioWithoutCompletion(const char* why) {
-    // The show paused the audio and no completion will resume it.
+void KivIronSourceImplementation::adEnded(const char* why) {
+    // Nothing is completed or granted; only the audio the show paused comes back.
     Kiv::Log(std::string(why) + " - Audio Resumed");
-    if (auto* k = kiv()) startRoutine(k->SetSoundOnWithDelay());
+    if (auto* k = kiv()) k->FullScreenAdEnded(*this);
 }
 
 }  // namespace services

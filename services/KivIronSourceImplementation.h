@@ -17,10 +17,11 @@
 // declarations below; they are never unsubscribed, so enabling the adapter again subscribes
 // them again (each event is then handled twice). Handlers of a destroyed adapter are dropped.
 //
-// Audio: a show pauses the game's audio (KivUtilities::ShowInterstitialWorker / ShowVideoAd)
-// and a completion resumes it. A show that ends without a completion (a show failure, a
-// rewarded video closed without its reward) resumes it here, so the game is never left silent;
-// no completion is reported and the caller's action does not run.
+// Audio: a show pauses the game's audio (KivUtilities::FullScreenAdShown) until the adapter
+// reports the ad gone (FullScreenAdEnded): on the interstitial's closed event, the rewarded
+// video's closed event (with or without its reward), or a show failure, so the game is never
+// left silent. A show that ends without a completion reports no completion and the caller's
+// action does not run.
 //
 // appKeyAndroid is a secret: it goes to the SDK and nowhere else.
 #include <string>
@@ -53,6 +54,7 @@ public:
     bool IsInterstitialLoaded() const override { return interstitialLoaded; }
     bool IsVideoAdRequested() const override { return videoRequested; }
     bool IsVideoAdLoaded() const override { return videoLoaded; }
+    bool ReportsFullScreenAdEnds() const override { return true; }
 
     void onEnable() override;
     void onApplicationPause(bool paused) override;
@@ -76,7 +78,7 @@ public:
 private:
     KivUtilities* kiv() const;
     void logEvent(const std::string& kind, const std::string& step) const;
-    void resumeAudioWithoutCompletion(const char* why);
+    void adEnded(const char* why);  // a full-screen ad gone without a completion
     bool rewardSinceShow_ = true;  // the rewarded video shown last has reported its reward
 };
 

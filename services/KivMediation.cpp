@@ -214,13 +214,13 @@ void KivUtilities::ShowInterstitialAd(bool p_rateContolled, InterstitialAdAction
 }
 
 void KivUtilities::ShowInterstitialWorker() {
-    startRoutine(SetSoundOffWithDelay());
     dropGone(interstitialQueue);
     if (!interstitialQueue.empty()) {
         // Taken off the queue before the show: an adapter may report completion (and a new
         // load) from inside its show.
         auto front = interstitialQueue.front();
         interstitialQueue.pop_front();
+        FullScreenAdShown(*front);
         front->ShowInterstitialAd();
     }
     if (interstitialQueue.empty()) setInterstitialButtonsInteractable(false);
@@ -244,9 +244,9 @@ void KivUtilities::ShowVideoAd(RewardedVideoAction p_rewardedVideoCompleteAction
     }
     dropGone(videoAdQueue);
     if (!videoAdQueue.empty()) {
-        startRoutine(SetSoundOffWithDelay());
         auto front = videoAdQueue.front();
         videoAdQueue.pop_front();
+        FullScreenAdShown(*front);
         front->ShowVideoAd();
         LogEvent(KivConstants::REWARDEDVIDEOSHOWN);
         RequestTopPriorityVideoAd();

@@ -3,7 +3,6 @@
 #include <exception>
 
 #include "engine/core/Engine.h"
-#include "engine/media/AudioMixer.h"
 #include "engine/ui/Pictures.h"
 #include "services/Kiv.h"
 #include "services/KivMessagePanel.h"
@@ -180,17 +179,8 @@ void KivUtilities::SetEditorSettings(AndroidTarget p_target) {
 void KivUtilities::OnHideVendel(bool isGameShown) { engine().setTimeScale(isGameShown ? 1.0f : 0.0f); }
 
 void KivUtilities::onApplicationPause(bool paused) {
+    applicationPaused_ = paused;
     startRoutine(paused ? SetSoundOffWithDelay() : SetSoundOnWithDelay());
-}
-
-engine::Routine KivUtilities::SetSoundOffWithDelay() {
-    co_await engine::waitSeconds(0.01f);
-    engine().get<engine::AudioMixer>().setPaused(true);
-}
-
-engine::Routine KivUtilities::SetSoundOnWithDelay() {
-    co_await engine::waitSeconds(0.01f);
-    engine().get<engine::AudioMixer>().setPaused(false);
 }
 
 // ---- overlays ----------------------------------------------------------------------------------

@@ -5,6 +5,7 @@
 //
 // Index of the class (implementation files):
 //   start-up, consent, privacy link, audio pause, overlays, analytics events .. KivUtilities.cpp
+//   the game's audio under full-screen ads ................................... KivAdAudio.cpp
 //   ad mediation (priority lists, ready queues, waterfall, rate control) ...... KivMediation.cpp
 //   rating prompt ............................................................ KivRating.cpp
 //   remote ad configuration (request, answer applied, 6 s fallback) ........... KivRemoteConfiguration.cpp
@@ -114,6 +115,7 @@ public:
 
     // ---- start-up, consent and privacy ----
     void awake() override;
+    void update() override;
     void onApplicationPause(bool paused) override;
     engine::Routine InitializeKivUtilitiesHeavyFunctions(bool p_wait);
     // The stored answer: true only when "USERCONSENT" is 1 (absent reads false).
@@ -127,9 +129,23 @@ public:
     // Stores the target and enables (GooglePlay) or disables (Amazon) both adapters.
     void SetEditorSettings(AndroidTarget p_target);
     void OnHideVendel(bool isGameShown);
-    // After 0.01 s of game time: all audio paused (off) or resumed (on).
+    // After 0.01 s of game time: all audio paused (off) or resumed (on). Resuming waits while a
+    // full-screen ad is up or the application is paused (see FullScreenAdShown).
     engine::Routine SetSoundOffWithDelay();
     engine::Routine SetSoundOnWithDelay();
+
+    // ---- the game's audio under full-screen ads ----
+    // A full-screen ad of `p_adNetworkImplement` goes up: the game's music and effects pause
+    // (SetSoundOffWithDelay) and stay paused until every ad shown has ended, whatever a
+    // completion or the application's resume says meanwhile. Pausing is not muting: the sound
+    // switches the player chose are left as they are.
+    void FullScreenAdShown(BasicAdNetwork& p_adNetworkImplement);
+    // One full-screen ad of that network has gone, however it ended (closed, completed,
+    // skipped, failed to show). An adapter destroyed with its ad up counts as ended. Once no ad
+    // is up (and the application runs) the audio resumes (SetSoundOnWithDelay). Only adapters
+    // whose ReportsFullScreenAdEnds() is true hold the audio this way (see BasicAdNetwork.h).
+    void FullScreenAdEnded(BasicAdNetwork& p_adNetworkImplement);
+    bool fullScreenAdShowing() const { return !adsShowing_.empty(); }
     void ShowPreLoader();
     void HidePreLoader();
     void ShowMessagePopUp(const std::string& p_title, const std::string& p_message);
@@ -233,6 +249,8 @@ private:
     void runAction(const std::function<void()>& action, const char* what);
     void fillDefaultTemplate(std::optional<AdNetworkList>& list);
     int waterfallDepth_ = 0;  // nested load failures answered at once by the adapters
+    std::vector<engine::Ref<BasicAdNetwork>> adsShowing_;  // one entry per full-screen ad up
+    bool applicationPaused_ = false;
 };
 
 }  // namespace services

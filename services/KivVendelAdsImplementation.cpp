@@ -43,6 +43,7 @@ void KivVendelAdsImplementation::checkVideo(sdk::VendelAdsSdk& sdk) {
         videoLoaded = true;
         if (videoForced) {
             Kiv::Log("Vendel Video Forced Show");
+            if (auto* k = kiv()) k->FullScreenAdShown(*this);
             showRewardedPlacement();
             logEvent(K::FORCEDREWARDEDVIDEO, K::SHOWN);
         } else {
@@ -106,6 +107,10 @@ void KivVendelAdsImplementation::showRewardedPlacement() {
     });
 }
 
+void KivVendelAdsImplementation::adEnded() {
+    if (auto* k = kiv()) k->FullScreenAdEnded(*this);
+}
+
 void KivVendelAdsImplementation::ShowVideoAd() {
     Kiv::Log("VendelAds Video Show");
     showRewardedPlacement();
@@ -125,7 +130,15 @@ void KivVendelAdsImplementation::ShowForcedVideoAd() {
 
 void KivVendelAdsImplementation::ShowInterstitialAd() {
     Kiv::Log("VendelAds Interstitial Show");
-    sdk::vendelAdsSdk().show(videoPlacementString);
+    // Reported complete below, before the ad has even shown; only its result tells when it
+    // has gone, and the game's audio waits for that.
+    engine::Ref<KivVendelAdsImplementation> self(this);
+    sdk::vendelAdsSdk().show(videoPlacementString, [self](sdk::ShowResult result) {
+        if (auto* adapter = self.get()) {
+            Kiv::Log(std::string("Vendel Ads Interstitial ") + sdk::toString(result));
+            adapter->adEnded();
+        }
+    });
     logEvent(K::INTERSTITIAL, K::SHOWN);
     interstitialRequested = false;
     interstitialLoaded = false;
@@ -141,11 +154,12 @@ void KivVendelAdsImplementation::HandleShowResult(sdk::ShowResult result) {
         videoForced = false;
         if (auto* k = kiv()) k->VideoAdCompleted(*this);
         logEvent(K::REWARDEDVIDEO, K::COMPLETED);
+        adEnded();
         return;
     }
     // No reward and no completion; only the audio the show paused comes back.
     Kiv::Log(std::string("Vendel Ads Video ") + sdk::toString(result) + " - Audio Resumed");
-    if (auto* k = kiv()) startRoutine(k->SetSoundOnWithDelay());
+    adEnded();
 }
 
 }  // namespace services

@@ -13,7 +13,12 @@
 //
 // Interstitials are reported complete as soon as they are handed to the SDK; rewarded videos
 // only on a Finished result (HandleShowResult). A Skipped or Failed result grants nothing and
-// reports nothing; the audio the show paused is resumed here so the game is not left silent.
+// reports nothing.
+//
+// Audio: the game's audio stays paused while an ad of this network is up. Interstitials are
+// shown with a result callback for that alone: whatever the result, the ad is reported gone
+// (KivUtilities::FullScreenAdEnded), and so is a rewarded video on every result. A forced
+// rewarded video pauses the audio too when the poll shows it.
 //
 // ANDROIDID is a secret: it goes to the SDK and nowhere else.
 #include <string>
@@ -50,6 +55,7 @@ public:
     bool IsInterstitialLoaded() const override { return interstitialLoaded; }
     bool IsVideoAdRequested() const override { return videoRequested; }
     bool IsVideoAdLoaded() const override { return videoLoaded; }
+    bool ReportsFullScreenAdEnds() const override { return true; }
 
     // One check after 0.1 s of game time; then it starts the next check.
     engine::Routine VendelAdsCheckLoop();
@@ -64,6 +70,7 @@ private:
     void checkVideo(sdk::VendelAdsSdk& sdk);
     void checkInterstitial(sdk::VendelAdsSdk& sdk);
     void showRewardedPlacement();
+    void adEnded();  // this network's full-screen ad has gone
 };
 
 }  // namespace services

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <climits>
+#include <cmath>
 #include <exception>
 
 #include "engine/core/SceneObject.h"
@@ -87,6 +88,35 @@ Vec2 UiSystem::screenCentreOf(const SceneObject& o) const {
         if (c->touchable && c->isActiveAndEnabled()) return c->worldShape().centre;
     if (const Widget* w = touchWidget(o)) return w->worldCentre();
     return o.worldPosition().xy();
+}
+
+std::optional<Rect> UiSystem::touchBounds(const SceneObject& o) const {
+    if (!takesTouches(o)) return std::nullopt;
+    std::optional<Rect> box;
+    auto add = [&box](Rect r) { box = box ? box->united(r) : r; };
+    if (hasColliders(o)) {
+        for (Collider* c : o.getComponents<Collider>()) {
+            if (!c->touchable || !c->isActiveAndEnabled()) continue;
+            const WorldShape s = c->worldShape();
+            if (s.kind == WorldShape::Kind::Circle) {
+                add(Rect::around(s.centre, {2 * s.radius, 2 * s.radius}));
+                continue;
+            }
+            const float r = s.rotation * engine::kDegToRad;
+            const float c0 = std::abs(std::cos(r)), s0 = std::abs(std::sin(r));
+            add(Rect::around(s.centre, {2 * (s.halfSize.x * c0 + s.halfSize.y * s0), 2 * (s.halfSize.x * s0 + s.halfSize.y * c0)}));
+        }
+    } else if (const Widget* w = touchWidget(o)) {
+        for (Vec2 corner : w->worldCorners()) add({corner, corner});
+    }
+    if (!box) return std::nullopt;
+    if (auto clip = clipFor(o)) {
+        const Rect cut{{std::max(box->min.x, clip->min.x), std::max(box->min.y, clip->min.y)},
+                       {std::min(box->max.x, clip->max.x), std::min(box->max.y, clip->max.y)}};
+        if (cut.width() <= 0 || cut.height() <= 0) return std::nullopt;
+        return cut;
+    }
+    return box;
 }
 
 SceneObject* UiSystem::hitTest(Vec2 point) const {

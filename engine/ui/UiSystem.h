@@ -23,6 +23,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/FrameHooks.h"
 #include "engine/core/Math.h"
+#include "engine/ui/Rect.h"
 #include "engine/ui/ScreenMapping.h"
 
 namespace ui {
@@ -45,6 +46,9 @@ public:
     bool takesTouches(const engine::SceneObject& object) const;
     // The centre of the object's touch shape in UI units (its world position when it has none).
     engine::Vec2 screenCentreOf(const engine::SceneObject& object) const;
+    // The axis-aligned box around the object's touch shape in UI units, cut to the scroll
+    // region that clips it; nullopt when it takes no touches (or its region hides it all).
+    std::optional<Rect> touchBounds(const engine::SceneObject& object) const;
     // The topmost object that takes touches at `point` (UI units), or nullptr.
     engine::SceneObject* hitTest(engine::Vec2 point) const;
     // The pointer in UI units as of this frame.

@@ -9,6 +9,7 @@
 #include "services/sdk/InGameAdCard.h"
 
 using services::sdk::InGameAds;
+using services::sdk::AdCardKind;
 using services::sdk::InGameAdsSettings;
 
 namespace {
@@ -233,6 +234,81 @@ TEST_F(InGame, VendorInterstitialCompletesWhileItsCardIsStillUp) {
     a.s.engine.runFrames(3);
     EXPECT_FALSE(ads().cardShowing());
     EXPECT_FALSE(a.audioPaused());
+}
+
+// Every way a full-screen ad of either network ends gives the game its audio back, and not
+// before: the music never plays under an ad, the vendor network's interstitial included (which
+// reports itself complete the moment it is shown).
+TEST(InGameAdAudio, PausedUnderEveryFullScreenAdAndBackHoweverItEnds) {
+    enum class Network { IronSource, VendelAds };
+    enum class End { Closed, WatchedToTheEnd, Skipped, FailedToShow, CardDestroyed, AdapterDestroyed };
+    struct Case {
+        Network network;
+        AdCardKind kind;
+        End end;
+    };
+    std::vector<Case> cases;
+    for (Network n : {Network::IronSource, Network::VendelAds}) {
+        for (End e : {End::Closed, End::FailedToShow, End::CardDestroyed, End::AdapterDestroyed})
+            cases.push_back({n, AdCardKind::Interstitial, e});
+        for (End e : {End::WatchedToTheEnd, End::Skipped, End::FailedToShow, End::CardDestroyed, End::AdapterDestroyed})
+            cases.push_back({n, AdCardKind::Rewarded, e});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.network == Network::IronSource ? "IronSource " : "VendelAds ") +
+                     (c.kind == AdCardKind::Interstitial ? "interstitial, " : "rewarded, ") +
+                     std::to_string(static_cast<int>(c.end)));
+        adtest::AdServices a{{.fakes = false, .inGame = {.fillRate = 1, .loadLatency = 0.5, .closeDelay = 3, .rewardedLength = 4}}};
+        auto& ads = a.s.engine.get<InGameAds>();
+        services::BasicAdNetwork* network = c.network == Network::IronSource
+                                                 ? static_cast<services::BasicAdNetwork*>(a.iron)
+                                                 : static_cast<services::BasicAdNetwork*>(a.vendel);
+        a.kiv->interstitialImplementsPrioritized = services::KivUtilities::AdNetworkList{network};
+        a.kiv->videoAdImplementsPrioritized = services::KivUtilities::AdNetworkList{network};
+        a.start();
+        a.s.engine.runSeconds(1.5);
+        const bool interstitial = c.kind == AdCardKind::Interstitial;
+        ASSERT_FALSE((interstitial ? a.kiv->interstitialQueue : a.kiv->videoAdQueue).empty());
+
+        // A card of someone else's already up makes the show fail.
+        if (c.end == End::FailedToShow) {
+            ASSERT_TRUE(ads.showCard(AdCardKind::Interstitial, {}));
+        }
+        if (interstitial) {
+            a.kiv->ShowInterstitialAd(false);
+        } else {
+            a.kiv->ShowVideoAd({}, {});
+        }
+        // (A show that failed has ended already: the other card is not this game's ad.)
+        const bool up = c.end != End::FailedToShow;
+        a.s.engine.runSeconds(0.5);
+        EXPECT_EQ(a.audioPaused(), up);
+        a.s.engine.setApplicationPaused(true);
+        a.s.engine.setApplicationPaused(false);
+        a.s.engine.runSeconds(0.5);
+        EXPECT_EQ(a.audioPaused(), up) << "a resume of the application while the ad is up";
+
+        switch (c.end) {
+            case End::Closed:
+                a.s.engine.runSeconds(3);
+                ads.card()->getComponent<services::sdk::InGameAdCard>()->CloseClicked();
+                break;
+            case End::WatchedToTheEnd: a.s.engine.runSeconds(4); break;
+            case End::Skipped: ads.card()->getComponent<services::sdk::InGameAdCard>()->SkipClicked(); break;
+            case End::FailedToShow: ads.endCard(services::sdk::AdCardEnd::Closed); break;
+            case End::CardDestroyed: a.s.engine.scene().destroy(*ads.card()); break;
+            case End::AdapterDestroyed:
+                a.s.engine.scene().destroy(*network);
+                a.s.engine.runFrames(2);
+                ads.endCard(services::sdk::AdCardEnd::Closed);
+                break;
+        }
+        a.s.engine.runFrames(4);
+        EXPECT_FALSE(ads.cardShowing());
+        EXPECT_FALSE(a.audioPaused());
+        EXPECT_FALSE(a.kiv->fullScreenAdShowing());
+        EXPECT_EQ(a.s.engine.time().timeScale, 1.0f);
+    }
 }
 
 TEST_F(InGame, BannerStripAtTheBottomUntilDestroyed) {

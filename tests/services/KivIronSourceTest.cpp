@@ -229,6 +229,11 @@ TEST_F(IronSource, EventsOutOfOrderOrTwiceDoOnlyWhatTheirHandlersSay) {
     sdk().interstitialReady.fire();
     sdk().interstitialLoadFailed.fire(AdError{});
     EXPECT_FALSE(a.iron->interstitialRequested || a.iron->interstitialLoaded);
+    // The rewarded video is still up: its reward is no end of it.
+    a.s.engine.runFrames(3);
+    EXPECT_TRUE(a.audioPaused());
+    sdk().rewardedVideoClosed.fire();
+    sdk().rewardedVideoClosed.fire();
     a.s.engine.runFrames(3);
     EXPECT_FALSE(a.audioPaused());
 }

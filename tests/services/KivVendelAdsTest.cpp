@@ -206,14 +206,36 @@ TEST_F(VendelAds, AnInterstitialCompletesBeforeTheSdkShowsAnything) {
     EXPECT_TRUE(completed);  // within the show call itself
     ASSERT_EQ(a.vendelSdk->shows.size(), 1u);
     EXPECT_EQ(a.vendelSdk->shows[0].placementId, "video");
-    EXPECT_FALSE(a.vendelSdk->shows[0].withCallback);
     EXPECT_TRUE(a.logged("VendelAds Interstitial Show"));
     const Calls events = a.events(KivConstants::VENDEL);
     // Shown and completed, with the next request (the completion asks the top network) between.
     EXPECT_EQ(Calls(events.end() - 3, events.end()),
               (Calls{"Interstitial/Shown", "Interstitial/Requested", "Interstitial/Completed"}));
-    a.s.engine.runFrames(3);
-    EXPECT_FALSE(a.audioPaused());
+}
+
+// Completed at once, but the ad is up until the SDK's result: the game's music does not play
+// over it, whatever the result.
+TEST(VendelAdsInterstitialAudio, PausedUntilTheShowsResultComes) {
+    for (ShowResult result : {ShowResult::Finished, ShowResult::Skipped, ShowResult::Failed}) {
+        SCOPED_TRACE(services::sdk::toString(result));
+        adtest::AdServices a;
+        initialised(a);
+        a.vendelSdk->ready["video"] = true;
+        a.vendel->RequestInterstitial();
+        runChecks(a, "video", 1);
+        a.kiv->ShowInterstitialAd(false);
+        ASSERT_EQ(a.vendelSdk->pendingResults(), 1u);
+        a.s.engine.runSeconds(2);
+        EXPECT_TRUE(a.audioPaused());
+        a.s.engine.setApplicationPaused(true);
+        a.s.engine.setApplicationPaused(false);  // a resume of the application while it is up
+        a.s.engine.runFrames(3);
+        EXPECT_TRUE(a.audioPaused());
+        a.vendelSdk->deliverResult(result);
+        a.s.engine.runFrames(2);
+        EXPECT_FALSE(a.audioPaused());
+        EXPECT_TRUE(a.logged(std::string("Vendel Ads Interstitial ") + services::sdk::toString(result)));
+    }
 }
 
 // The default template: IronSource first, VendelAds second.
