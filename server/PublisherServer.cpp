@@ -1,5 +1,7 @@
 #include "server/PublisherServer.h"
 
+#include "server/WorkerPool.h"
+
 #include <httplib.h>
 
 #include <chrono>
@@ -14,6 +16,16 @@ namespace server {
 namespace {
 
 constexpr std::uintmax_t kMaxConfigurationBytes = 256 * 1024;
+
+// Each open connection holds a worker (see WorkerPool.h): enough of them for many slow or idle
+// clients, below the usual limit of 1024 open files. A connection that says nothing for the
+// read time-out, or waits longer than the keep-alive time-out for its next request, is closed,
+// so a stalled client lets its worker go in seconds.
+constexpr std::size_t kMaxWorkers = 512;
+constexpr time_t kReadTimeoutSeconds = 3;
+constexpr time_t kKeepAliveSeconds = 2;
+constexpr std::size_t kKeepAliveRequests = 100;
+constexpr int kListenBacklog = 1024;
 
 bool isNameChar(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
@@ -170,14 +182,21 @@ bool PublisherServer::start() {
 
     // The library's default shares the port with any other server that asks (SO_REUSEPORT), so
     // a forgotten server would go on answering half of the requests; take it alone.
-    http.set_socket_options([](socket_t sock) {
+    auto listening = std::make_shared<socket_t>(INVALID_SOCKET);
+    http.set_socket_options([listening](socket_t sock) {
         int yes = 1;
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        *listening = sock;
     });
     http.set_payload_max_length(64 * 1024);
-    http.set_read_timeout(5, 0);
+    http.new_task_queue = [] { return new WorkerPool(kMaxWorkers); };
+    http.set_read_timeout(kReadTimeoutSeconds, 0);
     http.set_write_timeout(10, 0);
-    http.set_keep_alive_timeout(5);
+    http.set_keep_alive_timeout(kKeepAliveSeconds);
+    http.set_keep_alive_max_count(kKeepAliveRequests);
+    // An answer goes out in two writes (head, then body): without this each would wait for the
+    // client's delayed acknowledgement, some 40 ms a request.
+    http.set_tcp_nodelay(true);
     // An answer never carries an exception's text.
     http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
         res.status = 500;
@@ -245,6 +264,9 @@ bool PublisherServer::start() {
         }
         port_ = settings_.port;
     }
+    // The library listens with a queue of 5 connections: a burst of clients would find it full
+    // and wait for the kernel's retries (a second and more). Listening again only lengthens it.
+    if (*listening != INVALID_SOCKET) ::listen(*listening, kListenBacklog);
     impl->thread = std::thread([raw] { raw->http.listen_after_bind(); });
     // stop() only reaches a server that is running, so wait until it is.
     for (int i = 0; i < 2000 && !raw->http.is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
