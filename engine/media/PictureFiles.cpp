@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "engine/core/LoadableModule.h"
 
 namespace engine {
@@ -30,6 +32,28 @@ SDL_Surface* loadPictureFile(SDL_RWops* rw, std::string& error) {
 bool savePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {
     auto save = entry<SavePngFn>(kSavePngSymbol, error);
     return save && save(surface, file.c_str(), &error);
+}
+
+bool savePngPixels(const std::uint8_t* rgba, int width, int height, const std::filesystem::path& file,
+                   std::string& error) {
+    if (!rgba || width <= 0 || height <= 0) {
+        error = "no pixels to write";
+        return false;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        error = SDL_GetError();
+        return false;
+    }
+    // A PNG keeps its top row first.
+    const std::size_t row = static_cast<std::size_t>(width) * 4;
+    auto* dst = static_cast<std::uint8_t*>(surface->pixels);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(dst + static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(y),
+                    rgba + row * static_cast<std::size_t>(height - 1 - y), row);
+    const bool ok = savePng(surface, file, error);
+    SDL_FreeSurface(surface);
+    return ok;
 }
 
 }  // namespace engine

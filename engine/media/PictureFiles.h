@@ -2,6 +2,7 @@
 // PNG and JPEG files read and written with SDL2_image, which lives in the pictures module
 // (libcupcake_pictures.so, engine/media/pictures) loaded on first use: a start that neither
 // downloads a promotion picture nor writes a screenshot does not load SDL2_image's libraries.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -15,6 +16,11 @@ namespace engine {
 SDL_Surface* loadPictureFile(SDL_RWops* rw, std::string& error);
 // Writes `surface` as a PNG file; false with `error` set when it cannot.
 bool savePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error);
+// Writes width x height RGBA pixels with row 0 at the bottom (a texture's or a screen's
+// layout) as a PNG file; false with `error` set when it cannot (no pixels, a bad size, a file
+// that cannot be written).
+bool savePngPixels(const std::uint8_t* rgba, int width, int height, const std::filesystem::path& file,
+                   std::string& error);
 
 // The module's entry points.
 using LoadPictureFn = SDL_Surface* (*)(SDL_RWops* rw, std::string* error);

@@ -95,20 +95,9 @@ bool writePNG(const ScreenPixels& pixels, const std::filesystem::path& file, std
         if (error) *error = "no pixels to write";
         return false;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, pixels.width, pixels.height, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
-        if (error) *error = SDL_GetError();
-        return false;
-    }
-    const std::size_t row = static_cast<std::size_t>(pixels.width) * 4;
-    auto* dst = static_cast<std::uint8_t*>(surface->pixels);
-    for (int y = 0; y < pixels.height; ++y)
-        std::memcpy(dst + static_cast<std::size_t>(surface->pitch) * y,
-                    pixels.rgba.data() + row * static_cast<std::size_t>(pixels.height - 1 - y), row);
     std::string why;
-    const bool ok = savePng(surface, file, why);
+    const bool ok = savePngPixels(pixels.rgba.data(), pixels.width, pixels.height, file, why);
     if (!ok && error) *error = why;
-    SDL_FreeSurface(surface);
     return ok;
 }
 
