@@ -148,6 +148,9 @@ void EatingPaint::InitializeEverything() {
     if (undoEnabled) undoPixels = pixels;
     if (useLockArea) lockMaskPixels.assign(bufferSize(texWidth, texHeight), 0);
     if (!customPatterns.empty()) ReadCurrentCustomPattern();
+    eaten_.reset(pixels, texWidth, texHeight, edibleArea);
+    eatenTold_ = false;
+    eatenStale_ = false;
 }
 
 void EatingPaint::CreateFullScreenQuad() {
@@ -268,6 +271,7 @@ void EatingPaint::touched(long long x0, long long y0, long long x1, long long y1
 
 void EatingPaint::upload(const std::vector<std::uint8_t>& bytes) {
     changed_ = {};  // everything goes up
+    eatenStale_ = true;
     if (!tex || bytes.size() != bufferSize(texWidth, texHeight)) return;
     if (CanvasSurface* s = surface_.get())
         s->upload(*tex, bytes.data(), texWidth, texHeight);

@@ -22,6 +22,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/media/Texture.h"
 #include "game/eating/CanvasSurface.h"
+#include "game/eating/EatenShare.h"
 #include "game/eating/RegionSearch.h"
 
 namespace game {
@@ -111,6 +112,16 @@ public:
     bool textureNeedsUpdate = false;
     bool useNewUI = false;
 
+    // ---- the end of the meal ----
+    // Where the food is: one byte per pixel of the picture handed over (row 0 at the bottom),
+    // non-zero on food; empty, or of another size: every pixel not see-through is food. Read
+    // by InitializeEverything.
+    std::vector<std::uint8_t> edibleArea;
+    float eatenThreshold = 0.85f;                   // share of the food gone that ends the meal
+    engine::Ref<engine::SceneObject> eatenReceiver;  // told "CupcakesEaten" once, when the share reaches it
+    // Share of the food gone since the last set-up, 0 .. 1 (measured at each frame's end of drawing).
+    float eatenShare() const { return eaten_.share(); }
+
     // ---- lifecycle ----
     void awake() override;   // on creation
     void start() override;
@@ -166,6 +177,7 @@ public:
 private:
     void CreateFullScreenQuad();
     void UpdateTexture();
+    void measureEaten();
     void upload(const std::vector<std::uint8_t>& bytes);
     void computeCanvasSize();
     void outputSize(int& w, int& h);
@@ -198,6 +210,9 @@ private:
     engine::Ref<CanvasSurface> surface_;
     eating::RegionWork regionWork_;
     ChangedPixels changed_;
+    eating::EatenShare eaten_;
+    bool eatenTold_ = false;   // "CupcakesEaten" was sent since the last set-up
+    bool eatenStale_ = false;  // the whole canvas changed outside the strokes (a reset, an undo)
 };
 
 }  // namespace game

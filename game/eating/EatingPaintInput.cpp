@@ -27,7 +27,19 @@ float distance(engine::Vec2 a, engine::Vec2 b) { return (a - b).length(); }
 void EatingPaint::update() {
     if (enableMouse) MousePaint();
     if (enableTouch) TouchPaint();
+    measureEaten();
     UpdateTexture();
+}
+
+void EatingPaint::measureEaten() {
+    if (eatenStale_ || (textureNeedsUpdate && (changed_.all || changed_.empty()))) eaten_.updateAll(pixels);
+    else if (textureNeedsUpdate) eaten_.update(pixels, changed_.x0, changed_.y0, changed_.x1, changed_.y1);
+    eatenStale_ = false;
+    if (eatenTold_ || eaten_.food() == 0 || eaten_.share() < eatenThreshold) return;
+    eatenTold_ = true;
+    engine().log().info("EatingPaint: the cupcakes are eaten (" + std::to_string(std::lround(eaten_.share() * 100)) +
+                        " % of the food gone)");
+    if (engine::SceneObject* receiver = eatenReceiver.get()) receiver->sendMessage("CupcakesEaten");
 }
 
 void EatingPaint::UpdateTexture() {
