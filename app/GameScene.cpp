@@ -44,6 +44,16 @@ void buildSound(engine::Scene& scene) {
     sound.menuBGSound = mixer.clip("sounds/menu_music");
     sound.gameBGSound = mixer.clip("sounds/game_music");
     sound.endGameBGSound = mixer.clip("sounds/end_music");
+    sound.sugarSound = mixer.clip("sounds/sugar");
+    sound.butterSound = mixer.clip("sounds/butter");
+    sound.eggsSound = mixer.clip("sounds/eggs");
+    sound.pourSound = mixer.clip("sounds/pour");
+    sound.decorationSound = mixer.clip("sounds/decoration");
+    sound.deleteSound = mixer.clip("sounds/delete");
+    sound.pageTurnSound = mixer.clip("sounds/page_turn");
+    sound.cameraSound = mixer.clip("sounds/camera");
+    sound.cameraFailedSound = mixer.clip("sounds/camera_failed");
+    sound.celebrationSound = mixer.clip("sounds/celebration");
 }
 
 void buildNavigation(engine::Scene& scene) {

@@ -40,6 +40,8 @@ constexpr int bowlBack = 10, batter = 11, mixture = 15, whisk = 16, ingredient =
               label = 50;
 }
 
+enum class Sound { Flour, Milk, Sugar, Butter, Eggs, Salt };
+
 struct Ingredient {
     const char* name;     // the object name the panel and scripts know it by
     const char* picture;  // upright, resting on the counter
@@ -47,25 +49,17 @@ struct Ingredient {
     const char* label;   // mixing/label_*
     const char* batter;  // the batter stage it leaves in the bowl, or nullptr
     float batterAlpha;
-    bool floor, milk, salt;  // its sound when emptied
+    Sound sound;          // its own sound when emptied
 };
 
 // In the order they go into the bowl.
 constexpr std::array<Ingredient, 6> kIngredients{{
-    {"flourBox", "mixing/flour_box", {150, 190}, "mixing/label_flour", "mixing/batter_1", 0.6f, true, false, false},
-    {"milkBottle", "mixing/milk_bottle", {110, 200}, "mixing/label_milk", "mixing/batter_1", 1.0f, false, true, false},
-    {"sugerBag", "mixing/sugar_bag", {150, 190}, "mixing/label_sugar", "mixing/batter_2", 1.0f, false, false, true},
-    {"butterPack",
-     "mixing/butter_pack",
-     {170, 130},
-     "mixing/label_butter",
-     "mixing/batter_3",
-     1.0f,
-     true,
-     false,
-     false},
-    {"eggs", "mixing/eggs", {170, 130}, "mixing/label_eggs", "mixing/batter_4", 1.0f, false, true, false},
-    {"saltBottle", "mixing/salt_bottle", {100, 170}, "mixing/label_salt", nullptr, 1.0f, false, false, true},
+    {"flourBox", "mixing/flour_box", {150, 190}, "mixing/label_flour", "mixing/batter_1", 0.6f, Sound::Flour},
+    {"milkBottle", "mixing/milk_bottle", {110, 200}, "mixing/label_milk", "mixing/batter_1", 1.0f, Sound::Milk},
+    {"sugerBag", "mixing/sugar_bag", {150, 190}, "mixing/label_sugar", "mixing/batter_2", 1.0f, Sound::Sugar},
+    {"butterPack", "mixing/butter_pack", {170, 130}, "mixing/label_butter", "mixing/batter_3", 1.0f, Sound::Butter},
+    {"eggs", "mixing/eggs", {170, 130}, "mixing/label_eggs", "mixing/batter_4", 1.0f, Sound::Eggs},
+    {"saltBottle", "mixing/salt_bottle", {100, 170}, "mixing/label_salt", nullptr, 1.0f, Sound::Salt},
 }};
 
 Vec3 restOf(const Ingredient& i) { return {kRestX, kCounterTop + i.size.y / 2 - 8, 0}; }
@@ -121,9 +115,12 @@ SceneObject& ingredient(engine::Scene& scene, SceneObject& panel, const Ingredie
     o.addComponent<ui::TweenAlpha>(TweenDef{.duration = 0.4f, .delay = 1.7f, .enabled = false}, 1.0f, 0.0f);
 
     auto& tool = o.addComponent<game::ToolController>();
-    tool.isFloor = i.floor;
-    tool.isMilk = i.milk;
-    tool.isSalt = i.salt;
+    tool.isFloor = i.sound == Sound::Flour;
+    tool.isMilk = i.sound == Sound::Milk;
+    tool.isSalt = i.sound == Sound::Salt;
+    tool.isSugar = i.sound == Sound::Sugar;
+    tool.isButter = i.sound == Sound::Butter;
+    tool.isEggs = i.sound == Sound::Eggs;
     tool.startPosition = rest;
     tool.colliderObj = &bowl;
     tool.itemTxt = &label;

@@ -10,6 +10,16 @@ void SoundManager::describe(engine::Operations<SoundManager>& ops) {
     ops.add("PlaySaltSound", &SoundManager::PlaySaltSound);
     ops.add("PlayBlenderSound", &SoundManager::PlayBlenderSound);
     ops.add("PlayEatingSound", &SoundManager::PlayEatingSound);
+    ops.add("PlaySugarSound", &SoundManager::PlaySugarSound);
+    ops.add("PlayButterSound", &SoundManager::PlayButterSound);
+    ops.add("PlayEggsSound", &SoundManager::PlayEggsSound);
+    ops.add("PlayPourSound", &SoundManager::PlayPourSound);
+    ops.add("PlayDecorationSound", &SoundManager::PlayDecorationSound);
+    ops.add("PlayDeleteSound", &SoundManager::PlayDeleteSound);
+    ops.add("PlayPageTurnSound", &SoundManager::PlayPageTurnSound);
+    ops.add("PlayCameraSound", &SoundManager::PlayCameraSound);
+    ops.add("PlayCameraFailedSound", &SoundManager::PlayCameraFailedSound);
+    ops.add("PlayCelebrationSound", &SoundManager::PlayCelebrationSound);
     ops.add("StopOneShotSound", &SoundManager::StopOneShotSound);
     ops.add("PlayMenuBackgroundSound", &SoundManager::PlayMenuBackgroundSound);
     ops.add("PlayBackgroundSound", &SoundManager::PlayBackgroundSound);

@@ -17,6 +17,9 @@ public:
     bool isSound = true;  // false after PlayMuteSound; nothing reads it
     engine::AudioClipPtr buttonClickSound, floorSound, milkSound, saltSound, ovenSound, blenderSound, eatingSound,
         showerSound, babyGigglingSound, shampooSound, menuBGSound, gameBGSound, endGameBGSound;
+    // Effects of the steps the first set leaves silent.
+    engine::AudioClipPtr sugarSound, butterSound, eggsSound, pourSound, decorationSound, deleteSound, pageTurnSound,
+        cameraSound, cameraFailedSound, celebrationSound;
 
     void PlayButtonClickSound() { playEffect(buttonClickSound); }
     void PlayOvenSound() { playEffect(ovenSound); }
@@ -25,6 +28,16 @@ public:
     void PlaySaltSound() { playEffect(saltSound); }
     void PlayBlenderSound() { playEffect(blenderSound); }
     void PlayEatingSound() { playEffect(eatingSound); }
+    void PlaySugarSound() { playEffect(sugarSound); }
+    void PlayButterSound() { playEffect(butterSound); }
+    void PlayEggsSound() { playEffect(eggsSound); }
+    void PlayPourSound() { playEffect(pourSound); }
+    void PlayDecorationSound() { playEffect(decorationSound); }
+    void PlayDeleteSound() { playEffect(deleteSound); }
+    void PlayPageTurnSound() { playEffect(pageTurnSound); }
+    void PlayCameraSound() { playEffect(cameraSound); }
+    void PlayCameraFailedSound() { playEffect(cameraFailedSound); }
+    void PlayCelebrationSound() { playEffect(celebrationSound); }
     void StopOneShotSound();
     void PlayMenuBackgroundSound() { setMusic(menuBGSound); }
     void PlayBackgroundSound() { setMusic(gameBGSound); }

@@ -62,6 +62,7 @@ void PouringController::DismissItem() {
 }
 
 void PouringController::StartPouring() {
+    if (auto* s = steps::sound()) s->PlayPourSound();
     if (auto* effect = particles.get()) {
         auto& copy = object().scene().instantiate(*effect, &object(), false);
         copy.transform.localPosition = particlePos;

@@ -54,6 +54,9 @@ void ToolController::DismissItem() {
         if (isFloor) s->PlayFloorSound();
         else if (isMilk) s->PlayMilkSound();
         else if (isSalt) s->PlaySaltSound();
+        else if (isSugar) s->PlaySugarSound();
+        else if (isButter) s->PlayButterSound();
+        else if (isEggs) s->PlayEggsSound();
     }
     if (auto* target = objToNotify.get()) target->sendMessage("ToolItemsDone", engine::Arg{o.name});
 }

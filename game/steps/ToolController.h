@@ -22,6 +22,7 @@ public:
     bool isCollided = false;  // the ingredient has reached the bowl
     // ---- scene settings ----
     bool isFloor = false, isMilk = false, isSalt = false;  // which effect sound plays when emptied
+    bool isSugar = false, isButter = false, isEggs = false;  // the same, after the three above
     engine::Vec3 startPosition{};                          // resting local position
     engine::Ref<engine::SceneObject> colliderObj;          // the target that accepts it (the bowl)
     engine::Ref<engine::SceneObject> itemTxt;              // its label, shown when emptied

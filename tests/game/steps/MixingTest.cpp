@@ -196,20 +196,31 @@ TEST_F(MixingFixture, ContactsWithAnythingButTheBowlAreIgnored) {
     EXPECT_NEAR(items[0]->transform.localPosition.y, kRest.y, 0.01);
 }
 
-// The sound played when an ingredient is emptied follows its flags, the flour one first.
+// The sound played when an ingredient is emptied follows its flags, the flour one first and
+// the sugar, butter and eggs ones after the first three.
 TEST_F(MixingFixture, EmptiedSoundFollowsTheFlagsWithFlourFirst) {
     struct Case {
-        bool floor, milk, salt;
+        bool floor, milk, salt, sugar, butter, eggs;
         const char* expected;  // nullptr: silent
     };
-    const Case cases[] = {{false, false, false, nullptr}, {true, true, false, "flour"}, {false, true, true, "milk"},
-                          {false, false, true, "salt"},   {true, true, true, "flour"}};
+    const Case cases[] = {{false, false, false, false, false, false, nullptr},
+                          {true, true, false, false, false, false, "flour"},
+                          {false, true, true, false, false, false, "milk"},
+                          {false, false, true, false, false, false, "salt"},
+                          {true, true, true, false, false, false, "flour"},
+                          {false, false, true, true, false, false, "salt"},
+                          {false, false, false, true, true, true, "sugar"},
+                          {false, false, false, false, true, true, "butter"},
+                          {false, false, false, false, false, true, "eggs"}};
     for (const Case& c : cases) {
         audio->clear();
         ToolController& t = tool(2);
         t.isFloor = c.floor;
         t.isMilk = c.milk;
         t.isSalt = c.salt;
+        t.isSugar = c.sugar;
+        t.isButter = c.butter;
+        t.isEggs = c.eggs;
         t.DismissItem();
         const auto played = audio->played();
         if (c.expected) EXPECT_EQ(played, std::vector<std::string>{c.expected});

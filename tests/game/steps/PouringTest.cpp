@@ -133,9 +133,11 @@ TEST_F(PouringFixture, EachPourTakesGlideTiltFiveSecondsAndTheReturn) {
         const double pourStarts = touched + kGlide + kTilt;
         runUntil(pourStarts - 0.03);
         EXPECT_EQ(effects(), 0u);
+        EXPECT_EQ(plays("pour"), static_cast<std::size_t>(k));
         EXPECT_NEAR(bowl->transform.localRotation, 35, 3);  // tilted by now
         runUntil(pourStarts + 0.03);
         EXPECT_EQ(effects(), 1u);
+        EXPECT_EQ(plays("pour"), static_cast<std::size_t>(k + 1));  // the pour is heard as it starts
 
         const double pourEnds = pourStarts + 5;
         runUntil(pourEnds - 0.03);

@@ -69,6 +69,10 @@ struct StepsFixture : ::testing::Test {
             sound.floorSound = makeClip("flour");
             sound.milkSound = makeClip("milk");
             sound.saltSound = makeClip("salt");
+            sound.sugarSound = makeClip("sugar");
+            sound.butterSound = makeClip("butter");
+            sound.eggsSound = makeClip("eggs");
+            sound.pourSound = makeClip("pour", 1.5);
             sound.blenderSound = makeClip("blender", 2);
             sound.ovenSound = makeClip("oven", 3);
             build(s);
