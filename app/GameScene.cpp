@@ -41,8 +41,9 @@ void buildSound(engine::Scene& scene) {
     sound.showerSound = mixer.clip("sounds/shower");
     sound.babyGigglingSound = mixer.clip("sounds/baby_giggle");
     sound.shampooSound = mixer.clip("sounds/shampoo");
-    sound.menuBGSound = mixer.clip("sounds/menu_music");
-    sound.gameBGSound = mixer.clip("sounds/game_music");
+    // One long piece for the whole game, whichever the start-up picks.
+    sound.menuBGSound = mixer.clip("sounds/game_piece");
+    sound.gameBGSound = sound.menuBGSound;
     sound.endGameBGSound = mixer.clip("sounds/end_music");
     sound.sugarSound = mixer.clip("sounds/sugar");
     sound.butterSound = mixer.clip("sounds/butter");

@@ -18,6 +18,7 @@
 #include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/Pictures.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UiSystem.h"
@@ -41,7 +42,8 @@ using ui::TweenStyle;
 namespace depth {
 constexpr int plate = 10, cupcake = 20, cover = 21, icing = 22;  // toppings 23, add-ons 24 (ItemOnCupcake)
 constexpr int arrow = 30, panel = 32, slot = 33, item = 34, tab = 35, pager = 35, controls = 60;
-constexpr int canvas = 50, confetti = 70, pointers = 80, finalButtons = 90;
+constexpr int canvas = 50, confetti = 70, pointers = 80, finalButtons = 90, celebration = 85, bakeAgain = 92;
+constexpr int marks = 94, flash = 96;
 }  // namespace depth
 
 // The cupcakes: three in a row, standing on the plate.
@@ -249,6 +251,10 @@ SceneObject& eatPointers(engine::Scene& scene, SceneObject& panelObject) {
     return group;
 }
 
+// The camera sits beside Rate us, kept to the top-right corner; its marks on its lower right.
+constexpr Vec3 kCameraAt{290, 300, 0};
+constexpr Vec3 kCameraMarkAt = kCameraAt + Vec3{40, -40, 0};
+
 SceneObject& finalButtons(engine::Scene& scene, SceneObject& panelObject, game::Decoration& panel) {
     auto& group = scene.createObject("FinalBtns", &panelObject);
     parts::keepToEdge(button(scene, group, "HomeBtn", "ui/button_home", {120, 120}, {-430, 300, 0},
@@ -257,8 +263,81 @@ SceneObject& finalButtons(engine::Scene& scene, SceneObject& panelObject, game::
     parts::keepToEdge(button(scene, group, "RateUsBtn", "ui/button_rate_us", {120, 120}, {430, 300, 0},
                              depth::finalButtons, panel, "RateUsBtnClicked"),
                       {1, 1});
+    auto& camera = button(scene, group, "CameraBtn", "ui/button_camera", {120, 120}, kCameraAt, depth::finalButtons,
+                          panel, "CameraBtnClicked");
+    parts::keepToEdge(camera, {1, 1});
+    camera.addComponent<ui::TweenScale>(TweenDef{.duration = 0.3f, .ease = Ease::OutBack, .enabled = false},
+                                        Vec3{0.8f, 0.8f, 1}, Vec3::one());
     group.setActive(false);
     return group;
+}
+
+// What the camera shows after a press: a white flash and a green tick on the camera, or a red
+// cross on it when nothing could be saved. Both fade by themselves.
+void cameraMarks(engine::Scene& scene, SceneObject& panelObject, game::Decoration& panel) {
+    auto& saved = scene.createObject("SavedMark", &panelObject);
+    auto& flash = picture(scene, saved, "Flash", "ui/flash", {3000, 3000}, {}, depth::flash);
+    flash.addComponent<ui::TweenAlpha>(TweenDef{.duration = 0.45f, .ease = Ease::OutQuad}, 0.75f, 0.0f);
+    auto& tick = picture(scene, saved, "Tick", "ui/badge_saved", {56, 56}, kCameraMarkAt, depth::marks);
+    parts::keepToEdge(tick, {1, 1});
+    tick.addComponent<ui::TweenScale>(TweenDef{.duration = 0.35f, .ease = Ease::OutBack}, Vec3{0.2f, 0.2f, 1},
+                                      Vec3::one());
+    tick.addComponent<ui::TweenAlpha>(TweenDef{.duration = 0.5f, .delay = 1.6f}, 1.0f, 0.0f);
+    saved.setActive(false);
+    panel.savedMark = &saved;
+
+    auto& notSaved = scene.createObject("NotSavedMark", &panelObject);
+    auto& cross = picture(scene, notSaved, "Cross", "ui/badge_not_saved", {56, 56}, kCameraMarkAt, depth::marks);
+    parts::keepToEdge(cross, {1, 1});
+    cross.addComponent<ui::TweenScale>(TweenDef{.duration = 0.35f, .ease = Ease::OutBack}, Vec3{0.2f, 0.2f, 1},
+                                       Vec3::one());
+    cross.addComponent<ui::TweenAlpha>(TweenDef{.duration = 0.5f, .delay = 2.5f}, 1.0f, 0.0f);
+    notSaved.setActive(false);
+    panel.notSavedMark = &notSaved;
+}
+
+// The end of the meal: stars and confetti rain over the plate, and the big bake-again button
+// pops up on the right, where the item panel was, and pulses.
+void endOfMeal(engine::Scene& scene, SceneObject& panelObject, game::Decoration& panel) {
+    auto& party = scene.createObject("Celebration", &panelObject);
+    party.transform.localPosition = kCupcakesAt + Vec3{0, 120, 0};
+    const struct {
+        const char* name;
+        std::vector<std::string> pictures;
+        float size;
+        std::uint32_t seed;
+    } bursts[] = {{"Stars", {"particles/star", "particles/sparkle"}, 44, 7},
+                  {"Confetti",
+                   {"particles/confetti_1", "particles/confetti_2", "particles/confetti_3", "particles/confetti_4",
+                    "particles/confetti_5", "particles/confetti_6", "particles/confetti_7", "particles/confetti_8"},
+                   28,
+                   11}};
+    for (const auto& b : bursts) {
+        ui::ParticleDef def = ui::ParticleDef::confetti();
+        def.pictures = b.pictures;
+        def.colours = {{}};
+        def.particleSize = b.size;
+        def.burst = 40;
+        def.rate = 40;
+        def.emitDuration = 1.5f;
+        def.speed = 520;
+        def.directionSpread = 55;
+        def.emitRadius = 160;
+        def.seed = b.seed;
+        scene.createObject(b.name, &party).addComponent<ui::ParticleEmitter>(def).depth = depth::celebration;
+    }
+    party.setActive(false);
+    panel.celebration = &party;
+
+    auto& again = button(scene, panelObject, "BakeAgainBtn", "ui/button_bake_again", {230, 230}, {322, -40, 0},
+                         depth::bakeAgain, panel, "BakeAgainBtnClicked");
+    parts::keepToEdge(again, {1, 0});
+    again.addComponent<ui::TweenScale>(TweenDef{.duration = 0.5f, .ease = Ease::OutBack}, Vec3{0, 0, 1}, Vec3::one());
+    again.addComponent<ui::TweenScale>(
+        TweenDef{.duration = 0.6f, .delay = 0.5f, .ease = Ease::InOutSine, .style = TweenStyle::PingPong},
+        Vec3::one(), Vec3{1.08f, 1.08f, 1});
+    again.setActive(false);
+    panel.bakeAgainBtn = &again;
 }
 
 }  // namespace
@@ -305,6 +384,8 @@ SceneObject& buildDecorationScreen(engine::Scene& scene, SceneObject& templates)
     panel.pointers = &pointers;
     panel.mpaint = eatingCanvas(scene, panelObject, pointers).getComponent<game::EatingPaint>();
     panel.finalBtns = &finalButtons(scene, panelObject, panel);
+    cameraMarks(scene, panelObject, panel);
+    endOfMeal(scene, panelObject, panel);
     panel.itemsToHide = {&tabRow, &items, &del, &next, &arrows, &menu};
     return panelObject;
 }

@@ -3,8 +3,9 @@
 // tabs "IcingsTab", "CoversTab", "AdonsTab", "PlatesTab", "ToppingsTab"; grids "Icings",
 // "Covers", "Adons", "Plates", "Toppings" holding item buttons named by catalogue key ("7");
 // the cupcakes "0", "1", "2" under the panel's child "cupcakes"; "DeleteBtn", "NextBtn",
-// "HomeBtn", "RateUsBtn"; in each grid the pager arrows "PrevPage" and "NextPage"; the canvas
-// "EatingCanvas".
+// "HomeBtn", "RateUsBtn", "CameraBtn" (in "FinalBtns"), "BakeAgainBtn" (shown when the
+// cupcakes are eaten), "Celebration", "SavedMark", "NotSavedMark"; in each grid the pager
+// arrows "PrevPage" and "NextPage"; the canvas "EatingCanvas".
 #include "engine/core/Scene.h"
 #include "engine/media/Texture.h"
 

@@ -7,8 +7,11 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/AddChild.h"
+#include "engine/ui/Coverage.h"
+#include "engine/ui/Tween.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/UiSystem.h"
+#include "game/gallery/GalleryStore.h"
 #include "game/shell/GameManager.h"
 #include "game/shell/GameNavigationController.h"
 #include "game/shell/Services.h"
@@ -20,6 +23,11 @@ namespace {
 
 void playClick() {
     if (SoundManager* sound = SoundManager::Instance()) sound->PlayButtonClickSound();
+}
+
+// The little sparkle of an item landing on a cupcake (or the plate going under them).
+void playPutOn() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayDecorationSound();
 }
 
 void setShown(const engine::Ref<engine::SceneObject>& object, bool shown) {
@@ -38,6 +46,17 @@ std::optional<int> decimal(const std::string& name) {
     auto [ptr, ec] = std::from_chars(name.data(), end, value);
     if (ec != std::errc() || ptr != end || name.empty()) return std::nullopt;
     return value;
+}
+
+// Shows `object` and plays its tweens (and its children's) from the beginning.
+void replay(const engine::Ref<engine::SceneObject>& object) {
+    engine::SceneObject* o = object.get();
+    if (!o) return;
+    o->setActive(true);
+    for (ui::Tween* tween : o->getComponentsInChildren<ui::Tween>()) {
+        tween->ResetToBeginning();
+        tween->PlayForward();
+    }
 }
 
 const ItemTable* table(ItemTable GameManager::*list) {
@@ -64,6 +83,9 @@ void Decoration::describe(engine::Operations<Decoration>& ops) {
     ops.add("StartEating", &Decoration::StartEating);
     ops.add("ShowAd", &Decoration::ShowAd);
     ops.add("ShowPointers", &Decoration::ShowPointers);
+    ops.add("CupcakesEaten", &Decoration::CupcakesEaten);
+    ops.add("BakeAgainBtnClicked", &Decoration::BakeAgainBtnClicked);
+    ops.add("CameraBtnClicked", &Decoration::CameraBtnClicked);
 }
 
 void Decoration::start() {
@@ -124,29 +146,34 @@ bool Decoration::lookUp(const ItemTable* items, const engine::SceneObject& item)
 void Decoration::IcingsItemClicked(engine::SceneObject& item) {
     if (!lookUp(table(&GameManager::icingsList), item)) return;
     ShowParticles();
+    playPutOn();
     setCupcakePart(icings, "Icings/" + item.name);
 }
 
 void Decoration::CoversItemClicked(engine::SceneObject& item) {
     if (!lookUp(table(&GameManager::coversList), item)) return;
     ShowParticles();
+    playPutOn();
     setCupcakePart(covers, "Covers/" + item.name);
 }
 
 void Decoration::AdonsItemClicked(engine::SceneObject& item) {
     if (!lookUp(table(&GameManager::adonsList), item)) return;
     ShowParticles();
+    playPutOn();
     addPicture("Adons/" + item.name);
 }
 
 void Decoration::ToppingsItemClicked(engine::SceneObject& item) {
     if (!lookUp(table(&GameManager::toppingsList), item)) return;
     ShowParticles();
+    playPutOn();
     addPicture("Toppings/" + item.name);
 }
 
 void Decoration::PlatesItemClicked(engine::SceneObject& item) {
     if (!lookUp(table(&GameManager::platesList), item)) return;
+    playPutOn();
     if (ui::Picture* plate = pictureOf(plateTxt)) plate->setPicture("Plates/" + item.name);
 }
 
@@ -176,6 +203,7 @@ void Decoration::addPicture(const std::string& picture) {
 void Decoration::DeleteBtnClicked() {
     playClick();
     if (ingredients.empty()) return;
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayDeleteSound();
     if (engine::SceneObject* last = ingredients.back().get()) engine().scene().destroy(*last);
     ingredients.pop_back();
 }
@@ -216,6 +244,11 @@ engine::Routine Decoration::CaptureScreenshot() {
         tex = std::make_shared<engine::Texture>(region.pixelWidth, region.pixelHeight);
     }
     tex->name = "DecoratedCupcakes";
+    // The cupcakes' own shape, read while they are still shown: the share of it eaten ends
+    // the meal, whatever the plate and the wall behind them.
+    edible.clear();
+    if (engine::SceneObject* row = cupcakes.get(); row && region.pixelWidth == tex->width() && region.pixelHeight == tex->height())
+        edible = ui::coveredPixels(engine(), *row, region);
     if (EatingPaint* paint = mpaint.get()) {
         paint->object().transform.localScale = canvasScaleFor(width, height);
         paint->setEnabled(true);
@@ -232,6 +265,8 @@ void Decoration::StartEating() {
     EatingPaint* paint = mpaint.get();
     if (paint && picture) {
         if (CanvasSurface* surface = paint->surface()) surface->material.setTexture(paint->targetTexture, picture);
+        paint->edibleArea = edible;
+        paint->eatenReceiver = &object();
         paint->InitializeEverything();
         paint->ReadCurrentCustomBrush();
     } else if (!paint) {
@@ -257,6 +292,55 @@ void Decoration::HomeBtnClicked() {
 void Decoration::RateUsBtnClicked() {
     playClick();
     engine().openURL(kRateUsURL);
+}
+
+// ---- the end of the meal and the keepsake ----
+
+void Decoration::CupcakesEaten() {
+    if (eaten) return;
+    eaten = true;
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayCelebrationSound();
+    setShown(celebration, true);
+    replay(bakeAgainBtn);
+}
+
+void Decoration::BakeAgainBtnClicked() {
+    playClick();
+    GameNavigationController* nav = GameNavigationController::Instance();
+    if (!nav) {
+        engine().log().error("Decoration: no navigation controller; bake again goes nowhere");
+        return;
+    }
+    if (SoundManager* sound = SoundManager::Instance()) sound->StopInGameLoop();
+    nav->PopMenuToState(GameState::MainMenu);
+    nav->PushPanel(GameState::Mixing);
+}
+
+void Decoration::CameraBtnClicked() {
+    playClick();
+    EatingPaint* paint = mpaint.get();
+    const std::filesystem::path& data = engine().settings().dataDir;
+    std::string why = "no data folder";
+    bool saved = false;
+    if (paint && !data.empty()) {
+        engine::TexturePtr now = paint->GetCanvasAsTexture();
+        GalleryStore gallery(galleryFolderIn(data), &engine().log());
+        saved = now && gallery.save(*now, &why);
+    } else if (!paint) {
+        why = "no canvas";
+    }
+    SoundManager* sound = SoundManager::Instance();
+    if (saved) {
+        engine().log().info("Decoration: the picture is saved in the gallery");
+        if (sound) sound->PlayCameraSound();
+        setShown(notSavedMark, false);
+        replay(savedMark);
+    } else {
+        engine().log().warning("Decoration: the picture was not saved (" + why + "); the game goes on");
+        if (sound) sound->PlayCameraFailedSound();
+        setShown(savedMark, false);
+        replay(notSavedMark);
+    }
 }
 
 // ---- tabs ----

@@ -8,10 +8,13 @@
 //
 // Phases, one way: decorating (until Next) -> capturing (the frame of Next) -> eating (from
 // 0.1 s after Next: the canvas shows the picture, the final buttons are up, 3 s later the
-// pointers). The screen is left through Home or the final buttons.
+// pointers) -> eaten (most of the cupcakes gone: a celebration and the big bake-again
+// button; eating goes on). The screen is left through Home or the final buttons. The camera
+// among the final buttons saves the canvas as it is into the gallery, at any time of eating.
 //
 // Item buttons are named by catalogue key ("7"), cupcake objects by number ("0" .. "2"); a
 // name that is neither applies or selects nothing.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -45,11 +48,17 @@ public:
     engine::Ref<engine::SceneObject> confettiParticles;  // confetti template
     std::vector<engine::Ref<engine::SceneObject>> arrows;  // pointer arrow per cupcake number
     engine::Ref<engine::SceneObject> pointers;   // shown 3 s after eating starts
+    engine::Ref<engine::SceneObject> bakeAgainBtn;  // shown when the cupcakes are eaten
+    engine::Ref<engine::SceneObject> celebration;   // stars and confetti, shown (played) then too
+    engine::Ref<engine::SceneObject> savedMark;     // shown a moment after a picture was saved
+    engine::Ref<engine::SceneObject> notSavedMark;  // shown a moment when nothing could be saved
 
     // ---- run-time state ----
     int index = 0;                                      // the selected cupcake
     std::vector<engine::Ref<engine::SceneObject>> ingredients;  // add-on and topping copies, oldest first
     engine::TexturePtr tex;                             // the captured picture
+    std::vector<std::uint8_t> edible;                   // per pixel of `tex`: 1 where the cupcakes are
+    bool eaten = false;                                 // the celebration came
 
     Decoration() { state = GameState::Decoration; }
 
@@ -70,6 +79,14 @@ public:
     void NextBtnClicked();
     void HomeBtnClicked();
     void RateUsBtnClicked();
+    // Told by the canvas when most of the cupcakes are gone: the celebration sound, stars and
+    // confetti, and the bake-again button. Once per screen.
+    void CupcakesEaten();
+    // A new game from the mixing screen (over the main menu, as Play starts one).
+    void BakeAgainBtnClicked();
+    // Saves the canvas as it is now into the gallery of the data folder; the camera sound and
+    // the saved mark, or the not-saved mark when it cannot (the game plays on either way).
+    void CameraBtnClicked();
 
     // Internal steps, public for the delayed calls and tests.
     void ShowParticles();

@@ -22,13 +22,17 @@ void MyScrollView::start() {
 void MyScrollView::NextPage() {
     if (!scrollView) return;
     const int items = static_cast<int>(object().childCount());
+    const int before = currentScrolledElements;
     currentScrolledElements = paging::nextPageStart(currentScrolledElements, elementsPerPage, items);
+    if (currentScrolledElements != before) paging::playPageTurn();
     MoveBy(paging::pageOffset(grid, currentScrolledElements));
 }
 
 void MyScrollView::PreviousPage() {
     if (!scrollView) return;
+    const int before = currentScrolledElements;
     currentScrolledElements = paging::previousPageStart(currentScrolledElements, elementsPerPage);
+    if (currentScrolledElements != before) paging::playPageTurn();
     MoveBy(paging::pageOffset(grid, currentScrolledElements));
 }
 

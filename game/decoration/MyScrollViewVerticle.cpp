@@ -19,13 +19,17 @@ void MyScrollViewVerticle::start() {
 
 void MyScrollViewVerticle::NextPage() {
     if (!scrollView) return;
+    const int before = currentScrolledElements;
     currentScrolledElements = paging::nextPageStart(currentScrolledElements, elementsPerPage, noOfChild);
+    if (currentScrolledElements != before) paging::playPageTurn();
     MoveBy(paging::pageOffset(grid, currentScrolledElements));
 }
 
 void MyScrollViewVerticle::PreviousPage() {
     if (!scrollView) return;
+    const int before = currentScrolledElements;
     currentScrolledElements = paging::previousPageStart(currentScrolledElements, elementsPerPage);
+    if (currentScrolledElements != before) paging::playPageTurn();
     MoveBy(paging::pageOffset(grid, currentScrolledElements));
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/SpringMove.h"
 #include "engine/ui/Widget.h"
+#include "game/shell/SoundManager.h"
 
 namespace game::paging {
 
@@ -29,6 +30,10 @@ int previousPageStart(int current, int perPage) { return std::max(current - perP
 
 void moveBy(const engine::Ref<ui::ScrollView>& scrollView, engine::Vec3 start, engine::Vec3 target, float strength) {
     if (ui::ScrollView* view = scrollView.get()) ui::SpringMove::Begin(view->panel(), start - target, strength);
+}
+
+void playPageTurn() {
+    if (SoundManager* sound = SoundManager::Instance()) sound->PlayPageTurnSound();
 }
 
 engine::Vec3 pageOffset(const engine::Ref<ui::Grid>& grid, int scrolled) {

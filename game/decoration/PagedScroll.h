@@ -26,6 +26,9 @@ int previousPageStart(int current, int perPage);
 // gone.
 void moveBy(const engine::Ref<ui::ScrollView>& scrollView, engine::Vec3 start, engine::Vec3 target, float strength);
 
+// The page-turn sound, for a move that changed the page (nothing without a sound manager).
+void playPageTurn();
+
 // The offset of the page that begins after `scrolled` items: one cell height per item, down.
 engine::Vec3 pageOffset(const engine::Ref<ui::Grid>& grid, int scrolled);
 

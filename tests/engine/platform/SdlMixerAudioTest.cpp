@@ -140,6 +140,22 @@ TEST(SdlMixerAudio, WavClipsAreDecodedWhenTheyFirstPlay) {
     EXPECT_EQ(Mix_Playing(audio->channelOf(3)), 1);
 }
 
+// The game's long music is kept as Ogg Vorbis: SDL_mixer decodes it and it plays.
+TEST(SdlMixerAudio, TheGamesOggMusicDecodesAndPlays) {
+    Engine engine;
+    AudioDriver driver("dummy");
+    std::string error;
+    auto audio = SdlMixerAudio::open(&error);
+    ASSERT_TRUE(audio) << error;
+    auto music = audio->load(soundFile(std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets/sounds/game_piece.ogg"),
+                             "sounds/game_piece");
+    ASSERT_TRUE(music);
+    audio->play(1, *music, true, 1.0f);
+    ASSERT_NE(audio->channelOf(1), -1);
+    EXPECT_EQ(Mix_Playing(audio->channelOf(1)), 1);
+    EXPECT_FALSE(engine.log().contains("could not be read", LogLevel::Warning));
+}
+
 // ---- the device opened on a thread ----
 
 namespace {
