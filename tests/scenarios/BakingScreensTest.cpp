@@ -30,6 +30,8 @@ struct BakingScreens : ::testing::Test, scenario::SceneDriver {
 };
 
 using scenario::kIngredients;
+constexpr const char* kIngredientSounds[] = {"sounds/flour",  "sounds/milk", "sounds/sugar",
+                                             "sounds/butter", "sounds/eggs", "sounds/salt"};
 
 }  // namespace
 
@@ -55,11 +57,11 @@ TEST_F(BakingScreens, FromTheMenuThroughMixingFlavoursPouringAndTheOvenToDecorat
         if (next) {
             EXPECT_NE(shown(next), nullptr);
         }
+        // Each ingredient is heard as it empties, with a sound of its own.
+        EXPECT_EQ(plays(kIngredientSounds[k]), 1u);
+        EXPECT_EQ(audio->played().back(), kIngredientSounds[k]);
         engine->runSeconds(1.5);
     }
-    EXPECT_EQ(plays("sounds/flour"), 2u);  // flour and butter
-    EXPECT_EQ(plays("sounds/milk"), 2u);   // milk and eggs
-    EXPECT_EQ(plays("sounds/salt"), 2u);   // sugar and salt
     EXPECT_EQ(plays("sounds/blender"), 1u);
     EXPECT_NE(shown("Whisk"), nullptr);
     EXPECT_EQ(shown("NextBtn"), nullptr);
@@ -90,6 +92,7 @@ TEST_F(BakingScreens, FromTheMenuThroughMixingFlavoursPouringAndTheOvenToDecorat
         ASSERT_TRUE(bowl->isCollided);
         engine->runSeconds(0.6 + 0.5 + 5 + 0.5 + 0.1);
         EXPECT_EQ(bowl->index, k);
+        EXPECT_EQ(plays("sounds/pour"), static_cast<std::size_t>(k));
     }
     ASSERT_NE(shown("NextBtn"), nullptr);
     tap("NextBtn");
