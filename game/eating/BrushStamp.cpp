@@ -17,8 +17,25 @@ void drawCircleStamp(PixelGrid canvas, long long x, long long y, const CircleSta
     std::optional<BlendTable> table;
     if (def.additive) table.emplace(def.color, alphaWeight(def.alphaStrength, def.color.a));
 
-    // Each row of the disc is one run.
+    // Each row of the disc is one run; plain rows across the whole canvas lie end to end in
+    // memory and are written as one run (a stamp larger than the canvas is one fill).
+    const bool plain = !def.lockMask && !table;
+    long long wholeFrom = -1, wholeTo = -1;
+    const auto writeWholeRows = [&] {
+        if (wholeFrom < 0) return;
+        fillPixelRun(canvas.bytes + pixelIndex(0, static_cast<int>(wholeFrom), canvas.width),
+                     static_cast<std::size_t>(wholeTo - wholeFrom + 1) * static_cast<std::size_t>(canvas.width), def.color);
+        wholeFrom = -1;
+    };
     forEachDiscRow(canvas, x, y, r, [&](long long py, long long xLo, long long xHi) {
+        if (plain && xLo == 0 && xHi == canvas.width - 1) {
+            if (wholeFrom < 0 || py != wholeTo + 1) {
+                writeWholeRows();
+                wholeFrom = py;
+            }
+            wholeTo = py;
+            return;
+        }
         const int row = static_cast<int>(py);
         std::uint8_t* p = canvas.bytes + pixelIndex(static_cast<int>(xLo), row, canvas.width);
         const std::size_t count = static_cast<std::size_t>(xHi - xLo + 1);
@@ -38,6 +55,7 @@ void drawCircleStamp(PixelGrid canvas, long long x, long long y, const CircleSta
             fillPixelRun(p, count, def.color);
         }
     });
+    writeWholeRows();
 }
 
 void drawCustomBrushStamp(PixelGrid canvas, long long px, long long py, const CustomBrushDef& def) {

@@ -1,21 +1,37 @@
 #include "game/eating/CanvasBuffers.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+
 
 namespace game::eating {
 
 void fillPixelRun(std::uint8_t* dst, std::size_t count, Color32 color) {
-    if (count == 0) return;
     const std::uint8_t px[4] = {color.r, color.g, color.b, color.a};
-    std::memcpy(dst, px, 4);
-    // Doubling copies keep every store a wide memcpy, whatever the run length.
-    std::size_t done = 1;
-    while (done < count) {
-        const std::size_t n = std::min(done, count - done);
-        std::memcpy(dst + 4 * done, dst, 4 * n);
-        done += n;
+    // One byte value in all four channels (white, transparent black): memset is the fastest
+    // writer there is.
+    if (px[0] == px[1] && px[0] == px[2] && px[0] == px[3]) {
+        std::memset(dst, px[0], 4 * count);
+        return;
     }
+    // Otherwise 64-byte blocks of the pixel repeated: each constant-sized memcpy is a few wide
+    // stores, with no call, no read of what was written and no branch per pixel.
+    std::uint8_t block[64];
+    for (int i = 0; i < 64; i += 4) std::memcpy(block + i, px, 4);
+#if defined(__x86_64__) && defined(__GNUC__)
+    // A long run is one string store of the pixel word: the processor writes whole lines
+    // without reading them first, as memset's own large writes do.
+    if (count >= 256) {
+        std::uint32_t word;
+        std::memcpy(&word, px, 4);
+        asm volatile("rep stosl" : "+D"(dst), "+c"(count) : "a"(word) : "memory");
+        return;
+    }
+#endif
+    for (; count >= 16; count -= 16, dst += 64) std::memcpy(dst, block, 64);
+    for (; count >= 4; count -= 4, dst += 16) std::memcpy(dst, block, 16);
+    for (; count > 0; --count, dst += 4) std::memcpy(dst, px, 4);
 }
 
 void fillColor(std::span<std::uint8_t> bytes, Color32 color) {

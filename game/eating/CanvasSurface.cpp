@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasQuad.h"
 #include "engine/ui/ScreenMapping.h"
+#include "game/eating/CanvasBuffers.h"
 
 namespace game {
 
@@ -65,6 +66,14 @@ std::optional<engine::Vec2> CanvasSurface::raycast(engine::Vec2 screenPoint, std
 void CanvasSurface::upload(engine::Texture& texture, const std::uint8_t* rgba, int width, int height) {
     ++uploads_;
     texture.setPixels(rgba, width, height);
+    syncQuad();
+}
+
+void CanvasSurface::uploadFilled(engine::Texture& texture, engine::Color32 color, int width, int height) {
+    ++uploads_;
+    if (width != texture.width() || height != texture.height()) texture.resize(width, height);
+    eating::fillColor(texture.pixels(), color);
+    texture.markChanged();
     syncQuad();
 }
 

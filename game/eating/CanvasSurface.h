@@ -93,6 +93,9 @@ public:
     // loaded, and the renderer streams only them. A texture of another size is loaded whole.
     virtual void uploadChanged(engine::Texture& texture, const std::uint8_t* rgba, int width, int height,
                                const engine::Texture::Region& region);
+    // Like upload of a canvas filled with `color` everywhere, without reading one: the texture
+    // itself is filled.
+    virtual void uploadFilled(engine::Texture& texture, engine::Color32 color, int width, int height);
     long uploadCount() const { return uploads_; }
 
     void lateUpdate() override { syncQuad(); }

@@ -223,13 +223,15 @@ void EatingPaint::ReadCurrentCustomPattern() {
 }
 
 void EatingPaint::ClearImage() {
-    if (undoEnabled && !undoPixels.empty()) eating::copyBuffer(undoPixels, pixels);
+    // The picture as it was becomes the undo copy as it stands, without being copied; the old
+    // copy's storage takes the new picture. (An undo copy of another size is left alone.)
+    if (undoEnabled && !undoPixels.empty() && undoPixels.size() == pixels.size()) std::swap(undoPixels, pixels);
     if (usingClearingImage) {
         ClearImageWithImage();
         return;
     }
     eating::fillColor(pixels, clearColor);
-    upload(pixels);
+    uploadFilled(clearColor);
 }
 
 void EatingPaint::ClearImageWithImage() {
@@ -277,6 +279,15 @@ void EatingPaint::upload(const std::vector<std::uint8_t>& bytes) {
         s->upload(*tex, bytes.data(), texWidth, texHeight);
     else
         tex->setPixels(bytes.data(), texWidth, texHeight);
+}
+
+void EatingPaint::uploadFilled(engine::Color32 color) {
+    changed_ = {};
+    if (!tex || pixels.size() != bufferSize(texWidth, texHeight)) return;
+    if (CanvasSurface* s = surface_.get())
+        s->uploadFilled(*tex, color, texWidth, texHeight);
+    else
+        upload(pixels);
 }
 
 void EatingPaint::outputSize(int& w, int& h) {

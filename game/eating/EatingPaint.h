@@ -179,6 +179,7 @@ private:
     void UpdateTexture();
     void measureEaten();
     void upload(const std::vector<std::uint8_t>& bytes);
+    void uploadFilled(engine::Color32 color);  // the canvas is `color` everywhere
     void computeCanvasSize();
     void outputSize(int& w, int& h);
     void keepUndoCopy();

@@ -59,17 +59,13 @@ std::size_t floodFill(FillKind kind, PixelGrid pixels, std::span<const std::uint
     const bool threshold = kind == FillKind::FloodFillWithTreshold || kind == FillKind::FloodFillMaskOnlyWithThreshold;
     const ChannelRanges ranges = ChannelRanges::around(seed, threshold ? def.paintThreshold : 0);
 
+    const RegionMatcher m(decide, pixels.byteSize() / 4, ranges, work);
     if (kind == FillKind::FloodFill) {
-        // A painted pixel no longer matches (the seed differs from the paint), so the paint
-        // itself marks what has been reached.
-        const RegionMatcher m(decide, nullptr, ranges);
         if (anyNeighbourPasses(w, h, xi, yi, m)) claimRegion(w, h, xi, yi, m, paintRun, work);
         return painted;
     }
-
     resetZeroed(lockMaskPixels, pixels.byteSize());
     std::uint8_t* visited = lockMaskPixels.data();
-    const RegionMatcher m(decide, visited, ranges);
     auto claim = [&](int row, int xl, int xr) {
         paintRun(row, xl, xr);
         fillPixelRun(visited + pixelIndex(xl, row, w), static_cast<std::size_t>(xr - xl + 1), Color32{1, 0, 0, 0});

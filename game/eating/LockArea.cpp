@@ -29,7 +29,7 @@ bool lockArea(LockKind kind, PictureView pixels, std::span<const std::uint8_t> m
 
     resetZeroed(lockMaskPixels, pixels.byteSize());
     std::uint8_t* mask = lockMaskPixels.data();
-    const RegionMatcher m(decide, mask, ranges);
+    const RegionMatcher m(decide, pixels.byteSize() / 4, ranges, work);
     auto claim = [&](int row, int xl, int xr) {
         fillPixelRun(mask + pixelIndex(xl, row, w), static_cast<std::size_t>(xr - xl + 1), Color32{1, 0, 0, 0});
     };

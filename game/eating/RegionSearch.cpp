@@ -1,11 +1,6 @@
 #include "game/eating/RegionSearch.h"
 
 #include <algorithm>
-#include <bit>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace game::eating {
 
@@ -22,60 +17,44 @@ ChannelRanges ChannelRanges::around(Color32 a, std::uint8_t threshold, const Col
     return r;
 }
 
-RegionMatcher::RegionMatcher(const std::uint8_t* decide, const std::uint8_t* visited, const ChannelRanges& ranges)
-    : decide_(decide), visited_(visited), ranges_(ranges) {
+RegionMatcher::RegionMatcher(const std::uint8_t* decide, std::size_t pixels, const ChannelRanges& ranges,
+                             RegionWork& work) {
+    work.open.resize(pixels + 2 * kMargin);
+    open_ = work.open.data() + kMargin;
+    std::memset(open_ - kMargin, 0, kMargin);
+    std::memset(open_ + pixels, 0, kMargin);
+
+    std::uint8_t ok[4][256];  // per channel: whether a byte value passes one of the ranges
     for (int ch = 0; ch < 4; ++ch)
         for (int v = 0; v < 256; ++v)
-            ok_[ch][v] = (v >= ranges.lo[0][ch] && v <= ranges.hi[0][ch]) || (v >= ranges.lo[1][ch] && v <= ranges.hi[1][ch]);
-    exactOne_ = true;
-    for (int ch = 0; ch < 4; ++ch)
-        exactOne_ = exactOne_ && ranges.lo[0][ch] == ranges.hi[0][ch] && ranges.lo[1][ch] == ranges.lo[0][ch] &&
-                    ranges.hi[1][ch] == ranges.hi[0][ch];
-}
-
-int RegionMatcher::extendRight(std::size_t base, int x, int xMax) const {
-    int b = x + 1;
+            ok[ch][v] = (v >= ranges.lo[0][ch] && v <= ranges.hi[0][ch]) || (v >= ranges.lo[1][ch] && v <= ranges.hi[1][ch]);
+    std::size_t i = 0;
 #if defined(__SSE2__)
-    // Four pixels at a time: a byte passes a range when neither saturating difference is
-    // positive; a pixel passes when all four of its bytes pass one of the two ranges.
-    auto pack = [](const std::uint8_t* v) {
+    // A byte passes a range when neither saturating difference is positive; a pixel passes when
+    // all four of its bytes pass one of the two ranges. Four pixels a load, sixteen a store.
+    const auto word = [](const std::uint8_t* v) {
         return _mm_set1_epi32(static_cast<int>(v[0] | v[1] << 8 | v[2] << 16 | static_cast<unsigned>(v[3]) << 24));
     };
-    const __m128i lo0 = pack(ranges_.lo[0]), hi0 = pack(ranges_.hi[0]);
-    const __m128i lo1 = pack(ranges_.lo[1]), hi1 = pack(ranges_.hi[1]);
+    const __m128i lo0 = word(ranges.lo[0]), hi0 = word(ranges.hi[0]);
+    const __m128i lo1 = word(ranges.lo[1]), hi1 = word(ranges.hi[1]);
     const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
-    if (exactOne_) {
-        // One accepted colour: whole pixels compare as 32-bit words.
-        while (b + 3 <= xMax) {
-            const std::size_t i = base + static_cast<std::size_t>(b);
-            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(decide_ + 4 * i));
-            __m128i ok = _mm_cmpeq_epi32(p, lo0);
-            if (visited_) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(visited_ + 4 * i));
-                ok = _mm_and_si128(ok, _mm_cmpeq_epi32(v, zero));
-            }
-            const unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(ok)));
-            if (mask != 0xF) return b - 1 + std::countr_one(mask);
-            b += 4;
-        }
-    }
-    while (b + 3 <= xMax) {
-        const std::size_t i = base + static_cast<std::size_t>(b);
-        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(decide_ + 4 * i));
-        const __m128i in0 = _mm_and_si128(_mm_cmpeq_epi8(_mm_subs_epu8(lo0, p), zero), _mm_cmpeq_epi8(_mm_subs_epu8(p, hi0), zero));
-        const __m128i in1 = _mm_and_si128(_mm_cmpeq_epi8(_mm_subs_epu8(lo1, p), zero), _mm_cmpeq_epi8(_mm_subs_epu8(p, hi1), zero));
-        __m128i ok = _mm_cmpeq_epi32(_mm_or_si128(in0, in1), ones);
-        if (visited_) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(visited_ + 4 * i));
-            ok = _mm_and_si128(ok, _mm_cmpeq_epi32(v, zero));
-        }
-        const unsigned mask = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(ok)));
-        if (mask != 0xF) return b - 1 + std::countr_one(mask);
-        b += 4;
+    const auto four = [&](const std::uint8_t* p) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i in0 = _mm_and_si128(_mm_cmpeq_epi8(_mm_subs_epu8(lo0, v), zero), _mm_cmpeq_epi8(_mm_subs_epu8(v, hi0), zero));
+        const __m128i in1 = _mm_and_si128(_mm_cmpeq_epi8(_mm_subs_epu8(lo1, v), zero), _mm_cmpeq_epi8(_mm_subs_epu8(v, hi1), zero));
+        return _mm_cmpeq_epi32(_mm_or_si128(in0, in1), ones);  // a lane of ones per passing pixel
+    };
+    for (; i + 16 <= pixels; i += 16) {
+        const std::uint8_t* p = decide + 4 * i;
+        const __m128i a = _mm_packs_epi32(four(p), four(p + 16));
+        const __m128i b = _mm_packs_epi32(four(p + 32), four(p + 48));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(open_ + i), _mm_packs_epi16(a, b));
     }
 #endif
-    while (b <= xMax && fillable(base + static_cast<std::size_t>(b))) ++b;
-    return b - 1;
+    for (; i < pixels; ++i) {
+        const std::uint8_t* px = decide + 4 * i;
+        open_[i] = ok[0][px[0]] & ok[1][px[1]] & ok[2][px[2]] & ok[3][px[3]];
+    }
 }
 
 }  // namespace game::eating

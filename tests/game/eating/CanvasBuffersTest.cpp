@@ -62,5 +62,24 @@ TEST(CanvasBuffers, FillAndCopy) {
     EXPECT_EQ(shorter, Bytes(8, 0));
 }
 
+// Runs of every length class the writer treats apart (short, blocks, long string stores), at
+// every pixel offset within a block, of a one-byte colour and of a mixed one: each pixel of
+// the run is the colour and nothing around it is touched.
+TEST(CanvasBuffers, PixelRunsOfEveryLengthWriteExactlyTheirPixels) {
+    const Color32 colours[] = {{7, 7, 7, 7}, {255, 0, 128, 1}};
+    for (const std::size_t count : {0u, 1u, 3u, 4u, 5u, 15u, 16u, 17u, 63u, 255u, 256u, 257u, 5001u})
+        for (const int offset : {0, 1, 2, 3})
+            for (const Color32 c : colours) {
+                SCOPED_TRACE(testing::Message() << count << " pixels from " << offset);
+                Bytes b(4 * (count + 8), 0xAB);
+                fillPixelRun(b.data() + 4 * offset, count, c);
+                for (std::size_t i = 0; i < count + 8; ++i) {
+                    const bool inRun = i >= static_cast<std::size_t>(offset) && i < offset + count;
+                    const Color32 expected = inRun ? c : Color32{0xAB, 0xAB, 0xAB, 0xAB};
+                    ASSERT_EQ(at(b, 1, 0, static_cast<int>(i)), expected) << i;
+                }
+            }
+}
+
 }  // namespace
 }  // namespace game::eating

@@ -49,11 +49,19 @@ TEST_F(EatingFixture, PictureSetUpReadsThePictureAndResetsRestoreIt) {
 }
 
 TEST_F(EatingFixture, ClearOfABlankCanvasFillsTheClearColour) {
-    build(200, 100, nullptr, [](EatingPaint& p, CanvasSurface&) { p.clearColor = {1, 2, 3, 4}; });
+    build(200, 100, nullptr, [](EatingPaint& p, CanvasSurface&) {
+        p.clearColor = {1, 2, 3, 4};
+        p.undoEnabled = true;
+    });
     EXPECT_EQ(paint->texWidth, 196);  // 200 - 32 * 100 / 1024, truncated
     paint->DrawPoint(0, 0);
+    const auto painted = paint->pixels;
     paint->ClearImage();
     EXPECT_EQ(paint->pixels, solid(paint->texWidth, 100, {1, 2, 3, 4}));
+    EXPECT_EQ(paint->tex->pixels(), paint->pixels);
+    paint->DoUndo();  // the clear kept the painted state
+    EXPECT_EQ(paint->pixels, painted);
+    EXPECT_EQ(paint->tex->pixels(), painted);
 }
 
 struct SetUpCase {
