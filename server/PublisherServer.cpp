@@ -1,5 +1,6 @@
 #include "server/PublisherServer.h"
 
+#include "server/EventCollector.h"
 #include "server/WorkerPool.h"
 
 #include <httplib.h>
@@ -155,6 +156,7 @@ Answer PublisherData::promoFile(std::string_view folder, std::string_view name) 
 
 struct PublisherServer::Impl {
     httplib::Server http;
+    std::shared_ptr<EventStore> events;  // null without an events database
     std::thread thread;
     std::mutex logMutex;
 };
@@ -178,6 +180,13 @@ bool PublisherServer::start() {
     }
     auto impl = std::make_unique<Impl>();
     httplib::Server& http = impl->http;
+    if (!settings_.eventsDatabase.empty()) {
+        impl->events = std::make_shared<EventStore>();
+        if (!impl->events->open(settings_.eventsDatabase)) {
+            error_ = "events database: " + impl->events->error();
+            return false;
+        }
+    }
     auto data = std::make_shared<PublisherData>(settings_.dataDir, settings_.variant);
 
     // The library's default shares the port with any other server that asks (SO_REUSEPORT), so
@@ -188,7 +197,7 @@ bool PublisherServer::start() {
         ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
         *listening = sock;
     });
-    http.set_payload_max_length(64 * 1024);
+    http.set_payload_max_length(kMaxEventBatchBytes);
     http.new_task_queue = [] { return new WorkerPool(kMaxWorkers); };
     http.set_read_timeout(kReadTimeoutSeconds, 0);
     http.set_write_timeout(10, 0);
@@ -232,6 +241,9 @@ bool PublisherServer::start() {
              [data, send](const httplib::Request& req, httplib::Response& res) {
                  send(data->promoFile(req.matches[1].str(), req.matches[2].str()), res);
              });
+    http.Post(prefix + R"(Events$)", [events = impl->events, send](const httplib::Request& req, httplib::Response& res) {
+        send(collectEvents(events.get(), req.get_header_value("Content-Type"), req.body), res);
+    });
 
     auto sink = settings_.log;
     Impl* raw = impl.get();
@@ -239,7 +251,7 @@ bool PublisherServer::start() {
         std::string line = escapeForLog(req.remote_addr, 64) + " " + escapeForLog(req.method, 16) + " " +
                            escapeForLog(req.path) + " " + std::to_string(res.status) + " " +
                            std::to_string(res.body.empty() ? res.content_length_ : res.body.size());
-        if (req.method == "POST")
+        if (req.method == "POST" && req.path.ends_with("Seladn.php"))
             for (const char* field : {"bundle", "platform", "domain"})
                 line += std::string(" ") + field + "=" + escapeForLog(req.get_param_value(field), 128);
         if (auto note = res.get_header_value("X-Kiv-Note"); !note.empty()) line += " (" + note + ")";

@@ -10,6 +10,8 @@
 //   GET  [/GSrvrsControl]/ADN/PromoVideos/NAME  -> DATA/PromoVideos/NAME
 //        NAME must be a plain name ([A-Za-z0-9._-]{1,128}, not "." or "..") naming a regular
 //        file that lies inside the data folder; anything else is 400 or 404 with an empty body.
+//   POST [/GSrvrsControl]/ADN/Events            a JSON batch of analytics events (EventBatch.h)
+//        -> stored in the events database (--events FILE); answers in EventCollector.h.
 //
 // Every request is logged on one line (outside text escaped): address, method, path, status,
 // bytes, and the form fields of a configuration request.
@@ -53,6 +55,9 @@ struct ServerSettings {
     std::string bindAddress = "127.0.0.1";
     int port = 0;         // 0: any free port (see PublisherServer::port)
     std::string variant;  // configuration variant, e.g. "video"; empty: none
+    // The collector's SQLite file (created when missing; other instances may share it). Empty:
+    // event uploads are answered 503.
+    std::filesystem::path eventsDatabase;
     // Receives each log line (without a newline), from the server's threads one at a time.
     // Empty: lines go to standard output.
     std::function<void(const std::string&)> log;
@@ -66,7 +71,7 @@ public:
     PublisherServer& operator=(const PublisherServer&) = delete;
 
     // Binds and serves on threads of its own. False, with error(), when the data folder is not a
-    // folder or the address cannot be bound; requests may arrive as soon as it returns true.
+    // folder, the events database cannot be opened or the address cannot be bound; requests may arrive as soon as it returns true.
     bool start();
     void stop();
     int port() const { return port_; }

@@ -303,6 +303,40 @@ TEST(KivServer, StartsOnAFreeLoopbackPortServesAndStopsOnSigterm) {
     ::close(s.out);
 }
 
+TEST(KivServer, StoresUploadedEventsAndReportsThemPerDayAndName) {
+    const fs::path dir = fs::temp_directory_path() / ("kiv-server-events-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    const std::string db = (dir / "events.db").string();
+    Spawned s = spawn({kServerBinary, "--data", kSourceData.string(), "--port", "0", "--events", db});
+    const std::string first = readLine(s.out);
+    const std::string prefix = "kiv-server: listening on http://127.0.0.1:";
+    ASSERT_EQ(first.rfind(prefix, 0), 0u) << first;
+    httplib::Client client("127.0.0.1", std::stoi(first.substr(prefix.size())));
+    auto res = client.Post("/GSrvrsControl/ADN/Events",
+                           R"({"batch":"00000000000000000000000000000001","bundle":"com.kiv.cupcakemaker",)"
+                           R"("platform":"Android","version":"1.0.0","events":[)"
+                           R"({"time":1766620800,"name":"Screen_Oven","params":{}},)"
+                           R"({"time":1766620801,"name":"Screen_Oven","params":{}}]})",
+                           "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_NE(readLine(s.out).find("POST /GSrvrsControl/ADN/Events 200 12 (2 events of batch"), std::string::npos);
+    ::kill(s.pid, SIGTERM);
+    EXPECT_EQ(waitExit(s.pid), 0);
+    ::close(s.out);
+
+    Spawned r = spawn({kServerBinary, "--report", "--events", db});
+    EXPECT_EQ(readLine(r.out), "2025-12-25\tScreen_Oven\t2");
+    EXPECT_EQ(waitExit(r.pid), 0);
+    ::close(r.out);
+    Spawned missing = spawn({kServerBinary, "--report", "--events", (dir / "absent.db").string()});
+    EXPECT_EQ(waitExit(missing.pid), 1);
+    ::close(missing.out);
+    EXPECT_FALSE(fs::exists(dir / "absent.db"));
+    fs::remove_all(dir);
+}
+
 TEST(KivServer, RefusesBadArguments) {
     for (const auto& args : std::vector<std::vector<std::string>>{
              {kServerBinary},
@@ -311,6 +345,7 @@ TEST(KivServer, RefusesBadArguments) {
              {kServerBinary, "--data", kSourceData.string(), "--variant", "../x"},
              {kServerBinary, "--data"},
              {kServerBinary, "--verbose", "1"},
+             {kServerBinary, "--report"},
          }) {
         Spawned s = spawn(args);
         EXPECT_EQ(waitExit(s.pid), 2) << args.back();
