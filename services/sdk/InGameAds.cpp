@@ -119,18 +119,20 @@ bool InGameAds::showCard(AdCardKind kind, AdCardListener listener) {
     AdCardDef def{.kind = kind,
                   .closeDelay = settings_.closeDelay,
                   .length = settings_.rewardedLength,
-                  .skipDelay = settings_.skipDelay,
                   .uiWidth = ui.width(),
                   .uiHeight = ui.height(),
                   .dim = dim_};
+    const HouseAd* ad = settings_.houseAds.empty()
+                            ? nullptr
+                            : &settings_.houseAds[static_cast<std::size_t>(cardsShown_) % settings_.houseAds.size()];
     if (kind == AdCardKind::Interstitial) {
-        if (!settings_.houseAds.empty()) {
-            const auto& ad = settings_.houseAds[static_cast<std::size_t>(cardsShown_) % settings_.houseAds.size()];
-            def.picture = ad.picture;
-            def.packageId = ad.packageId;
+        if (ad) {
+            def.picture = ad->picture;
+            def.packageId = ad->packageId;
         }
     } else {
         def.picture = "services/rewarded_card";
+        if (ad) def.screenPicture = ad->picture;
     }
     card_ = &buildAdCard(engine_.scene(), def);
     cardKind_ = kind;

@@ -8,15 +8,17 @@
 // a generator seeded with `seed`, so two runs with the same settings and the same requests fill
 // the same ads.
 //
-// Cards (one at a time, InGameAdCard.h): an interstitial house-ad card for another of the
-// publisher's games, with a close control after `closeDelay` (at most 5 s) and an install
-// control that opens the game's store page; a rewarded video card whose progress bar runs
-// `rewardedLength` seconds and then reports the reward, with a skip control. While a card is
-// up:
+// Cards (one at a time, InGameAdCard.h), framed and marked as ads: an interstitial house-ad
+// card for another of the publisher's games, with an install control that opens the game's
+// store page (through the one URL-opening function, which asks a grown-up first); a rewarded
+// video card whose progress bar runs `rewardedLength` seconds and then reports the reward.
+// Both show their close control from the start, counting down in a ring, and it works after
+// `closeDelay` seconds (at most 5 s; on the rewarded card it skips, without the reward). While
+// a card is up:
 //   - it takes every touch: a full-screen blocker lies under its controls, and the engine's
 //     input is blanked for everything after the UI system (direct readers such as the eating
 //     canvas and the back key of the navigation see nothing); the back key works the card's
-//     close or skip control when that is showing;
+//     close control once it is active;
 //   - the game does not advance: once 0.02 s of game time has passed since the card went up
 //     (so the services' 0.01 s audio pause lands first) the time scale is set to 0, and when
 //     the card goes it is set back to what it was. Cards keep their own time unscaled.
@@ -48,9 +50,8 @@ struct InGameAdsSettings {
     double loadLatency = 1.0;   // seconds (unscaled) from a load to its answer, 0..60
     std::uint32_t seed = 1;     // fills are drawn from a generator seeded with it
     bool childDirected = true;  // the game is directed at children (shown in the log)
-    float closeDelay = 3.0f;    // seconds before an interstitial's close control shows, 0..5
+    float closeDelay = 3.0f;    // seconds before a card's close (or a video's skip) works, 0..5
     float rewardedLength = 8.0f;  // seconds of a rewarded video, 1..120
-    float skipDelay = 0.0f;       // seconds before a rewarded video's skip control shows
     std::vector<HouseAd> houseAds = {{"services/house_ad_bubble_bath", "com.kiv.bubblebath"},
                                      {"services/house_ad_pizza", "com.kiv.pizzamaker"}};
     std::string bannerPicture = "services/banner_strip";

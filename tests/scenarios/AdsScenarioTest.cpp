@@ -111,7 +111,7 @@ TEST(AdsScenario, FullFillShowsAnInterstitialOnTheSecondGamesFlavourScreen) {
     g.tap("Mint");
     EXPECT_EQ(g.shown("NextBtn"), nullptr);
     g.engine->runSeconds(1);
-    g.tap("Close");
+    g.tap("AdCloseBtn");
     g.engine->runFrames(2);
     EXPECT_FALSE(g.ads().cardShowing());
     EXPECT_EQ(g.engine->time().timeScale, 1.0f);

@@ -3,9 +3,14 @@
 // stopping the game, the banner strip, the log, and the audio after many cycles.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "AdAdaptersFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Picture.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/UiSystem.h"
+#include "services/KivConstants.h"
 #include "services/sdk/InGameAdCard.h"
 
 using services::sdk::InGameAds;
@@ -32,6 +37,11 @@ GameUnderTheCard& gameUnderTheCard(engine::Scene& scene) {
     o.addComponent<ui::Picture>("menu/play").size = {600, 600};
     o.addComponent<ui::Button>();
     return o.addComponent<GameUnderTheCard>();
+}
+
+void eachInTree(engine::SceneObject& o, const std::function<void(engine::SceneObject&)>& visit) {
+    visit(o);
+    for (const auto& child : o.children()) eachInTree(*child, visit);
 }
 
 engine::Vec2 pixelOf(const engine::SceneObject& o) {
@@ -117,13 +127,13 @@ TEST_F(InGame, InterstitialCardTakesEveryTouchStopsTheGameAndClosesBackIntoIt) {
     int completed = 0;
     a.kiv->ShowInterstitialAd(false, [&] { ++completed; });
     ASSERT_TRUE(ads().cardShowing());
+    EXPECT_EQ(ads().card()->name, "AdCard");
     ASSERT_TRUE(part("CardHolder/Card"));
     EXPECT_EQ(part("CardHolder/Card")->getComponent<ui::Picture>()->pictureName, "services/house_ad_bubble_bath");
     a.s.engine.runFrames(3);
     EXPECT_TRUE(a.audioPaused());
     EXPECT_TRUE(ads().gameFrozen());
     EXPECT_EQ(a.s.engine.time().timeScale, 0.0f);
-    EXPECT_FALSE(part("CardHolder/Close")->activeSelf());
 
     // Taps and the back key go to the card, not to the game under it.
     const int updatesBefore = game.updatesWithTime;
@@ -134,13 +144,9 @@ TEST_F(InGame, InterstitialCardTakesEveryTouchStopsTheGameAndClosesBackIntoIt) {
     EXPECT_EQ(game.mouseDowns, 0);
     EXPECT_EQ(game.backKeys, 0);
     EXPECT_EQ(game.updatesWithTime, updatesBefore);
-    EXPECT_TRUE(ads().cardShowing());  // the back key does nothing before the close control shows
 
-    // The close control shows after the delay (unscaled time) and closes the card.
     a.s.engine.runSeconds(3);
-    ASSERT_TRUE(part("CardHolder/Close")->activeSelf());
-    EXPECT_EQ(completed, 0);
-    a.s.platform->tap(pixelOf(*part("CardHolder/Close")));
+    a.s.platform->tap(pixelOf(*part("CardHolder/AdCloseBtn")));
     a.s.engine.runFrames(3);
     EXPECT_FALSE(ads().cardShowing());
     EXPECT_EQ(completed, 1);
@@ -155,23 +161,140 @@ TEST_F(InGame, InterstitialCardTakesEveryTouchStopsTheGameAndClosesBackIntoIt) {
     EXPECT_GT(game.updatesWithTime, updatesBefore);
 }
 
-TEST_F(InGame, InstallOpensThePromotedGamesStorePageAndBackClosesOnceTheCloseShows) {
+// The close control is there from the first frame, counting down in its ring; until the delay
+// has passed neither a tap on it nor the back key closes the card, then both do. The rewarded
+// card's skip works the same way.
+TEST_F(InGame, CloseCountsDownInItsRingThenTheTapAndTheBackKeyWork) {
     startAndLoad();
-    a.kiv->ShowInterstitialAd(false);
-    a.s.engine.runFrames(2);
-    a.s.platform->tap(pixelOf(*part("CardHolder/Install")));
+    for (AdCardKind kind : {AdCardKind::Interstitial, AdCardKind::Rewarded}) {
+        for (bool byBackKey : {false, true}) {
+            SCOPED_TRACE(std::string(kind == AdCardKind::Interstitial ? "interstitial" : "rewarded") +
+                         (byBackKey ? ", back key" : ", tap"));
+            int completed = 0, rewards = 0;
+            if (kind == AdCardKind::Interstitial) {
+                a.kiv->ShowInterstitialAd(false, [&] { ++completed; });
+            } else {
+                a.kiv->ShowVideoAd([&] { ++rewards; }, {});
+            }
+            ASSERT_TRUE(ads().cardShowing());
+            a.s.engine.runFrames(1);
+            auto* close = part("CardHolder/AdCloseBtn");
+            auto* ring = part("CardHolder/CountdownRing");
+            ASSERT_TRUE(close && ring);
+            EXPECT_TRUE(close->activeInHierarchy());
+            EXPECT_TRUE(ring->activeInHierarchy());
+            EXPECT_FALSE(close->getComponent<ui::Button>()->isEnabled);
+
+            a.s.engine.runSeconds(1.5);  // half of the 3 s
+            EXPECT_NEAR(ring->getComponent<services::sdk::AdCountdownRing>()->remaining(), 0.5f, 0.03f);
+            if (byBackKey) a.s.platform->pressKey(engine::Key::Back);
+            else a.s.platform->tap(pixelOf(*close));
+            a.s.engine.runFrames(3);
+            EXPECT_TRUE(ads().cardShowing()) << "closed before the countdown ended";
+
+            a.s.engine.runSeconds(1.5);
+            EXPECT_FALSE(ring->activeInHierarchy());
+            EXPECT_TRUE(close->getComponent<ui::Button>()->isEnabled);
+            if (byBackKey) a.s.platform->pressKey(engine::Key::Back);
+            else a.s.platform->tap(pixelOf(*close));
+            a.s.engine.runFrames(3);
+            EXPECT_FALSE(ads().cardShowing());
+            EXPECT_EQ(completed, kind == AdCardKind::Interstitial ? 1 : 0);
+            EXPECT_EQ(rewards, 0);
+            a.s.engine.runSeconds(1);  // the next ads load
+        }
+    }
+}
+
+// A close tapped twice, or skipping in the frame the video ends, ends the card once.
+TEST_F(InGame, ACardEndsOnceHoweverManyWaysEndItInOneFrame) {
+    startAndLoad();
+    int completed = 0;
+    a.kiv->ShowInterstitialAd(false, [&] { ++completed; });
+    a.s.engine.runSeconds(3.1);
+    auto* card = ads().card()->getComponent<services::sdk::InGameAdCard>();
+    card->CloseClicked();
+    card->CloseClicked();
+    card->BackPressed();
     a.s.engine.runFrames(3);
-    EXPECT_EQ(a.s.platform->openedURLs(), (std::vector<std::string>{"market://details?id=com.kiv.bubblebath"}));
-    EXPECT_TRUE(ads().cardShowing());
-    a.s.engine.runSeconds(3);
-    a.s.platform->pressKey(engine::Key::Back);
-    a.s.engine.runFrames(2);
+    EXPECT_EQ(completed, 1);
+    EXPECT_EQ(a.events(services::KivConstants::IRONSOURCE).back(), "Interstitial/Completed");
+
+    a.s.engine.runSeconds(1);
+    int rewards = 0;
+    a.kiv->ShowVideoAd([&] { ++rewards; }, {});
+    a.s.engine.runSeconds(4 - 1.0 / 60);  // the video's last frame is next
+    auto* video = ads().card()->getComponent<services::sdk::InGameAdCard>();
+    video->SkipClicked();  // in the same frame as its end, before it
+    a.s.engine.runFrames(3);
     EXPECT_FALSE(ads().cardShowing());
-    // The next card promotes the other game.
+    EXPECT_EQ(rewards, 0);
+    EXPECT_FALSE(a.audioPaused());
+}
+
+// Every element of the cards that takes a touch does something: the install control opens
+// the promoted game's store page, the close closes; nothing else is a control but the blocker
+// that keeps touches from the game. The mark and the frame are on both cards.
+TEST_F(InGame, EveryControlOfTheCardsDoesWhatItShowsAndBothAreMarkedAsAds) {
+    startAndLoad();
+    auto& ui = a.s.engine.get<ui::UiSystem>();
+    for (AdCardKind kind : {AdCardKind::Interstitial, AdCardKind::Rewarded}) {
+        SCOPED_TRACE(kind == AdCardKind::Interstitial ? "interstitial" : "rewarded");
+        if (kind == AdCardKind::Interstitial) {
+            a.kiv->ShowInterstitialAd(false);
+        } else {
+            a.kiv->ShowVideoAd({}, {});
+        }
+        a.s.engine.runSeconds(3.1);
+        std::vector<std::string> controls;
+        eachInTree(*ads().card(), [&](engine::SceneObject& o) {
+            if (ui.takesTouches(o)) controls.push_back(o.name);
+        });
+        const std::vector<std::string> expected =
+            kind == AdCardKind::Interstitial ? std::vector<std::string>{"Blocker", "AdInstallBtn", "AdCloseBtn"}
+                                             : std::vector<std::string>{"Blocker", "AdCloseBtn"};
+        EXPECT_EQ(controls, expected);
+        EXPECT_TRUE(part("CardHolder/AdMark")->activeInHierarchy());
+        EXPECT_EQ(part("CardHolder/AdMark/Text")->getComponent<ui::Label>()->text, "Ad");
+        EXPECT_TRUE(part("CardHolder/AdFrame")->activeInHierarchy());
+        EXPECT_EQ(ui.hitTest(ui.screenCentreOf(*part("CardHolder/AdMark")))->name, "Blocker");  // the mark is no control
+
+        if (kind == AdCardKind::Interstitial) {
+            a.s.platform->tap(pixelOf(*part("CardHolder/AdInstallBtn")));
+            a.s.engine.runFrames(3);
+            EXPECT_EQ(a.s.platform->openedURLs(), (std::vector<std::string>{"market://details?id=com.kiv.bubblebath"}));
+            EXPECT_TRUE(ads().cardShowing());
+        }
+        if (kind == AdCardKind::Rewarded) {
+            // Its "video" is the next of the publisher's games, moving; no play symbol on it.
+            ASSERT_TRUE(part("CardHolder/Screen"));
+            EXPECT_EQ(part("CardHolder/Screen")->getComponent<ui::Picture>()->pictureName, "services/house_ad_pizza");
+        }
+        a.s.platform->tap(pixelOf(*part("CardHolder/AdCloseBtn")));
+        a.s.engine.runFrames(3);
+        EXPECT_FALSE(ads().cardShowing());
+        a.s.engine.runSeconds(1);
+    }
+}
+
+// A card whose art is missing is still a framed, marked ad with a close that works.
+TEST(InGameAdCardArt, MissingArtStillShowsTheFrameTheMarkAndAWorkingClose) {
+    adtest::AdServices a{{.fakes = false,
+                          .inGame = {.fillRate = 1, .loadLatency = 0.5, .closeDelay = 2,
+                                     .houseAds = {{"services/no_such_card", "com.kiv.bubblebath"}}}}};
+    a.start();
     a.s.engine.runSeconds(1);
     a.kiv->ShowInterstitialAd(false);
-    ASSERT_TRUE(ads().cardShowing());
-    EXPECT_EQ(part("CardHolder/Card")->getComponent<ui::Picture>()->pictureName, "services/house_ad_pizza");
+    auto& ads = a.s.engine.get<InGameAds>();
+    ASSERT_TRUE(ads.cardShowing());
+    a.s.engine.runSeconds(2.1);
+    auto* card = ads.card();
+    for (const char* part : {"CardHolder/AdFrame", "CardHolder/AdMark", "CardHolder/AdCloseBtn"})
+        EXPECT_TRUE(card->find(part) && card->find(part)->activeInHierarchy()) << part;
+    a.s.platform->tap(pixelOf(*card->find("CardHolder/AdCloseBtn")));
+    a.s.engine.runFrames(3);
+    EXPECT_FALSE(ads.cardShowing());
+    EXPECT_FALSE(a.audioPaused());
 }
 
 TEST_F(InGame, RewardedCardReportsItsRewardAtTheEndAndASkipGrantsNothing) {
@@ -197,7 +320,8 @@ TEST_F(InGame, RewardedCardReportsItsRewardAtTheEndAndASkipGrantsNothing) {
     a.kiv->ShowVideoAd([&] { ++rewards; }, [&] { ++unavailable; });
     a.s.engine.runFrames(3);
     ASSERT_TRUE(a.audioPaused());
-    a.s.platform->tap(pixelOf(*part("CardHolder/Skip")));
+    a.s.engine.runSeconds(3);
+    a.s.platform->tap(pixelOf(*part("CardHolder/AdCloseBtn")));
     a.s.engine.runFrames(3);
     EXPECT_FALSE(ads().cardShowing());
     EXPECT_EQ(rewards, 1);
@@ -230,7 +354,7 @@ TEST_F(InGame, VendorInterstitialCompletesWhileItsCardIsStillUp) {
     a.kiv->ShowInterstitialAd(false, [&] { cardUpAtCompletion = ads().cardShowing(); });
     EXPECT_TRUE(cardUpAtCompletion);
     a.s.engine.runSeconds(3.1);
-    a.s.platform->tap(pixelOf(*part("CardHolder/Close")));
+    a.s.platform->tap(pixelOf(*part("CardHolder/AdCloseBtn")));
     a.s.engine.runFrames(3);
     EXPECT_FALSE(ads().cardShowing());
     EXPECT_FALSE(a.audioPaused());
@@ -294,7 +418,10 @@ TEST(InGameAdAudio, PausedUnderEveryFullScreenAdAndBackHoweverItEnds) {
                 ads.card()->getComponent<services::sdk::InGameAdCard>()->CloseClicked();
                 break;
             case End::WatchedToTheEnd: a.s.engine.runSeconds(4); break;
-            case End::Skipped: ads.card()->getComponent<services::sdk::InGameAdCard>()->SkipClicked(); break;
+            case End::Skipped:
+                a.s.engine.runSeconds(2.1);
+                ads.card()->getComponent<services::sdk::InGameAdCard>()->SkipClicked();
+                break;
             case End::FailedToShow: ads.endCard(services::sdk::AdCardEnd::Closed); break;
             case End::CardDestroyed: a.s.engine.scene().destroy(*ads.card()); break;
             case End::AdapterDestroyed:
@@ -360,7 +487,7 @@ TEST_F(InGame, HundredInterstitialAndRewardedCyclesLeaveTheAudioAndSceneAsBefore
     for (int cycle = 0; cycle < 100; ++cycle) {
         a.kiv->ShowInterstitialAd(false, [&] { ++completed; });
         a.s.engine.runSeconds(3.1);
-        a.s.platform->tap(pixelOf(*part("CardHolder/Close")));
+        a.s.platform->tap(pixelOf(*part("CardHolder/AdCloseBtn")));
         a.s.engine.runFrames(3);
         a.kiv->ShowVideoAd([&] { ++rewards; }, {});
         a.s.engine.runSeconds(4.2);
