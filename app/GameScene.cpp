@@ -61,7 +61,8 @@ void buildNavigation(engine::Scene& scene) {
     auto& templates = scene.createObject("ScreenTemplates");
     std::vector<engine::Ref<game::BasePanel>> panels;
     for (auto state : {game::GameState::MainMenu, game::GameState::Mixing, game::GameState::Flavors,
-                       game::GameState::Pouring, game::GameState::Oven, game::GameState::Decoration}) {
+                       game::GameState::Pouring, game::GameState::Oven, game::GameState::Decoration,
+                       game::GameState::Gallery}) {
         ScreenBuilder builder = screenBuilderFor(state);
         SceneObject& panel = builder ? builder(scene, templates) : buildPlaceholderScreen(scene, templates, state);
         panels.emplace_back(panel.getComponent<game::BasePanel>());

@@ -53,6 +53,10 @@ SceneObject& buildMainMenuScreen(engine::Scene& scene, SceneObject& templates) {
     auto& rate = parts::picture(scene, panel, "RateusBtn", "menu/rate_us", {140, 140}, {390, -200, 0}, 20);
     rate.addComponent<ui::Button>().bind(mainMenu, "RateusBtnClicked");
     parts::keepToEdge(rate, {1, -1});
+    // The gallery of saved cupcakes, between More games and Play.
+    auto& gallery = parts::picture(scene, panel, "GalleryBtn", "menu/gallery", {120, 120}, {-232, -240, 0}, 20);
+    gallery.addComponent<ui::Button>().bind(mainMenu, "GalleryBtnClicked");
+    parts::keepToEdge(gallery, {-1, -1});
 
     buildButtonMenu(scene, panel);
     return panel;

@@ -7,7 +7,7 @@ namespace app {
 
 // Makes the main menu's panel template ("MainMenuPanel", with game::MainMenu) under
 // `templates` and returns it. Objects: "Background", "Title", "PlayBtn", "MorefunBtn",
-// "RateusBtn", "Sparkle1".."Sparkle3", and the button menu (see ButtonMenuBuilder.h).
+// "RateusBtn", "GalleryBtn", "Sparkle1".."Sparkle3", and the button menu (see ButtonMenuBuilder.h).
 engine::SceneObject& buildMainMenuScreen(engine::Scene& scene, engine::SceneObject& templates);
 
 }  // namespace app

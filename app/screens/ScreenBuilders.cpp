@@ -3,6 +3,7 @@
 #include "app/screens/MainMenuScreen.h"
 #include "app/screens/BakingScreens.h"
 #include "app/screens/DecorationScreen.h"
+#include "app/screens/GalleryScreen.h"
 #include "game/shell/BasePanel.h"
 
 namespace app {
@@ -16,6 +17,7 @@ ScreenBuilder screenBuilderFor(game::GameState state) {
         case game::GameState::Oven: return &buildOvenScreen;
         case game::GameState::MainMenu: return &buildMainMenuScreen;
         case game::GameState::Decoration: return &buildDecorationScreen;
+        case game::GameState::Gallery: return &buildGalleryScreen;
         default: return nullptr;
     }
 }

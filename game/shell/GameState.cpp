@@ -6,13 +6,14 @@
 namespace game {
 
 namespace {
-constexpr std::array<std::pair<GameState, std::string_view>, 6> kNames{{
+constexpr std::array<std::pair<GameState, std::string_view>, 7> kNames{{
     {GameState::MainMenu, "MainMenu"},
     {GameState::Decoration, "Decoration"},
     {GameState::Flavors, "Flavors"},
     {GameState::Mixing, "Mixing"},
     {GameState::Oven, "Oven"},
     {GameState::Pouring, "Pouring"},
+    {GameState::Gallery, "Gallery"},
 }};
 }
 

@@ -6,7 +6,8 @@
 
 namespace game {
 
-enum class GameState : std::int32_t { MainMenu = 0, Decoration = 1, Flavors = 2, Mixing = 3, Oven = 4, Pouring = 5 };
+enum class GameState : std::int32_t { MainMenu = 0, Decoration = 1, Flavors = 2, Mixing = 3, Oven = 4, Pouring = 5,
+                                      Gallery = 6 };
 
 // The enumerator's name ("MainMenu"), as log lines and scripts write it.
 std::string_view toString(GameState state);

@@ -18,6 +18,7 @@ void MainMenu::describe(engine::Operations<MainMenu>& ops) {
     ops.add("PlayBtnClicked", &MainMenu::PlayBtnClicked);
     ops.add("MorefunBtnClicked", &MainMenu::MorefunBtnClicked);
     ops.add("RateusBtnClicked", &MainMenu::RateusBtnClicked);
+    ops.add("GalleryBtnClicked", &MainMenu::GalleryBtnClicked);
 }
 
 void MainMenu::start() {
@@ -40,6 +41,12 @@ void MainMenu::MorefunBtnClicked() {
 void MainMenu::RateusBtnClicked() {
     playClick();
     engine().openURL(kRateUsURL);
+}
+
+void MainMenu::GalleryBtnClicked() {
+    playClick();
+    if (GameNavigationController* nav = GameNavigationController::Instance()) nav->PushPanel(GameState::Gallery);
+    else engine().log().error("MainMenu: no navigation controller; the gallery stays shut");
 }
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #pragma once
 // The main menu, the first screen: Play starts a new cupcake at the mixing screen, More games
-// opens the store's search for the publisher's games, Rate us the game's own store page. Each
+// opens the store's search for the publisher's games, Rate us the game's own store page, the
+// gallery button the saved cupcakes. Each
 // time it starts it reports its screen view and hides the cross-promotion.
 #include "engine/core/Component.h"
 #include "game/shell/BasePanel.h"
@@ -19,6 +20,7 @@ public:
     void PlayBtnClicked();
     void MorefunBtnClicked();
     void RateusBtnClicked();
+    void GalleryBtnClicked();
 
     void start() override;
 };

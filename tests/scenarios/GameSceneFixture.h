@@ -26,9 +26,10 @@ struct HeadlessGame {
     engine::HeadlessPlatform* platform = nullptr;
     engine::HeadlessAudio* audio = nullptr;  // set by recordAudio()
 
-    void startEngine(int width = 1024, int height = 768) {
+    void startEngine(int width = 1024, int height = 768, const std::filesystem::path& dataDir = {}) {
         engine::EngineSettings settings;
         settings.assetsDir = std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets";
+        settings.dataDir = dataDir;
         engine = std::make_unique<engine::Engine>(settings);
         auto p = std::make_unique<engine::HeadlessPlatform>(width, height);
         platform = p.get();
@@ -44,15 +45,25 @@ struct HeadlessGame {
 };
 
 // A headless game played by name: objects are found among those shown and touched at their
-// centre on a 1024 x 768 window.
+// centre on a 1024 x 768 window. A name may be a path "A/B": B shown below a shown A.
 struct SceneDriver : HeadlessGame {
     engine::SceneObject* shown(const std::string& name) {
+        const auto slash = name.find('/');
+        const std::string first = name.substr(0, slash);
         engine::SceneObject* found = nullptr;
         engine->scene().forEachObject([&](engine::SceneObject& o) {
-            if (o.name == name && o.activeInHierarchy()) found = &o;
+            if (o.name == first && o.activeInHierarchy()) {
+                if (slash == std::string::npos) found = &o;
+                else if (engine::SceneObject* d = below(o, name.substr(slash + 1)); d && d->activeInHierarchy())
+                    found = d;
+            }
             return found == nullptr;
         });
         return found;
+    }
+    // "B" anywhere below `o`, or the path "B/C" from it.
+    static engine::SceneObject* below(engine::SceneObject& o, const std::string& rest) {
+        return rest.find('/') == std::string::npos ? o.findDescendant(rest) : o.find(rest);
     }
     engine::SceneObject& need(const std::string& name) {
         engine::SceneObject* o = shown(name);
