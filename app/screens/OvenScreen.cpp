@@ -6,9 +6,13 @@
 #include "app/screens/ButtonMenuBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Collider.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenScale.h"
+#include "engine/ui/UntouchableLook.h"
 #include "game/steps/Oven.h"
+#include "game/steps/OvenClock.h"
 
 namespace app {
 
@@ -29,17 +33,18 @@ constexpr Vec3 kButtonSpot{330, 40, 0};
 constexpr Vec3 inOven(float x, float y) { return {x - 280, 270 - y, 0}; }
 
 namespace depth {
-constexpr int inside = 5, tray = 6, bakedTray = 7, body = 8, glow = 9, window = 10, button = 30;
+constexpr int inside = 5, tray = 6, bakedTray = 7, body = 8, glow = 9, window = 10, clock = 11, button = 30, pointer = 31;
 }
 
-// A round power button that takes touches only once the oven lets it (its collider starts off)
-// and pulses while it waits for a press.
+// A round power button that takes touches only once the oven lets it (its collider starts off),
+// looks switched off until then and pulses while it waits for a press.
 SceneObject& powerButton(engine::Scene& scene, SceneObject& panelObject, game::Oven& panel, const char* name,
                          const char* picture, const char* handler) {
     auto& o = parts::picture(scene, panelObject, name, picture, {150, 150}, kButtonSpot, depth::button);
     auto& hit = o.addComponent<ui::CircleCollider>(88.0f);
     hit.isTrigger = false;
     hit.setEnabled(false);
+    o.addComponent<ui::UntouchableLook>();
     o.addComponent<ui::Button>().bind(panel, handler);
     o.addComponent<ui::TweenScale>(
         TweenDef{.duration = 0.5f, .ease = Ease::InOutSine, .style = TweenStyle::PingPong, .enabled = false},
@@ -86,6 +91,26 @@ SceneObject& buildOvenScreen(engine::Scene& scene, SceneObject& templates) {
     panel.window = &window;
     panel.tray = &tray;
     panel.bakedTray = &baked;
+    // The clock in the oven's display counts the baking down.
+    auto& clock = scene.createObject("Clock", &oven);
+    clock.transform.localPosition = inOven(280, 84);
+    auto& digits = clock.addComponent<ui::Label>("0:00", 34);
+    digits.size = {96, 44};
+    digits.bold = true;
+    digits.color = {0.42f, 0.8f, 0.47f, 1};
+    digits.depth = depth::clock;
+    clock.addComponent<game::OvenClock>();
+    panel.clock = &clock;
+
+    // The pointer that shows Off once it can be pressed, bobbing over it (its child, so it
+    // goes wherever Off is placed).
+    const Vec3 over{0, 125, 0};
+    auto& pointer = parts::picture(scene, off, "OffPointer", "decoration/pointer", {72, 85}, over, depth::pointer);
+    pointer.addComponent<ui::TweenPosition>(
+        TweenDef{.duration = 0.45f, .ease = Ease::InOutSine, .style = TweenStyle::PingPong}, over, over + Vec3{0, -20, 0});
+    pointer.setActive(false);
+    panel.offPointer = &pointer;
+
     panel.nextBtn = &parts::nextButton(scene, panelObject, panel, parts::kNextButtonPlace);
     panel.particles = &parts::celebration(scene, panelObject, kOven + Vec3{0, 60, 0});
     buildButtonMenu(scene, panelObject);

@@ -39,7 +39,10 @@ void Oven::start() {
 
 void Oven::EnableOnBtn() { setPressable(onBtn.get(), true); }
 
-void Oven::TurnOffOven() { setPressable(offBtn.get(), true); }
+void Oven::TurnOffOven() {
+    setPressable(offBtn.get(), true);
+    setShown(offPointer, true);
+}
 
 void Oven::OnBtnClicked() {
     steps::playClick();
@@ -47,6 +50,7 @@ void Oven::OnBtnClicked() {
     setShown(onBtn, false);
     setShown(offBtn, true);
     setShown(bakedTray, true);
+    if (auto* c = clock.get()) c->sendMessage("StartCounting", engine::Arg{kBakeSeconds});
     invoke("TurnOffOven", kBakeSeconds);
 }
 
@@ -56,6 +60,7 @@ void Oven::OffBtnClicked() {
         setPressable(off, false);
         off->transform.localScale = engine::Vec3::one();
     }
+    setShown(offPointer, false);
     if (auto* grow = first<ui::TweenScale>(window.get())) {
         grow->delay = 0;
         grow->PlayReverse();

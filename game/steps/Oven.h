@@ -1,7 +1,8 @@
 #pragma once
 // The oven screen: 4 s after it starts the On button takes touches (and pulses); On bakes
-// (oven sound, baked tray) and 5 s later the Off button takes touches; Off stops its pulse at
-// normal size, plays the window animation back at once and brings out Next.
+// (oven sound, baked tray, the clock counting the baking down) and 5 s later the Off button
+// takes touches, with a pointer showing it; Off stops its pulse at normal size, hides the
+// pointer, plays the window animation back at once and brings out Next.
 #include "engine/core/Ref.h"
 #include "game/shell/BasePanel.h"
 
@@ -19,6 +20,8 @@ public:
     engine::Ref<engine::SceneObject> tray;    // the unbaked tray; left as it is
     engine::Ref<engine::SceneObject> bakedTray;
     engine::Ref<engine::SceneObject> particles;
+    engine::Ref<engine::SceneObject> clock;       // told "StartCounting" the baking time when On is pressed
+    engine::Ref<engine::SceneObject> offPointer;  // shown while Off waits for its press
 
     static constexpr float kOnDelay = 4.0f;
     static constexpr float kBakeSeconds = 5.0f;

@@ -1,8 +1,12 @@
 #include "StepsFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Collider.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Picture.h"
 #include "engine/ui/TweenScale.h"
+#include "engine/ui/UntouchableLook.h"
 #include "game/steps/Oven.h"
+#include "game/steps/OvenClock.h"
 
 using namespace steps_test;
 using game::Oven;
@@ -20,6 +24,7 @@ struct OvenFixture : StepsFixture {
         auto& hit = b.addComponent<ui::CircleCollider>(88.0f);
         hit.isTrigger = false;
         hit.setEnabled(false);
+        b.addComponent<ui::UntouchableLook>();
         b.addComponent<ui::Button>().bind(*panel, handler);
         b.addComponent<ui::TweenScale>(
             TweenDef{.duration = 0.5f, .style = ui::TweenStyle::PingPong, .enabled = false}, Vec3::one(),
@@ -42,12 +47,24 @@ struct OvenFixture : StepsFixture {
             panel->bakedTray = &s.createObject("BakedTray", &p);
             panel->nextBtn = &s.createObject("NextBtn", &p);
             panel->particles = &s.createObject("Particles", &p);
-            for (auto* o : {panel->bakedTray.get(), panel->nextBtn.get(), panel->particles.get()}) o->setActive(false);
+            auto& clock = s.createObject("Clock", &p);
+            clock.addComponent<ui::Label>();
+            clock.addComponent<game::OvenClock>();
+            panel->clock = &clock;
+            panel->offPointer = &s.createObject("OffPointer", off);
+            for (auto* o : {panel->bakedTray.get(), panel->nextBtn.get(), panel->particles.get(), panel->offPointer.get()})
+                o->setActive(false);
         });
         started = now() - engine.time().deltaTime;  // the panel started in the first frame
     }
 
     bool pressable(SceneObject& b) { return engine.get<ui::UiSystem>().takesTouches(b); }
+    // Drawn as switched off: greyed and a little see-through.
+    bool looksOff(SceneObject& b) {
+        const auto* p = b.getComponent<ui::Picture>();
+        return p->alpha < 1.0f && p->tint.r < 0.9f;
+    }
+    std::string clockReads() { return panel->clock->getComponent<ui::Label>()->text; }
     ui::TweenScale& pulse(SceneObject& b) { return *b.getComponent<ui::TweenScale>(); }
 };
 
@@ -107,4 +124,48 @@ TEST_F(OvenFixture, OffStopsItsPulseAtScaleOneAndTheWindowPlaysBackAtOnce) {
     EXPECT_EQ(off->transform.localScale, Vec3::one());
     EXPECT_LT(window->transform.localScale.y, 0.99f);
     EXPECT_FALSE(window->getComponent<ui::TweenScale>()->isForward());
+}
+
+// What the child sees at each state: On greyed until it takes touches, then in colour and
+// pulsing; the clock counting the baking; Off greyed until pressable, then pointed at, and
+// greyed again once pressed.
+TEST_F(OvenFixture, TheButtonsLookOffUntilPressableTheClockCountsAndThePointerShowsOff) {
+    engine.runFrames(1);
+    EXPECT_TRUE(looksOff(*on));
+    EXPECT_EQ(clockReads(), "0:00");
+    runUntil(started + 4.02);
+    EXPECT_FALSE(looksOff(*on));
+    EXPECT_TRUE(pulse(*on).enabled());
+
+    tap(*on);
+    const double pressedOn = now() - 1.0 / 60;
+    engine.runFrames(1);
+    EXPECT_TRUE(looksOff(*off));
+    EXPECT_FALSE(panel->offPointer->activeSelf());
+    EXPECT_EQ(clockReads(), "0:05");
+    const struct {
+        double at;
+        const char* reads;
+    } readings[] = {{0.5, "0:05"}, {1.5, "0:04"}, {2.5, "0:03"}, {3.5, "0:02"}, {4.5, "0:01"}, {5.1, "0:00"}};
+    for (const auto& r : readings) {
+        SCOPED_TRACE(r.at);
+        runUntil(pressedOn + r.at);
+        EXPECT_EQ(clockReads(), r.reads);
+        EXPECT_EQ(panel->offPointer->activeSelf(), r.at > 5.0);
+    }
+    EXPECT_FALSE(looksOff(*off));
+
+    tap(*off);
+    engine.runFrames(1);
+    EXPECT_TRUE(looksOff(*off));  // switched off: no longer the red of a live button
+    EXPECT_FALSE(panel->offPointer->activeSelf());
+    EXPECT_EQ(clockReads(), "0:00");
+}
+
+TEST(OvenClockReading, WholeSecondsRoundedUp) {
+    const struct {
+        float seconds;
+        const char* reads;
+    } cases[] = {{0, "0:00"}, {-1, "0:00"}, {0.01f, "0:01"}, {1, "0:01"}, {4.2f, "0:05"}, {59.5f, "1:00"}, {75, "1:15"}};
+    for (const auto& c : cases) EXPECT_EQ(game::OvenClock::reading(c.seconds), c.reads) << c.seconds;
 }
