@@ -26,6 +26,7 @@
 #include "game/decoration/MyScrollViewVerticle.h"
 #include "game/eating/CanvasSurface.h"
 #include "game/eating/EatingPaint.h"
+#include "game/shell/FlavoredPicture.h"
 
 namespace app {
 
@@ -135,6 +136,7 @@ SceneObject& cupcakeRow(engine::Scene& scene, SceneObject& panelObject, game::De
     for (int i = 0; i < 3; ++i) {
         auto& cupcake = picture(scene, row, std::to_string(i), "decoration/cupcake_" + std::to_string(i + 1),
                                 {220, 260}, {(static_cast<float>(i) - 1) * kCupcakeSpacing, 0, 0}, depth::cupcake);
+        cupcake.addComponent<game::FlavoredPicture>();  // the cake in the chosen flavour's colour
         auto& hit = cupcake.addComponent<ui::BoxCollider>(Vec2{200, 250});
         hit.isTrigger = false;
         cupcake.addComponent<ui::Button>().bind(panel, "CupcakeItemClicked");

@@ -11,6 +11,7 @@
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UntouchableLook.h"
+#include "game/shell/FlavoredPicture.h"
 #include "game/steps/Oven.h"
 #include "game/steps/OvenClock.h"
 
@@ -63,12 +64,14 @@ SceneObject& buildOvenScreen(engine::Scene& scene, SceneObject& templates) {
     oven.transform.localScale = {kOvenScale, kOvenScale, 1};
     parts::picture(scene, oven, "Inside", "oven/oven_inside", {560, 540}, {}, depth::inside);
     auto& tray = parts::picture(scene, oven, "Tray", "oven/tray", {340, 140}, inOven(280, 318), depth::tray);
+    tray.addComponent<game::FlavoredPicture>();  // the cups of batter in the flavour's colour
 
     // The baked cupcakes rise while the oven is on; the glow in the window fades in, and dies
     // down when they are done (about when Off can be pressed).
     auto& baked =
         parts::picture(scene, oven, "BakedTray", "oven/tray_baked", {340, 140}, inOven(280, 318), depth::bakedTray);
     baked.getComponent<ui::Picture>()->alpha = 0;
+    baked.addComponent<game::FlavoredPicture>();
     baked.addComponent<ui::TweenAlpha>(TweenDef{.duration = 4.0f, .ease = Ease::InOutSine}, 0.0f, 1.0f);
     auto& glow = parts::picture(scene, baked, "Glow", "oven/window_glow", {340, 200},
                                 inOven(280, 290) - inOven(280, 318), depth::glow);

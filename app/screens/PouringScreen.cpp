@@ -15,6 +15,7 @@
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenRotation.h"
 #include "engine/ui/TweenScale.h"
+#include "game/shell/FlavoredPicture.h"
 #include "game/steps/Pouring.h"
 #include "game/steps/PouringController.h"
 
@@ -62,6 +63,7 @@ SceneObject& cup(engine::Scene& scene, SceneObject& panel, int k, SceneObject*& 
     auto& fill = parts::picture(scene, o, "Cup" + n + "Filled", "pouring/cup_" + n + "_filled", {140, 124}, {},
                                 depth::cupFilled);
     fill.getComponent<ui::Picture>()->alpha = 0;
+    fill.addComponent<game::FlavoredPicture>();
     fill.addComponent<ui::TweenScale>(TweenDef{.duration = 0.4f, .ease = Ease::OutBack, .enabled = false},
                                       Vec3{1, 0.85f, 1}, Vec3::one());
     filled = &fill;
@@ -84,8 +86,10 @@ SceneObject& pourEffect(engine::Scene& scene, SceneObject& panel) {
     def.emitDuration = 4.8f;
     def.destroyWhenDone = true;
     effect.addComponent<ui::ParticleEmitter>(def).depth = depth::drops;
+    effect.addComponent<game::FlavoredPicture>();
     auto& ribbon = parts::picture(scene, effect, "Stream", "pouring/batter_stream", {46, 150}, {}, depth::stream);
     ribbon.getComponent<ui::Picture>()->pivot = {0.5f, 1};
+    ribbon.addComponent<game::FlavoredPicture>();
     ribbon.transform.localRotation = -kTilt;  // hangs straight down
     ribbon.addComponent<ui::TweenScale>(TweenDef{.duration = 0.25f}, Vec3{1, 0, 1}, Vec3::one());
     ribbon.addComponent<ui::TweenAlpha>(TweenDef{.duration = 0.3f, .delay = 4.6f}, 1.0f, 0.0f);
@@ -133,6 +137,7 @@ SceneObject& buildPouringScreen(engine::Scene& scene, SceneObject& templates) {
                                          kTilt);
     auto& mixture = parts::picture(scene, bowl, "Mixture", "pouring/bowl_batter", {320, 220}, {}, depth::batter);
     mixture.addComponent<ui::TweenAlpha>(TweenDef{.duration = 4.5f, .enabled = false}, 1.0f, 0.0f);
+    mixture.addComponent<game::FlavoredPicture>();  // the flavour just chosen colours the batter
 
     auto& controller = bowl.addComponent<game::PouringController>();
     controller.startPosition = kBowlRest;

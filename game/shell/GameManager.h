@@ -1,6 +1,9 @@
 #pragma once
 // What lives longer than one screen: the decoration catalogue, the picture of the finished
-// cupcake for the eating screen, and the run's paused and sound-paused flags.
+// cupcake for the eating screen, the flavour chosen in this game, and the run's paused and
+// sound-paused flags.
+#include <string>
+
 #include "engine/media/Texture.h"
 #include "game/decoration/catalogue/ItemTable.h"
 #include "game/shell/Singleton.h"
@@ -15,6 +18,7 @@ public:
     ItemTable icingsList, coversList, adonsList, platesList, toppingsList;
     bool isPaused = false;
     bool isSoundPaused = false;  // the button menu's sound toggle; never stored
+    std::string chosenFlavor;    // the flavour button tapped in this game ("Blueberry"); empty: none yet
 
     void PauseGame();
     void UnPauseGame();

@@ -4,6 +4,7 @@
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenRotation.h"
 #include "engine/ui/TweenScale.h"
+#include "game/shell/GameManager.h"
 #include "game/shell/GameNavigationController.h"
 #include "game/shell/Services.h"
 #include "game/steps/StepHelpers.h"
@@ -29,6 +30,8 @@ void Flavors::FlavorItemClicked(engine::SceneObject& item) {
     steps::playClick();
     // Copied first: the button passed in may itself be one of the objects hidden below.
     const std::string name = item.name;
+    // Kept for the screens after this one: the batter, the cups and the cakes take its colour.
+    if (GameManager* manager = GameManager::Instance()) manager->chosenFlavor = name;
     for (auto& ref : flavors) {
         engine::SceneObject* picture = ref.get();
         if (!picture) continue;

@@ -1,7 +1,8 @@
 #pragma once
 // The flavour screen: tapping a flavour shows only its picture and label, each with its
 // appear animation (played again on every tap), and brings out the Next button. The choice is
-// not kept: no later screen reads it.
+// kept in the game manager for this game: the batter, the cups in the oven and the cakes of
+// the decoration screen take its colour (game::FlavoredPicture).
 #include <vector>
 
 #include "engine/core/Ref.h"

@@ -1,6 +1,7 @@
 #include "game/steps/Mixing.h"
 
 #include "engine/core/SceneObject.h"
+#include "game/shell/GameManager.h"
 #include "game/shell/GameNavigationController.h"
 #include "game/shell/Services.h"
 #include "game/steps/StepHelpers.h"
@@ -20,6 +21,8 @@ void Mixing::describe(engine::Operations<Mixing>& ops) {
 void Mixing::start() {
     services::logScreen("Screen_Mixing");
     services::hideCrossPromo();
+    // A new cake: no flavour until one is chosen again.
+    if (GameManager* manager = GameManager::Instance()) manager->chosenFlavor.clear();
 }
 
 void Mixing::ToolItemsDone(const std::string& itemName) {

@@ -6,6 +6,8 @@
 #include <string>
 
 #include "app/GameScene.h"
+#include "engine/ui/Picture.h"
+#include "engine/ui/Pictures.h"
 #include "game/steps/PouringController.h"
 #include "game/steps/ToolController.h"
 #include "tests/scenarios/GameSceneFixture.h"
@@ -107,6 +109,7 @@ TEST_F(BakingScreens, FromTheMenuThroughMixingFlavoursPouringAndTheOvenToDecorat
     tap("OnBtn");
     EXPECT_EQ(shown("OnBtn"), nullptr);
     EXPECT_EQ(plays("sounds/oven"), 1u);
+    const std::string flavouredAt = need("BakedTray").getComponent<ui::Picture>()->pictureName;
     tap("OffBtn");
     EXPECT_EQ(shown("NextBtn"), nullptr);
     engine->runSeconds(5.1);
@@ -115,6 +118,19 @@ TEST_F(BakingScreens, FromTheMenuThroughMixingFlavoursPouringAndTheOvenToDecorat
     tap("NextBtn");
     engine->runFrames(2);
     EXPECT_EQ(screen(), GameState::Decoration);
+    // The mint chosen on the flavour screen coloured the cups in the oven, and now the cakes:
+    // the top of every baked cupcake is mint green, its wrapper as it was.
+    EXPECT_EQ(flavouredAt, "oven/tray_baked-mint");
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::string cake = need("cupcakes/" + std::to_string(i)).getComponent<ui::Picture>()->pictureName;
+        EXPECT_EQ(cake, "decoration/cupcake_" + std::to_string(i + 1) + "-mint");
+        const auto raster = engine->get<ui::Pictures>().rasterise(cake, 220, 260);
+        ASSERT_TRUE(raster);
+        const std::uint8_t* top = &raster->rgba[4 * (125 * 220 + 110)];  // the middle of the cake top
+        EXPECT_GT(top[1], top[0] + 30);
+        EXPECT_GT(top[1], top[2] + 20);
+    }
     EXPECT_EQ(game::GameNavigationController::Instance()->stack(),
               (std::vector<GameState>{GameState::MainMenu, GameState::Mixing, GameState::Flavors, GameState::Pouring,
                                       GameState::Oven, GameState::Decoration}));
