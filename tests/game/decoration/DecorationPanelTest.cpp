@@ -77,6 +77,8 @@ struct DecorationPanel : ::testing::Test {
         auto& sound = sm.addComponent<game::SoundManager>();
         sound.buttonClickSound = clip("click");
         sound.eatingSound = clip("eating");
+        sound.decorationSound = clip("decoration");
+        sound.deleteSound = clip("delete");
 
         panelObject = &s.createObject("DecorationPanel");
         panel = &panelObject->addComponent<Decoration>();
@@ -189,6 +191,7 @@ TEST_F(DecorationPanel, AnIcingBeforeAnySelectionGoesOnCupcakeZeroAndASecondRepl
     EXPECT_TRUE(shown(panel->covers[2]));
     EXPECT_FALSE(shown(panel->covers[0]));
     EXPECT_EQ(clicks(), 3u);
+    EXPECT_EQ(audio->playCount("decoration"), 3u);  // each one put on a cupcake is heard
 }
 
 TEST_F(DecorationPanel, SelectionTakesOnlyCupcakeNumbersAndHidesThatArrowAlone) {
@@ -213,6 +216,7 @@ TEST_F(DecorationPanel, AKeyNotInTheCatalogueClicksAndAppliesNothing) {
     panel->ToppingsItemClicked(button("10"));
     panel->PlatesItemClicked(button("12"));
     EXPECT_EQ(clicks(), 7u);
+    EXPECT_EQ(audio->playCount("decoration"), 0u);
     EXPECT_FALSE(shown(panel->icings[0]));
     EXPECT_FALSE(shown(panel->covers[0]));
     EXPECT_TRUE(panel->ingredients.empty());
@@ -240,9 +244,11 @@ TEST_F(DecorationPanel, AddOnsAndToppingsShareOneStackThatDeleteTakesOffLastFirs
     engine->runFrames(1);
     EXPECT_TRUE(panel->ingredients.empty());
     EXPECT_EQ(panel->cupcakes->childCount(), 3u);  // the copies are gone from the scene
+    EXPECT_EQ(audio->playCount("delete"), 3u);
     panel->DeleteBtnClicked();
     EXPECT_TRUE(panel->ingredients.empty());
     EXPECT_TRUE(shown(panel->deleteBtn));
+    EXPECT_EQ(audio->playCount("delete"), 3u);  // nothing left to take off: the click alone
 
     panel->AdonsItemClicked(button("4"));
     panel->ToppingsItemClicked(button("5"));

@@ -2,12 +2,16 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Engine.h"
+#include "engine/media/AudioMixer.h"
+#include "engine/media/AudioSource.h"
+#include "engine/media/HeadlessAudio.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/SpringMove.h"
 #include "game/decoration/MyScrollView.h"
 #include "game/decoration/MyScrollViewVerticle.h"
+#include "game/shell/SoundManager.h"
 
 using namespace engine;
 using game::MyScrollView;
@@ -40,11 +44,18 @@ struct PagerFixture : ::testing::Test {
             grid.cellWidth = grid.cellHeight = kCell;
             for (int i = 0; i < items; ++i) s.createObject("Item" + std::to_string(i + 1), gridObject);
             pager = &gridObject->template addComponent<P>();
+            auto& sounds = s.createObject("SoundManager");
+            sounds.addComponent<AudioSource>();
+            sounds.addComponent<AudioSource>();
+            auto turn = std::make_shared<AudioClip>();
+            turn->name = "page_turn";
+            sounds.addComponent<game::SoundManager>().pageTurnSound = turn;
         });
         engine.runFrames(1);
     }
 
     ui::SpringMove* spring() const { return region->getComponent<ui::SpringMove>(); }
+    std::size_t pageTurns() { return dynamic_cast<HeadlessAudio&>(engine.get<AudioMixer>().output()).playCount("page_turn"); }
     // The spring's target for `scrolled` items scrolled past: one cell up per item.
     static Vec3 pageTarget(int scrolled) { return kStart + Vec3{0, kCell * static_cast<float>(scrolled), 0}; }
 };
@@ -94,6 +105,18 @@ TEST_F(MyScrollViewTest, PagesStopAtTheLastFullPageAndAtTheStart) {
         EXPECT_EQ(next, c.next);
         EXPECT_EQ(previous, c.previous);
     }
+}
+
+// A move that turns the page is heard; one that stays (at either end) is not.
+TEST_F(MyScrollViewTest, APageTurnIsHeardOnlyWhenThePageChanges) {
+    build(10);
+    std::vector<std::size_t> heard;
+    for (bool forward : {true, true, true, false, false, false}) {
+        if (forward) pager->NextPage();
+        else pager->PreviousPage();
+        heard.push_back(pageTurns());
+    }
+    EXPECT_EQ(heard, (std::vector<std::size_t>{1, 2, 2, 3, 4, 4}));  // 0 -> 4 -> 6 -> 6 -> 2 -> 0 -> 0
 }
 
 TEST_F(MyScrollViewTest, TheSpringCarriesThePanelUpAndTheWindowStaysPut) {
