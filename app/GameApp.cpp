@@ -18,6 +18,7 @@
 #include "engine/platform/SdlMixerAudio.h"
 #include "game/shell/GameNavigationController.h"
 #include "game/shell/GameState.h"
+#include "services/sdk/Analytics.h"
 
 namespace app {
 
@@ -25,6 +26,7 @@ namespace {
 
 constexpr double kFrameStep = 1.0 / 60.0;
 constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) does not jump the game ahead
+constexpr std::chrono::milliseconds kUploadAtTheEnd{3000};
 
 std::optional<std::string> readFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -143,6 +145,13 @@ int GameApp::run() {
 
     // ---- scene (after the audio output: the builder loads the clips on it) ----
     engine.loadScene(builder_ ? builder_ : [](engine::Scene& scene) { buildGameScene(scene); });
+
+    // However the run ends, the analytics events that wait go first: the player is leaving, so
+    // they get a few seconds at most, and what does not make it goes at the next start.
+    struct UploadAtTheEnd {
+        engine::Engine& engine;
+        ~UploadAtTheEnd() { services::sdk::finishAnalyticsUpload(engine, kUploadAtTheEnd); }
+    } uploadAtTheEnd{engine};
 
     // ---- script ----
     std::unique_ptr<ScriptRunner> runner;

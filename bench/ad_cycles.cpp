@@ -37,6 +37,7 @@ public:
     bool start(const std::string&, const services::sdk::AnalyticsOptions&) override { return started_ = true; }
     bool isStarted() const override { return started_; }
     void logEvent(const std::string&, const services::sdk::EventParameters&) override {}
+    void withdraw() override { started_ = false; }
 
 private:
     bool started_ = false;

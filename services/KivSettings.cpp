@@ -88,6 +88,15 @@ std::vector<std::string> KivSettings::secrets() const {
     return out;
 }
 
+bool isGameVersion(std::string_view text) {
+    if (text.empty() || text.size() > 32) return false;
+    for (char c : text)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+              c == '+' || c == '-'))
+            return false;
+    return true;
+}
+
 bool KivSettings::set(std::string_view key, std::string_view value, engine::Log& log, std::string_view where) {
     const auto refuse = [&](const char* why) {
         log.warning(std::string(where) + ": setting " + printableKey(key) + " refused: " + why);
@@ -109,6 +118,11 @@ bool KivSettings::set(std::string_view key, std::string_view value, engine::Log&
     if (key == "gameBundle") {
         if (!value.empty() && !isPackageId(value)) return refuse("not a package id");
         gameBundle = std::string(value);
+        return true;
+    }
+    if (key == "gameVersion") {
+        if (!isGameVersion(value)) return refuse("not 1 to 32 of A-Z a-z 0-9 . _ + -");
+        gameVersion = std::string(value);
         return true;
     }
     if (key == "domain") {

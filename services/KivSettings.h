@@ -7,6 +7,7 @@
 //
 //   # a comment; blank lines are ignored
 //   gameBundle = com.kiv.cupcakemaker
+//   gameVersion = 1.0.0                 # sent with the analytics events
 //   domain = KivKids
 //   baseUrl = http://127.0.0.1:8470/GSrvrsControl/
 //   androidTarget = GooglePlay          # or Amazon
@@ -54,6 +55,7 @@ struct PrivacyPolicyPage {
 
 struct KivSettings {
     std::string gameBundle = "com.kiv.cupcakemaker";  // a package id (isPackageId) or empty
+    std::string gameVersion = "1.0.0";                // this build's version (isGameVersion)
     std::string domain;                               // this game's publisher domain key
     std::string baseUrl = "http://127.0.0.1:8470/GSrvrsControl/";  // http(s), ends in "/"
     KivAndroidTarget androidTarget = KivAndroidTarget::GooglePlay;
@@ -92,6 +94,8 @@ std::filesystem::path defaultKivSettingsFile(const std::filesystem::path& dataDi
 KivSettings loadKivSettings(const std::filesystem::path& dataDir, const std::filesystem::path& file,
                             const std::vector<std::string>& overrides, engine::Log& log);
 
+// 1 to 32 of [A-Za-z0-9._+-].
+bool isGameVersion(std::string_view text);
 // An https URL with a host and no blanks, quotes, angle brackets or control characters.
 bool isPrivacyPolicyUrl(std::string_view url);
 // An http or https URL with a host, ending in "/", without blanks or control characters.

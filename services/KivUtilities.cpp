@@ -25,6 +25,7 @@ KivUtilities* KivUtilities::Instance() {
 void KivUtilities::applySettings(const KivSettings& settings) {
     androidTarget = settings.androidTarget;
     gameBundle = settings.gameBundle;
+    gameVersion = settings.gameVersion;
     domain = settings.domain;
     baseUrl = settings.baseUrl;
     orientation = settings.orientation;
@@ -88,6 +89,18 @@ bool KivUtilities::USERCONSENT() const { return engine().prefs().get(kConsentKey
 
 void KivUtilities::setUSERCONSENT(bool consent) { engine().prefs().set(kConsentKey, consent ? 1 : 0); }
 
+void KivUtilities::ConsentWithdrawn() {
+    // The events go before the answer is stored: a process ended in between still finds no
+    // consent with events waiting.
+    sdk::analytics().withdraw();
+    setUSERCONSENT(false);
+    Kiv::Log("Consent withdrawn: analytics stopped and the waiting events deleted");
+}
+
+sdk::EventCollector KivUtilities::analyticsCollector() const {
+    return {.url = baseUrl + "ADN/Events", .bundle = gameBundle, .platform = platform, .version = gameVersion};
+}
+
 void KivUtilities::ConsentReceived(bool p_consent) {
     if (consentPopUpPortrait) consentPopUpPortrait->setActive(false);
     if (consentPopUpLandscape) consentPopUpLandscape->setActive(false);
@@ -100,8 +113,10 @@ engine::Routine KivUtilities::InitializeKivUtilitiesHeavyFunctions(bool p_wait) 
     if (p_wait) co_await engine::waitSeconds(1);
 
     if (USERCONSENT()) {
-        const bool started = sdk::analytics().start(
-            analyticsAndroidID, {.crashReporting = true, .sdkLogging = true, .logLevel = sdk::AnalyticsLogLevel::Verbose});
+        const bool started = sdk::analytics().start(analyticsAndroidID, {.crashReporting = true,
+                                                                         .sdkLogging = true,
+                                                                         .logLevel = sdk::AnalyticsLogLevel::Verbose,
+                                                                         .collector = analyticsCollector()});
         if (started) LogEvent(kAnalyticsStartedEvent);
     }
 
@@ -181,6 +196,8 @@ void KivUtilities::OnHideVendel(bool isGameShown) { engine().setTimeScale(isGame
 void KivUtilities::onApplicationPause(bool paused) {
     applicationPaused_ = paused;
     startRoutine(paused ? SetSoundOffWithDelay() : SetSoundOnWithDelay());
+    // A paused application may never come back: what waits goes now.
+    if (paused) sdk::analytics().sendNow();
 }
 
 // ---- overlays ----------------------------------------------------------------------------------

@@ -17,7 +17,8 @@
 // answer the start-up routine runs after 1 s of game time; otherwise the consent pop-up is shown
 // and game time stops until ConsentReceived. The routine starts analytics (only with consent),
 // looks up its children, starts the remote configuration routines and disables
-// interstitialAdButtons.
+// interstitialAdButtons. The analytics events go to the publisher's collector (baseUrl +
+// "ADN/Events") in batches, and at once when the application pauses.
 //
 // Secrets: analyticsAndroidID (and the adapters' keys) are never logged or shown.
 #include <cstdint>
@@ -40,6 +41,7 @@
 #include "services/CrossPromoGame.h"
 #include "services/KivAdConfiguration.h"
 #include "services/KivSettings.h"
+#include "services/sdk/EventUpload.h"
 
 namespace services {
 
@@ -57,6 +59,7 @@ public:
     // ---- fields (scene settings are set by applySettings and only read by the code) ----
     AndroidTarget androidTarget = AndroidTarget::GooglePlay;  // scene setting
     std::string gameBundle;                                   // scene setting: this game's package id
+    std::string gameVersion = KivSettings{}.gameVersion;      // scene setting: sent with the analytics events
     std::string domain;                                       // scene setting: publisher domain key
     std::string baseUrl = KivSettings{}.baseUrl;              // root of the services endpoints
     std::optional<std::vector<CrossPromoGame>> Games;         // from the configuration
@@ -123,6 +126,12 @@ public:
     void setUSERCONSENT(bool consent);
     // The consent pop-up's answer: hides both pop-ups, stores it, restores game time, starts up.
     void ConsentReceived(bool p_consent);
+    // A parent withdrew consent: analytics stops recording and uploading, every event still
+    // waiting on the device is deleted, and "USERCONSENT" becomes 0 (declined).
+    void ConsentWithdrawn();
+    // Where the analytics events go: baseUrl + "ADN/Events", with the game's bundle, platform
+    // and version.
+    sdk::EventCollector analyticsCollector() const;
     // Opens the privacy-policy page of `domain` (first exact key match); a page that is not set
     // or not an https URL is logged and not opened; an unknown domain does nothing.
     void Button_PrivacyPolicyLinkClicked();

@@ -13,7 +13,8 @@ namespace engine {
 struct HttpTransferSettings {
     std::string url;
     bool post = false;
-    std::string postBody;  // sent as application/x-www-form-urlencoded with `post`
+    std::string postBody;     // sent with `post`
+    std::string contentType;  // of postBody; empty: application/x-www-form-urlencoded
     std::string noProxy;   // hosts no proxy is used for (libcurl's NOPROXY list)
     long connectTimeoutMs = 0;
     long totalTimeoutMs = 0;

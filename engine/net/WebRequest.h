@@ -63,6 +63,10 @@ struct WebRequestDef {
     std::string url;
     WebRequestMethod method = WebRequestMethod::Get;
     std::vector<FormField> form;         // the POST body (ignored for GET)
+    // With a content type: the POST sends `body` as that type in place of the form. The type
+    // must be one header value (no line breaks) or the request fails at once.
+    std::string body;
+    std::string contentType;
     WebRequestLimits limits{};
     // Non-empty: the body streams to a temporary file in `saveFolder` and becomes
     // saveFolder/saveName only when the answer was 200 and complete; otherwise no file is left.

@@ -144,6 +144,9 @@ WebRequest WebRequests::start(WebRequestDef def) {
     if (!startsWithNoCase(d.url, "http://") && !startsWithNoCase(d.url, "https://"))
         return fail(WebRequestResult::Failed, "not an http or https URL: " + d.url);
     if (d.limits.maxBytes == 0) return fail(WebRequestResult::Failed, "size cap of 0 bytes");
+    for (char c : d.contentType)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            return fail(WebRequestResult::Failed, "a content type with control characters");
 
     auto t = std::make_unique<Transfer>();
     t->state = state;
@@ -189,7 +192,8 @@ WebRequest WebRequests::start(WebRequestDef def) {
     settings.followRedirects = d.followRedirects;
     if (d.method == WebRequestMethod::Post) {
         settings.post = true;
-        settings.postBody = encodeForm(d.form);
+        settings.postBody = d.contentType.empty() ? encodeForm(d.form) : d.body;
+        settings.contentType = d.contentType;
     }
     if (transport_) {
         begin(*t);

@@ -12,6 +12,12 @@ void FakeAnalytics::logEvent(const std::string& name, const EventParameters& par
     received_.push_back({name, parameters, started_});
 }
 
+void FakeAnalytics::withdraw() {
+    started_ = false;
+    ++withdrawals_;
+    for (auto& e : received_) e.stored = false;
+}
+
 std::vector<RecordedEvent> FakeAnalytics::stored() const {
     std::vector<RecordedEvent> out;
     for (const auto& e : received_)

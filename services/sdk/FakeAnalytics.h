@@ -24,6 +24,9 @@ public:
     bool start(const std::string& apiKey, const AnalyticsOptions& options) override;
     bool isStarted() const override { return started_; }
     void logEvent(const std::string& name, const EventParameters& parameters) override;
+    // Stops the layer and forgets what it kept (stored() is empty after it).
+    void withdraw() override;
+    int withdrawals() const { return withdrawals_; }
 
     struct StartCall {
         std::string apiKey;
@@ -39,6 +42,7 @@ public:
 
 private:
     bool started_ = false;
+    int withdrawals_ = 0;
     std::vector<StartCall> startCalls_;
     std::vector<RecordedEvent> received_;
 };

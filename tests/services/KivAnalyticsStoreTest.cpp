@@ -67,7 +67,9 @@ TEST_F(AnalyticsStore, StartedEventsAreAppendedWithTheirParametersAsGiven) {
         ASSERT_TRUE(layer.start("secret-key-123", {.sdkLogging = true, .logLevel = services::sdk::AnalyticsLogLevel::Verbose}));
         layer.logEvent("Screen_Oven", {});
         layer.logEvent("CrossPromo", {{"BannerClicked", ""}});
-        layer.logEvent(hostile, {{hostile, hostile}});
+        layer.logEvent("Hostile", {{"value", hostile}});
+        // A name the collector would refuse is not kept (values go in as given).
+        layer.logEvent(hostile, {});
         for (const auto& line : engine.log().lines()) EXPECT_EQ(line.text.find("secret-key-123"), std::string::npos);
         EXPECT_EQ(engine.prefs().get("USERCONSENT"), 1);
     }
@@ -77,8 +79,8 @@ TEST_F(AnalyticsStore, StartedEventsAreAppendedWithTheirParametersAsGiven) {
     EXPECT_EQ(stored[0].params, "{}");
     EXPECT_EQ(stored[1].name, "CrossPromo");
     EXPECT_EQ(stored[1].params, R"({"BannerClicked":""})");
-    EXPECT_EQ(stored[2].name, hostile);
-    EXPECT_EQ(stored[2].params, services::sdk::parametersToJson({{hostile, hostile}}));
+    EXPECT_EQ(stored[2].name, "Hostile");
+    EXPECT_EQ(stored[2].params, services::sdk::parametersToJson({{"value", hostile}}));
     EXPECT_EQ(services::sdk::parametersToJson({{"a\"b", "c\\d\x01"}}), R"({"a\"b":"c\\d\u0001"})");
     // A new run appends to the same table.
     engine::Engine engine({.dataDir = dir});

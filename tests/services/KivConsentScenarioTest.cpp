@@ -190,6 +190,28 @@ TEST_F(ConsentScenario, ADeclinedRunStoresNoEvents) {
     EXPECT_LE(analyticsRows(dir).rows, 0);
 }
 
+// A parent withdraws consent: the events kept so far go, and nothing is kept afterwards, in this
+// run or the next.
+TEST_F(ConsentScenario, WithdrawnConsentDeletesTheWaitingEventsAndKeepsNoMore) {
+    {
+        GameRun run(dir);
+        run.tap("ConsentPopUpLandscape/Panel/ConsentAccept");
+        run.kiv().LogScreen("Screen_MainMenu");
+        ASSERT_GT(analyticsRows(dir).rows, 0);
+        run.kiv().ConsentWithdrawn();
+        EXPECT_EQ(analyticsRows(dir).rows, 0);
+        EXPECT_EQ(run.engine.prefs().get("USERCONSENT", -1), 0);
+        run.kiv().LogScreen("Screen_Oven");
+        run.engine.runSeconds(2);
+        EXPECT_EQ(analyticsRows(dir).rows, 0);
+    }
+    GameRun next(dir);
+    EXPECT_FALSE(next.find("ConsentPopUpLandscape")->activeInHierarchy());
+    next.engine.runSeconds(2);
+    next.kiv().LogScreen("Screen_MainMenu");
+    EXPECT_EQ(analyticsRows(dir).rows, 0);
+}
+
 TEST_F(ConsentScenario, PortraitGamesGetThePortraitPopUpAndItsPrivacyLink) {
     GameRun run(dir, services::KivAppOrientation::portrait, 768, 1024);
     ASSERT_TRUE(run.find("ConsentPopUpPortrait")->activeInHierarchy());

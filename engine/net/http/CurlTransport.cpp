@@ -17,6 +17,7 @@ struct CurlTransfer {
     HttpSink sink = nullptr;
     void* user = nullptr;
     std::string postBody;  // must outlive the transfer: libcurl reads it in place
+    curl_slist* headers = nullptr;  // likewise
     char error[CURL_ERROR_SIZE] = {};
 };
 
@@ -65,9 +66,17 @@ public:
             curl_easy_setopt(easy, CURLOPT_POST, 1L);
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, t->postBody.c_str());
             curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t->postBody.size()));
+            if (!s.contentType.empty()) {
+                t->headers = curl_slist_append(t->headers, ("Content-Type: " + s.contentType).c_str());
+                // libcurl would wait for a "100 Continue" before a body over 1 KiB: a second per
+                // request with a server that sends none.
+                t->headers = curl_slist_append(t->headers, "Expect:");
+                curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->headers);
+            }
         }
         if (curl_multi_add_handle(multi_, easy) != CURLM_OK) {
             curl_easy_cleanup(easy);
+            curl_slist_free_all(t->headers);
             error = "cannot queue the transfer";
             return nullptr;
         }
@@ -101,6 +110,7 @@ public:
         if (!t) return;
         curl_multi_remove_handle(multi_, t->easy);
         curl_easy_cleanup(t->easy);
+        curl_slist_free_all(t->headers);
         delete t;
     }
 
