@@ -145,9 +145,14 @@ void KivUtilities::SetVideoOnCanvas(const CrossPromoGame& p_game, bool p_isCons)
 void KivUtilities::ShowCrossPromo() {
     std::string parameter;
     if (fetchedGameCrossPromoAdType == CrossPromoAdType::Video) {
-        if (!crossPromoVideoHolder) return;
+        if (!crossPromoVideoHolder || crossPromoVideoClosed_) return;
+        if (crossPromoVideoPlayer && !crossPromoVideoPlayer->source().empty() && !crossPromoVideoPlayer->Play()) {
+            // Its frame without a picture would be a box that does nothing.
+            crossPromoVideoHolder->setActive(false);
+            Kiv::Log("Promotion video could not be played; hidden");
+            return;
+        }
         crossPromoVideoHolder->setActive(true);
-        if (crossPromoVideoPlayer && !crossPromoVideoPlayer->source().empty()) crossPromoVideoPlayer->Play();
         parameter = KivConstants::VIDEO;
     } else {
         if (!bannerCanvas) return;
@@ -170,6 +175,13 @@ void KivUtilities::HideCrossPromo() {
         parameter = KivConstants::BANNER;
     }
     LogEvent(KivConstants::CROSSPROMO, parameter, KivConstants::HIDDEN);
+}
+
+void KivUtilities::CloseCrossPromoVideo() {
+    crossPromoVideoClosed_ = true;
+    if (crossPromoVideoHolder) crossPromoVideoHolder->setActive(false);
+    if (crossPromoVideoPlayer) crossPromoVideoPlayer->Pause();
+    LogEvent(KivConstants::CROSSPROMO, KivConstants::VIDEO, KivConstants::HIDDEN);
 }
 
 void KivUtilities::ItemClicked() {

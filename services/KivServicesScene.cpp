@@ -7,12 +7,15 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Picture.h"
+#include "engine/ui/Rect.h"
 #include "engine/media/VideoPlayer.h"
 #include "services/Kiv.h"
 #include "services/KivCrossPromoPlacement.h"
 #include "services/KivLogScrollViewScript.h"
 #include "services/KivLogView.h"
 #include "services/KivMessagePanel.h"
+#include "services/sdk/AdLayout.h"
+#include "services/sdk/AdMarks.h"
 
 namespace services {
 
@@ -176,36 +179,59 @@ struct Builder {
 
     void crossPromotion(SceneObject& root) {
         const int d = kServicesOverlayDepth;
+        auto& layout = engine::Engine::current().get<sdk::AdLayout>();
         auto& banner = object("KivCrossPromoBannerCanvas", root);
         auto& bannerScript = banner.addComponent<KivCrossPromoBannerCanvasScript>();
-        // The bottom row stands on the ad network's banner strip (100 units at the screen's
-        // bottom edge), so the two never cover each other.
-        constexpr float kBottomRow = -384 + 100 + 55;
+        // Each place is tied to its part of the screen; the bottom row would rather stand on the
+        // ad network's banner strip than give way to it.
         struct Place {
             const char* name;
-            Vec3 position;
+            engine::Vec2 anchor;
         };
         const Place places[] = {
-            {"BannerTopLeft", {-340, 334, 0}},    {"BannerTop", {0, 334, 0}},       {"BannerTopRight", {340, 334, 0}},
-            {"BannerLeft", {-340, 0, 0}},         {"BannerCenter", {0, 0, 0}},      {"BannerRight", {340, 0, 0}},
-            {"BannerBottomLeft", {-340, kBottomRow, 0}}, {"BannerBottom", {0, kBottomRow, 0}},
-            {"BannerBottomRight", {340, kBottomRow, 0}},
+            {"BannerTopLeft", {-1, 1}},    {"BannerTop", {0, 1}},       {"BannerTopRight", {1, 1}},
+            {"BannerLeft", {-1, 0}},       {"BannerCenter", {0, 0}},    {"BannerRight", {1, 0}},
+            {"BannerBottomLeft", {-1, -1}}, {"BannerBottom", {0, -1}}, {"BannerBottomRight", {1, -1}},
         };
+        constexpr Vec2 kPicture{330, 110}, kFrame{346, 126};
+        constexpr Vec3 kMarkAt{-130, 50, 0};
+        constexpr float kInset = 10, kAboveStrip = 110;
+        const ui::Rect box =
+            ui::Rect::around({}, kFrame).united(ui::Rect::around(kMarkAt.xy(), sdk::kAdMarkSize));
         // Each place shows the promotion picture (3:1) and is a control: a tap opens the store.
         for (const auto& p : places) {
-            auto& place = object(p.name, banner, p.position);
-            control(place, "", {330, 110}, d, bannerScript, "BannerClicked");
+            auto& place = object(p.name, banner);
+            control(place, "", kPicture, d + 1, bannerScript, "BannerClicked");
+            sdk::addAdFrame(scene, place, "services/ad_frame_promo", kFrame, d);
+            sdk::addAdMark(scene, place, kMarkAt, d + 2);
+            const Vec2 inward{-p.anchor.x * kInset, -p.anchor.y * kInset};
+            sdk::AdPlacement placement{.size = {box.width(), box.height()}, .centre = box.centre(), .spots = {{p.anchor, inward}}};
+            if (p.anchor.y != 0) placement.spots.push_back({p.anchor, inward + Vec2{0, -p.anchor.y * kAboveStrip}});
+            layout.add(place, placement);
             place.setActive(false);
         }
-        // The video in a frame at the top left (clear of the ad strip at the bottom and of the
-        // screens' controls), the promoted game's name above it.
+        // The video in the ads' frame, its "Ad" mark and close on the frame's top corners, the
+        // promoted game's name above the picture; it goes to the first corner where it covers
+        // no control.
         auto& video = object("KivCrossPromoVideoCanvas", root);
-        auto& holder = object("CrossPromoVideoHolder", video, {-330, 258, 0});
-        picture(object("Frame", holder), "services/preloader_backdrop", {336, 236}, d);
+        auto& holder = object("CrossPromoVideoHolder", video);
+        sdk::addAdFrame(scene, holder, "services/ad_frame_video", {348, 252}, d);
         auto& screen = picture(object("VideoScreen", holder, {0, -20, 0}), "", {320, 180}, d + 1);
-        auto& name = label(object("Text_Label_Name", holder, {0, 94, 0}), "", {320, 32}, 24, d + 1);
+        auto& name = label(object("Text_Label_Name", holder, {0, 94, 0}), "", {240, 32}, 24, d + 1);
         name.bold = true;
         name.color = {1, 1, 1, 1};
+        const Vec3 markAt{-132, 122, 0}, closeAt{150, 112, 0};
+        sdk::addAdMark(scene, holder, markAt, d + 2);
+        control(object("PromoVideoCloseBtn", holder, closeAt), "services/close_button", {64, 64}, d + 3, kiv,
+                "CloseCrossPromoVideo");
+        const ui::Rect videoBox = ui::Rect::around({}, {348, 252})
+                                      .united(ui::Rect::around(markAt.xy(), sdk::kAdMarkSize))
+                                      .united(ui::Rect::around(closeAt.xy(), {64, 64}));
+        const Vec2 in{12, 12};
+        layout.add(holder, {.size = {videoBox.width(), videoBox.height()},
+                            .centre = videoBox.centre(),
+                            .spots = {{{-1, 1}, {in.x, -in.y}}, {{1, 1}, {-in.x, -in.y}}, {{-1, -1}, in}, {{1, -1}, {-in.x, in.y}}},
+                            .minScale = 0.6f});
         holder.setActive(false);
         auto& player = object("CrossPromoVideoPlayer", video).addComponent<engine::VideoPlayer>();
         screen.texture = player.texture;

@@ -49,6 +49,7 @@ void KivUtilities::describe(engine::Operations<KivUtilities>& ops) {
     ops.add("ShowCrossPromo", &KivUtilities::ShowCrossPromo);
     ops.add("HideCrossPromo", &KivUtilities::HideCrossPromo);
     ops.add("ItemClicked", &KivUtilities::ItemClicked);
+    ops.add("CloseCrossPromoVideo", &KivUtilities::CloseCrossPromoVideo);
 }
 
 // ---- start-up --------------------------------------------------------------------------------
@@ -241,7 +242,11 @@ void KivUtilities::LogEvent(const std::string& p_name, const std::string& p_para
     sdk::analytics().logEvent(p_name, {{p_parameterName, p_value}});
 }
 
-void KivUtilities::LogScreen(const std::string& p_screenName) { LogEvent(p_screenName); }
+void KivUtilities::LogScreen(const std::string& p_screenName) {
+    // A new screen: a promotion video closed on the last one may show again.
+    crossPromoVideoClosed_ = false;
+    LogEvent(p_screenName);
+}
 
 void KivUtilities::runAction(const std::function<void()>& action, const char* what) {
     if (!action) return;

@@ -197,8 +197,13 @@ public:
     // there is one. Then hides the canvas unless p_isCons, and shows the place child named after
     // p_cpat with crossPromoImage.
     engine::Routine SetBannerOnCanvas(CrossPromoGame game, CrossPromoAdType p_cpat, bool p_isCons);
-    // Shows the banner canvas (or the video holder, playing) and reports it, every call.
+    // Shows the banner canvas (or the video holder, playing) and reports it, every call. The
+    // video stays hidden once the player closed it on this screen, and hides itself (logged)
+    // when it cannot be played.
     void ShowCrossPromo();
+    // The video's close control (PromoVideoCloseBtn): hides the video for the rest of the
+    // screen (until the next screen view, LogScreen), consistent or not.
+    void CloseCrossPromoVideo();
     // Hides it unless the promotion is consistent, and reports it.
     void HideCrossPromo();
     // The banner tap: the store page of the first game of Games (its Bundle must be a package
@@ -243,7 +248,7 @@ public:
     // Bindings: "ConsentReceived" (int: 1 accept, 0 decline), "Button_PrivacyPolicyLinkClicked",
     // "HideMessagePopUp", "ShowPreLoader", "HidePreLoader", "ShowFacebookConnectScreen",
     // "HideFacebookConnectScreen", "DestroyBannerAd", "LogScreen" (string), "LogEvent" (string),
-    // "ShowCrossPromo", "HideCrossPromo", "ItemClicked".
+    // "ShowCrossPromo", "HideCrossPromo", "ItemClicked", "CloseCrossPromoVideo".
     static void describe(engine::Operations<KivUtilities>& ops);
 
     // Event sent when analytics has been started.
@@ -260,6 +265,7 @@ private:
     int waterfallDepth_ = 0;  // nested load failures answered at once by the adapters
     std::vector<engine::Ref<BasicAdNetwork>> adsShowing_;  // one entry per full-screen ad up
     bool applicationPaused_ = false;
+    bool crossPromoVideoClosed_ = false;  // closed by the player on this screen
 };
 
 }  // namespace services

@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Picture.h"
+#include "services/sdk/AdLayout.h"
 #include "services/sdk/AdMarks.h"
 
 namespace services::sdk {
@@ -114,6 +115,7 @@ void InGameAdCard::BackPressed() {
 SceneObject& buildAdCard(engine::Scene& scene, const AdCardDef& def) {
     auto& root = scene.createObject("AdCard");
     scene.surviveLoads(root);
+    root.addComponent<AdArea>();
     auto& card = root.addComponent<InGameAdCard>();
     card.kind = def.kind;
     card.closeDelay = std::clamp(def.closeDelay, 0.0f, 5.0f);

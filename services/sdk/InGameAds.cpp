@@ -5,9 +5,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/ui/Button.h"
+#include "engine/ui/Label.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/UiSystem.h"
 #include "services/KivStoreLinks.h"
+#include "services/sdk/AdLayout.h"
+#include "services/sdk/AdMarks.h"
 #include "services/sdk/InGameAdCard.h"
 
 namespace services::sdk {
@@ -30,7 +34,20 @@ engine::TexturePtr makeDim() {
     return t;
 }
 
+constexpr engine::Vec2 kBannerFrameSize{820, 96};
+constexpr engine::Vec3 kBannerMarkAt{-356, 42, 0};
+
 }  // namespace
+
+// The banner's install control: the promoted game's store page.
+class BannerButton : public engine::Behaviour<BannerButton> {
+public:
+    static void describe(engine::Operations<BannerButton>& ops) { ops.add("Clicked", &BannerButton::Clicked); }
+    void awake() override {
+        if (auto* b = object().getComponent<ui::Button>()) b->bind(*this, "Clicked");
+    }
+    void Clicked() { engine().get<InGameAds>().bannerClicked(); }
+};
 
 bool InGameAdsSettings::set(std::string_view name, std::string_view value, std::string& error) {
     double v = 0;
@@ -182,20 +199,40 @@ void InGameAds::unfreeze() {
 void InGameAds::showBanner(bool top) {
     removeBanner();
     auto& scene = engine_.scene();
-    const auto& ui = engine_.get<ui::UiSystem>();
     auto& o = scene.createObject("KivInGameAdBanner");
     scene.surviveLoads(o);
-    auto& p = o.addComponent<ui::Picture>(settings_.bannerPicture);
-    // The size of a phone's banner against the 768-unit screen height: the game's controls near
-    // the edges (the Next arrows) stay clear of it.
-    p.size = {800, 80};
-    p.depth = kBannerDepth;
-    const float fit = std::min(1.0f, ui.width() / 800.0f);
-    o.transform.localScale = {fit, fit, 1};
-    const float half = 40 * fit;
-    o.transform.localPosition = {0, top ? ui.height() / 2 - half : -ui.height() / 2 + half, 0};
+    // The size of a phone's banner against the 768-unit screen height, in the ads' frame with
+    // the mark on its corner; AdLayout keeps it off the game's controls.
+    addAdFrame(scene, o, "services/ad_frame_banner", kBannerFrameSize, kBannerDepth);
+    auto& strip = scene.createObject("Strip", &o).addComponent<ui::Picture>(settings_.bannerPicture);
+    strip.size = {800, 80};
+    strip.depth = kBannerDepth + 1;
+    auto& button = scene.createObject("AdBannerBtn", &o);
+    button.transform.localPosition = {318, 0, 0};
+    auto& art = button.addComponent<ui::Picture>("services/button_install");
+    art.size = {150, 64};
+    art.depth = kBannerDepth + 2;
+    button.addComponent<ui::Button>().setAllPictures("services/button_install");
+    button.addComponent<BannerButton>();
+    auto& word = scene.createObject("Text", &button).addComponent<ui::Label>("Install", 22);
+    word.object().transform.localPosition = {20, 2, 0};
+    word.size = {96, 40};
+    word.bold = true;
+    word.color = {1, 1, 1, 1};
+    word.depth = kBannerDepth + 3;
+    addAdMark(scene, o, kBannerMarkAt, kBannerDepth + 4);
+
+    // The box: the frame and the mark standing out over its top-left corner.
+    const ui::Rect box = ui::Rect::around({}, kBannerFrameSize).united(ui::Rect::around(kBannerMarkAt.xy(), kAdMarkSize));
+    AdPlacement placement{.size = {box.width(), box.height()}, .centre = box.centre(), .spots = {}, .minScale = 0.5f};
+    placement.spots.push_back(top ? AdSpot{.anchor = {0, 1}, .offset = {0, -4}} : AdSpot{.anchor = {0, -1}, .offset = {0, 4}});
+    engine_.get<AdLayout>().add(o, placement);
     banner_ = &o;
     log(std::string("banner strip at the ") + (top ? "top" : "bottom"));
+}
+
+void InGameAds::bannerClicked() {
+    if (auto url = storePageUrl(KivAndroidTarget::GooglePlay, settings_.bannerPackageId)) engine_.openURL(*url);
 }
 
 void InGameAds::removeBanner() {

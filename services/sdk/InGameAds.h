@@ -22,7 +22,9 @@
 //   - the game does not advance: once 0.02 s of game time has passed since the card went up
 //     (so the services' 0.01 s audio pause lands first) the time scale is set to 0, and when
 //     the card goes it is set back to what it was. Cards keep their own time unscaled.
-// The banner strip sits at the top or bottom edge, over the game, and takes no touches.
+// The banner strip (framed and marked as an ad) sits at the top or bottom edge, over the game,
+// off its controls (AdLayout.h: it slides, shrinks or gives way); only its install control
+// "AdBannerBtn" takes touches: it opens the promoted game's store page.
 //
 // Nothing is logged of the SDK keys: the layers log only whether one is set.
 #include <cstdint>
@@ -55,6 +57,7 @@ struct InGameAdsSettings {
     std::vector<HouseAd> houseAds = {{"services/house_ad_bubble_bath", "com.kiv.bubblebath"},
                                      {"services/house_ad_pizza", "com.kiv.pizzamaker"}};
     std::string bannerPicture = "services/banner_strip";
+    std::string bannerPackageId = "com.kiv.bubblebath";  // the game the banner strip promotes
 
     // Sets one setting from text ("ad-fill", "ad-latency", "ad-seed", "ad-child-directed",
     // "ad-close-delay", "ad-rewarded-length"). False with `error` set for an unknown name or a
@@ -103,6 +106,8 @@ public:
     // ---- banner ----
     void showBanner(bool top);
     void removeBanner();
+    // The banner's install control.
+    void bannerClicked();
     engine::SceneObject* banner() const { return banner_.get(); }
 
     // An information line of the in-game layers on the engine log ("In-game ads: ...").

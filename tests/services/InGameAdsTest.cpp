@@ -442,7 +442,11 @@ TEST_F(InGame, BannerStripAtTheBottomUntilDestroyed) {
     startAndLoad();
     auto* banner = ads().banner();
     ASSERT_TRUE(banner);
-    EXPECT_NEAR(banner->worldPosition().y, -384 + 40, 0.5);  // an 80-unit strip on the bottom edge
+    a.s.engine.runFrames(1);
+    // A 96-unit framed strip at the bottom edge, the mark standing out over its corner.
+    const auto corners = banner->find("AdFrame")->getComponent<ui::Picture>()->worldCorners();
+    EXPECT_NEAR(corners[0].y, -384 + 4, 0.5);
+    EXPECT_NEAR(corners[1].y - corners[0].y, 96, 0.5);
     a.kiv->DestroyBannerAd();
     a.s.engine.runFrames(1);
     EXPECT_FALSE(ads().banner());

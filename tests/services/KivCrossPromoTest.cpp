@@ -107,7 +107,8 @@ TEST(KivCrossPromo, BannerFromTheRealServerIsPlacedShownHiddenAndItsTapOpensTheS
     EXPECT_TRUE(g.logged("setting banner canvas on"));
     EXPECT_TRUE(hasEvent(g, KivConstants::BANNER, KivConstants::SHOWN));
 
-    // A player's tap on the banner.
+    // A player's tap on the banner, where it is drawn (laid out before the frame is drawn).
+    g.engine().runFrames(1);
     auto& ui = g.engine().get<ui::UiSystem>();
     g.s.platform->tap(ui.uiToScreen(ui.screenCentreOf(corner)));
     g.engine().runFrames(3);
