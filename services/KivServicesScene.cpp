@@ -195,7 +195,8 @@ struct Builder {
         };
         constexpr Vec2 kPicture{330, 110}, kFrame{346, 126};
         constexpr Vec3 kMarkAt{-130, 50, 0};
-        constexpr float kInset = 10, kAboveStrip = 110;
+        // One banner strip in from the edge: its 118 units and a control's clearance.
+        constexpr float kInset = 10, kAboveStrip = 136;
         const ui::Rect box =
             ui::Rect::around({}, kFrame).united(ui::Rect::around(kMarkAt.xy(), sdk::kAdMarkSize));
         // Each place shows the promotion picture (3:1) and is a control: a tap opens the store.
@@ -205,7 +206,9 @@ struct Builder {
             sdk::addAdFrame(scene, place, "services/ad_frame_promo", kFrame, d);
             sdk::addAdMark(scene, place, kMarkAt, d + 2);
             const Vec2 inward{-p.anchor.x * kInset, -p.anchor.y * kInset};
-            sdk::AdPlacement placement{.size = {box.width(), box.height()}, .centre = box.centre(), .spots = {{p.anchor, inward}}};
+            // After the ad network's banner strip: the promotion is the game's own.
+            sdk::AdPlacement placement{.size = {box.width(), box.height()}, .centre = box.centre(), .spots = {{p.anchor, inward}},
+                                       .priority = 1};
             if (p.anchor.y != 0) placement.spots.push_back({p.anchor, inward + Vec2{0, -p.anchor.y * kAboveStrip}});
             layout.add(place, placement);
             place.setActive(false);
@@ -227,11 +230,16 @@ struct Builder {
         const ui::Rect videoBox = ui::Rect::around({}, {348, 252})
                                       .united(ui::Rect::around(markAt.xy(), sdk::kAdMarkSize))
                                       .united(ui::Rect::around(closeAt.xy(), {64, 64}));
-        const Vec2 in{12, 12};
+        // The corners, then the same corners one banner strip in from the top or bottom edge.
+        std::vector<sdk::AdSpot> corners;
+        for (float inY : {12.0f, 12.0f + kAboveStrip})
+            for (Vec2 corner : {Vec2{-1, 1}, Vec2{1, 1}, Vec2{-1, -1}, Vec2{1, -1}})
+                corners.push_back({corner, {-corner.x * 12, -corner.y * inY}});
         layout.add(holder, {.size = {videoBox.width(), videoBox.height()},
                             .centre = videoBox.centre(),
-                            .spots = {{{-1, 1}, {in.x, -in.y}}, {{1, 1}, {-in.x, -in.y}}, {{-1, -1}, in}, {{1, -1}, {-in.x, in.y}}},
-                            .minScale = 0.6f});
+                            .spots = corners,
+                            .minScale = 0.6f,
+                            .priority = 1});
         holder.setActive(false);
         auto& player = object("CrossPromoVideoPlayer", video).addComponent<engine::VideoPlayer>();
         screen.texture = player.texture;

@@ -47,12 +47,14 @@ void AdLayout::add(engine::SceneObject& ad, AdPlacement placement) {
     if (!ad.getComponent<AdArea>()) ad.addComponent<AdArea>();
     for (auto& e : entries_) {
         if (e.ad.get() == &ad) {
-            e.placement = std::move(placement);
-            e.place.reset();
-            return;
+            comeBack(e);
+            e.ad.reset();  // dropped below; put in again at its priority
         }
     }
-    entries_.push_back({.ad = engine::Ref<engine::SceneObject>(&ad), .placement = std::move(placement)});
+    std::erase_if(entries_, [](const Entry& e) { return !e.ad; });
+    const int priority = placement.priority;
+    auto at = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.placement.priority > priority; });
+    entries_.insert(at, Entry{.ad = engine::Ref<engine::SceneObject>(&ad), .placement = std::move(placement)});
 }
 
 std::vector<Rect> AdLayout::controlRects() const {

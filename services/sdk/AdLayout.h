@@ -3,8 +3,8 @@
 // screen needs. (The full-screen cards cover everything on purpose and are not laid out.)
 // An engine system: engine.get<AdLayout>().add(adObject, placement).
 //
-// Every frame, after the updates, each ad added (in the order added, while it is active in the
-// hierarchy) is put where it keeps clear of the screen's controls -- every object that takes
+// Every frame, after the updates, each ad added (by priority, then in the order added, while it
+// is active in the hierarchy) is put where it keeps clear of the screen's controls -- every object that takes
 // touches and is no part of an ad (AdArea) -- and of the ads placed before it: at the first of
 // its spots where it fits, slid along the screen's edge as little as needed, at full size if it
 // can, else shrunk step by step down to its minimum scale. Where it fits nowhere it gives way:
@@ -40,6 +40,7 @@ struct AdPlacement {
     engine::Vec2 centre{};       // the box's centre in the object's own units
     std::vector<AdSpot> spots;   // preferred first
     float minScale = 0.5f;
+    int priority = 0;            // lower is laid out first (and so keeps its place)
 };
 
 class AdLayout : public engine::FrameHooks {
