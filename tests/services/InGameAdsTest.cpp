@@ -438,7 +438,7 @@ TEST(InGameAdAudio, PausedUnderEveryFullScreenAdAndBackHoweverItEnds) {
     }
 }
 
-TEST_F(InGame, BannerStripAtTheBottomUntilDestroyed) {
+TEST_F(InGame, BannerStripAtTheBottomItsButtonOpensTheStoreUntilDestroyed) {
     startAndLoad();
     auto* banner = ads().banner();
     ASSERT_TRUE(banner);
@@ -447,6 +447,17 @@ TEST_F(InGame, BannerStripAtTheBottomUntilDestroyed) {
     const auto corners = banner->find("AdFrame")->getComponent<ui::Picture>()->worldCorners();
     EXPECT_NEAR(corners[0].y, -384 + 4, 0.5);
     EXPECT_NEAR(corners[1].y - corners[0].y, 96, 0.5);
+    EXPECT_EQ(banner->find("AdMark/Text")->getComponent<ui::Label>()->text, "Ad");
+    // Its one control is its install button: the promoted game's store page.
+    auto& ui = a.s.engine.get<ui::UiSystem>();
+    std::vector<std::string> controls;
+    eachInTree(*banner, [&](engine::SceneObject& o) {
+        if (ui.takesTouches(o)) controls.push_back(o.name);
+    });
+    EXPECT_EQ(controls, std::vector<std::string>{"AdBannerBtn"});
+    a.s.platform->tap(pixelOf(*banner->find("AdBannerBtn")));
+    a.s.engine.runFrames(3);
+    EXPECT_EQ(a.s.platform->openedURLs(), (std::vector<std::string>{"market://details?id=com.kiv.bubblebath"}));
     a.kiv->DestroyBannerAd();
     a.s.engine.runFrames(1);
     EXPECT_FALSE(ads().banner());

@@ -179,6 +179,29 @@ TEST(KivCrossPromo, VideoFromTheRealServerIsStoredOncePlaysAndIsNotFetchedAgain)
     g.kiv->HideCrossPromo();
     EXPECT_FALSE(g.kiv->crossPromoVideoHolder->activeSelf());
     EXPECT_TRUE(hasEvent(g, KivConstants::VIDEO, KivConstants::HIDDEN));
+
+    // Its close hides it for the rest of the screen; the next screen may show it again.
+    auto& holder = *g.kiv->crossPromoVideoHolder;
+    g.kiv->ShowCrossPromo();
+    g.engine().runFrames(1);
+    EXPECT_TRUE(holder.find("AdMark")->activeInHierarchy());
+    auto& ui = g.engine().get<ui::UiSystem>();
+    g.s.platform->tap(ui.uiToScreen(ui.screenCentreOf(*holder.find("PromoVideoCloseBtn"))));
+    g.engine().runFrames(3);
+    EXPECT_FALSE(holder.activeSelf());
+    EXPECT_TRUE(g.s.platform->openedURLs().empty());
+    g.kiv->ShowCrossPromo();
+    EXPECT_FALSE(holder.activeSelf());
+    g.kiv->LogScreen("Screen_Flavors");
+    g.kiv->ShowCrossPromo();
+    EXPECT_TRUE(holder.activeSelf());
+
+    // A video that cannot be played hides itself, with a line in the log.
+    std::ofstream(data.path / "broken.mp4") << "not a video";
+    g.kiv->crossPromoVideoPlayer->setSource(data.path / "broken.mp4");
+    g.kiv->ShowCrossPromo();
+    EXPECT_FALSE(holder.activeSelf());
+    EXPECT_TRUE(g.logged("Promotion video could not be played; hidden"));
 }
 
 // Hostile answers to the promotion downloads: the game plays on, nothing is kept, nothing lands
