@@ -6,6 +6,7 @@
 #include "app/screens/BakingScreenParts.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Collider.h"
+#include "engine/ui/ScrollView.h"
 #include "engine/ui/TweenScale.h"
 #include "game/gallery/Gallery.h"
 
@@ -21,7 +22,8 @@ using ui::Ease;
 using ui::TweenDef;
 
 namespace depth {
-constexpr int frame = 20, thumbnail = 21, controls = 60, bigBackdrop = 70, bigFrame = 71, bigPicture = 72;
+constexpr int frame = 20, wall = 21, thumbnail = 22, controls = 60, bigBackdrop = 70, bigFrame = 71, bigWall = 72,
+              bigPicture = 73;
 constexpr int confirmBackdrop = 80, confirmPanel = 81, confirmButtons = 82;
 }  // namespace depth
 
@@ -35,6 +37,16 @@ SceneObject& button(engine::Scene& scene, SceneObject& parent, const std::string
     return o;
 }
 
+// Where a saved picture shows: the eating screen's wall under it, both cut to the picture's
+// size (the gallery sets the sizes from each picture).
+void pictureSpot(engine::Scene& scene, SceneObject& frame, Vec3 at, int wallDepth, int pictureDepth) {
+    auto& clip = scene.createObject("Clip", &frame);
+    clip.transform.localPosition = at;
+    clip.addComponent<ui::ScrollView>().clipSize = {};
+    picture(scene, clip, "Wall", "decoration/background", {}, {}, wallDepth);
+    picture(scene, clip, "Picture", "", {}, {}, pictureDepth);
+}
+
 // A pop that says "here I am" when something is shown.
 void popIn(SceneObject& o) {
     o.addComponent<ui::TweenScale>(TweenDef{.duration = 0.3f, .ease = Ease::OutBack}, Vec3{0.6f, 0.6f, 1}, Vec3::one());
@@ -43,7 +55,7 @@ void popIn(SceneObject& o) {
 SceneObject& thumbnailTemplate(engine::Scene& scene, SceneObject& panelObject, game::Gallery& panel) {
     auto& t = button(scene, panelObject, "Thumbnail", "gallery/frame", {240, 190}, {}, depth::frame, panel,
                      "ThumbnailClicked");
-    picture(scene, t, "Picture", "", {208, 152}, {0, 4, 0}, depth::thumbnail);
+    pictureSpot(scene, t, {0, 4, 0}, depth::wall, depth::thumbnail);
     popIn(t);
     t.setActive(false);
     return t;
@@ -60,7 +72,7 @@ SceneObject& bigView(engine::Scene& scene, SceneObject& panelObject, game::Galle
     auto& frame = button(scene, view, "Frame", "gallery/big_frame", {820, 630}, {0, 10, 0}, depth::bigFrame, panel,
                          "BigPictureClicked");
     popIn(frame);
-    picture(scene, frame, "Picture", "", {760, 556}, {0, 4, 0}, depth::bigPicture);
+    pictureSpot(scene, frame, {0, 4, 0}, depth::bigWall, depth::bigPicture);
     view.setActive(false);
     return view;
 }

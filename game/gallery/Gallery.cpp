@@ -6,6 +6,10 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Picture.h"
+#include "engine/ui/Pictures.h"
+#include "engine/ui/RegionFill.h"
+#include "engine/ui/ScreenMapping.h"
+#include "engine/ui/ScrollView.h"
 #include "game/shell/GameNavigationController.h"
 #include "game/shell/Services.h"
 #include "game/shell/SoundManager.h"
@@ -29,11 +33,35 @@ engine::Vec2 fitted(int w, int h, engine::Vec2 box) {
     return {static_cast<float>(w) * s, static_cast<float>(h) * s};
 }
 
-// The picture widget of a thumbnail or of the big view: the one on an object named "Picture"
-// below it.
-ui::Picture* pictureIn(engine::SceneObject* object) {
-    engine::SceneObject* child = object ? object->findDescendant("Picture") : nullptr;
+ui::Picture* pictureNamed(engine::SceneObject* object, std::string_view name) {
+    engine::SceneObject* child = object ? object->findDescendant(name) : nullptr;
     return child ? child->getComponent<ui::Picture>() : nullptr;
+}
+
+// The drawing region a picture of w x h screen pixels was taken from, in UI units: 768 high,
+// or 1024 wide on a screen narrower than 4:3.
+engine::Vec2 regionOf(int w, int h) {
+    if (w <= 0 || h <= 0) return {ui::kDesignWidth, ui::kDesignHeight};
+    const float aspect = static_cast<float>(w) / static_cast<float>(h);
+    if (aspect < ui::kDesignWidth / ui::kDesignHeight) return {ui::kDesignWidth, ui::kDesignWidth / aspect};
+    return {ui::kDesignHeight * aspect, ui::kDesignHeight};
+}
+
+// Shows `picture` in a thumbnail or the big view, fitted to `box`: on the object "Picture"
+// below it, over the eating screen's wall ("Wall", the part of its background that screen
+// showed) that the bitten places let through, both cut to the picture by the scroll region
+// above them.
+void showIn(ui::Pictures& pictures, engine::SceneObject* view, const engine::TexturePtr& picture, engine::Vec2 box) {
+    ui::Picture* p = pictureNamed(view, "Picture");
+    if (!p || !picture) return;
+    p->texture = picture;
+    p->size = fitted(picture->width(), picture->height(), box);
+    if (ui::Picture* wall = pictureNamed(view, "Wall")) {
+        wall->size = p->size;
+        if (const auto art = pictures.nativeSize(wall->pictureName))
+            wall->area = ui::coveringArea(*art, regionOf(picture->width(), picture->height()));
+    }
+    if (auto* clip = ui::findInParents<ui::ScrollView>(p->object())) clip->clipSize = p->size;
 }
 
 }  // namespace
@@ -78,10 +106,7 @@ void Gallery::load() {
             if (!thumbnail) continue;  // logged by the store
             engine::SceneObject& copy = engine().scene().instantiate(*original, parent, false);
             copy.name = std::to_string(shown.size());
-            if (ui::Picture* p = pictureIn(&copy)) {
-                p->texture = thumbnail;
-                p->size = fitted(thumbnail->width(), thumbnail->height(), pictureFit);
-            }
+            showIn(engine().get<ui::Pictures>(), &copy, thumbnail, pictureFit);
             copy.setActive(false);
             shown.push_back({std::move(entry), &copy});
         }
@@ -137,10 +162,7 @@ void Gallery::ThumbnailClicked(engine::SceneObject& thumbnail) {
     if (it == shown.end() || !big) return;
     engine::TexturePtr picture = store().loadPicture(it->entry);
     if (!picture) return;  // gone or broken since the screen started: logged by the store
-    if (ui::Picture* p = pictureIn(big)) {
-        p->texture = picture;
-        p->size = fitted(picture->width(), picture->height(), bigFit);
-    }
+    showIn(engine().get<ui::Pictures>(), big, picture, bigFit);
     big->setActive(true);
 }
 

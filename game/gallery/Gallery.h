@@ -7,7 +7,8 @@
 // At start the newest GalleryStore::kMaxKept entries are listed from the file names and their
 // thumbnails read (a thumbnail that does not decode is skipped, with its log line); each one
 // becomes a copy of `thumbnailTemplate` under `grid`, named by its place: "0" the newest, "1"
-// the one before, ... Only the current page's copies are shown.
+// the one before, ... Only the current page's copies are shown. A picture shows over the
+// eating screen's wall, which its bitten places let through as they did on that screen.
 #include <vector>
 
 #include "engine/core/Math.h"

@@ -127,7 +127,7 @@ TEST_F(Keepsake, EatenToTheEndItCelebratesOnceKeepsThePicturesAndBakesAgainFromM
     engine->runFrames(2);
     ASSERT_EQ(screen(), GameState::Gallery);
     const auto newestThumbnail = gallery().loadThumbnail(gallery().newest()[0]);
-    EXPECT_EQ(need("Gallery/0/Picture").getComponent<ui::Picture>()->texture->pixels(), newestThumbnail->pixels());
+    EXPECT_EQ(need("Gallery/0/Clip/Picture").getComponent<ui::Picture>()->texture->pixels(), newestThumbnail->pixels());
     EXPECT_NE(shown("Gallery/1"), nullptr);
     EXPECT_EQ(shown("Gallery/2"), nullptr);
     EXPECT_EQ(shown("EmptyHint"), nullptr);
@@ -164,7 +164,7 @@ TEST_F(Keepsake, TheGalleryPagesLargePictureAndDeleteAfterAConfirmation) {
     for (int k = 0; k < 8; ++k) EXPECT_NE(shown("Gallery/" + std::to_string(k)), nullptr) << k;
     EXPECT_EQ(shown("Gallery/8"), nullptr);
     EXPECT_EQ(shown("PrevPage"), nullptr);
-    EXPECT_EQ(need("Gallery/0/Picture").getComponent<ui::Picture>()->texture->pixels()[0], 220);
+    EXPECT_EQ(need("Gallery/0/Clip/Picture").getComponent<ui::Picture>()->texture->pixels()[0], 220);
     tap("NextPage");
     EXPECT_EQ(plays("sounds/page_turn"), 1u);
     EXPECT_EQ(shown("Gallery/0"), nullptr);
@@ -176,7 +176,7 @@ TEST_F(Keepsake, TheGalleryPagesLargePictureAndDeleteAfterAConfirmation) {
     tap("Gallery/10");
     ASSERT_NE(shown("BigPicture"), nullptr);
     const auto oldest = gallery().loadPicture(gallery().newest().back());
-    EXPECT_EQ(need("BigPicture/Picture").getComponent<ui::Picture>()->texture->pixels(), oldest->pixels());
+    EXPECT_EQ(need("BigPicture/Frame/Clip/Picture").getComponent<ui::Picture>()->texture->pixels(), oldest->pixels());
     tap("BigPicture/Frame");
     EXPECT_EQ(shown("BigPicture"), nullptr);
 
