@@ -1,5 +1,6 @@
 #include "engine/ui/RenderCommands.h"
 
+#include "engine/ui/DamageTiles.h"
 #include "engine/ui/TurnedCopies.h"
 
 #include <algorithm>
@@ -299,7 +300,8 @@ bool CommandPlayer::redrawComposite(SDL_Renderer* renderer, SDL_Color clear, con
 bool CommandPlayer::findDamage(const std::vector<Command>& commands, const std::vector<char>& keep, int width,
                                int height) {
     damage_.clear();
-    const auto hurt = [&](const Command& c) { addDamage(damage_, pixelBox(bounds(c), width, height)); };
+    tiles_.reset(width, height);
+    const auto hurt = [&](const Command& c) { tiles_.add(pixelBox(bounds(c), width, height)); };
     // Walk both frames' commands in order; a command that draws the same pixels as before, in
     // the same order relative to the others, leaves its pixels as they are.
     std::size_t i = 0, j = 0;  // last_[i], commands[j]
@@ -325,7 +327,7 @@ bool CommandPlayer::findDamage(const std::vector<Command>& commands, const std::
         // Changed in place: only new pixels in a small area of a texture drawn at its own size
         // touch just that area; anything else may have left its old place and taken a new one.
         if (const auto area = changedArea(now, before, width, height); area && exactWhenCut(now)) {
-            addDamage(damage_, *area);
+            tiles_.add(*area);
         } else {
             hurt(before);
             hurt(now);
@@ -335,7 +337,8 @@ bool CommandPlayer::findDamage(const std::vector<Command>& commands, const std::
     }
     for (; i < last_.size(); ++i) hurt(last_[i]);
     for (; j < commands.size(); ++j) hurt(commands[j]);
-    if (damage_.empty()) return true;
+    if (tiles_.empty()) return true;
+    damage_ = tiles_.rectangles();
 
     // A live command that SDL draws differently when cut is drawn whole: its whole place joins
     // any damage it reaches, until no more does.

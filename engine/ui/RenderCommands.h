@@ -24,6 +24,8 @@
 #include <optional>
 #include <vector>
 
+#include "engine/ui/DamageTiles.h"
+
 namespace ui::render {
 
 struct Command {
@@ -108,6 +110,7 @@ private:
     int drawnWidth_ = 0, drawnHeight_ = 0;
     SDL_Color drawnClear_{};
     std::vector<SDL_Rect> damage_;
+    DamageTiles tiles_;             // where this frame's damage is gathered
     long redrawnPixels_ = 0;
     std::unique_ptr<TurnedCopies> turns_;  // turned pictures, on a software renderer
 };

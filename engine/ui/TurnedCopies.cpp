@@ -8,7 +8,9 @@ namespace ui::render {
 
 namespace {
 
-constexpr std::size_t kMaxTurned = 32;  // turned pictures kept (more when one frame draws more)
+// Turned pictures kept (more when one frame draws more): enough for every angle step of a few
+// sizes of a shower of confetti pictures.
+constexpr std::size_t kMaxTurned = 2048;
 constexpr long kSourceUnused = 300;     // frames a texture's pixels are kept while not turned
 constexpr int kMaxSide = 2048;          // larger pictures are left to SDL
 
@@ -51,8 +53,20 @@ std::uint32_t mix(std::uint32_t p, std::uint32_t q, std::uint32_t w) {
 
 TurnedCopies::~TurnedCopies() { clear(); }
 
+std::size_t TurnedCopies::ShapeHash::operator()(const Shape& s) const {
+    std::size_t h = std::hash<const void*>()(s.source);
+    const auto mixIn = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mixIn(std::hash<double>()(s.angle));
+    mixIn(static_cast<std::size_t>(s.flip));
+    mixIn(std::hash<float>()(s.width));
+    mixIn(std::hash<float>()(s.height));
+    mixIn(std::hash<float>()(s.fracX));
+    mixIn(std::hash<float>()(s.fracY));
+    return h;
+}
+
 void TurnedCopies::clear() {
-    for (Turned& t : turned_) SDL_DestroyTexture(t.texture);
+    for (auto& [shape, t] : turned_) SDL_DestroyTexture(t.texture);
     turned_.clear();
     sources_.clear();
 }
@@ -102,20 +116,25 @@ const TurnedCopies::Source* TurnedCopies::source(SDL_Renderer* renderer, SDL_Tex
     return &sources_.back();
 }
 
-const TurnedCopies::Turned* TurnedCopies::turned(SDL_Renderer* renderer, const Command& c) {
-    for (Turned& t : turned_)
-        if (t.source == c.texture && t.angle == c.angle && t.flip == c.flip && t.dst.x == c.dst.x && t.dst.y == c.dst.y &&
-            t.dst.w == c.dst.w && t.dst.h == c.dst.h) {
-            t.lastUsed = frame_;
-            return &t;
-        }
+const TurnedCopies::Turned* TurnedCopies::turned(SDL_Renderer* renderer, const Command& c, SDL_Rect& placed) {
+    const float wholeX = std::floor(c.dst.x), wholeY = std::floor(c.dst.y);
+    const Shape shape{c.texture, c.angle, c.flip, c.dst.w, c.dst.h, c.dst.x - wholeX, c.dst.y - wholeY};
+    const auto place = [&](const Turned& t) {
+        placed = {t.box.x + static_cast<int>(wholeX), t.box.y + static_cast<int>(wholeY), t.box.w, t.box.h};
+    };
+    if (auto it = turned_.find(shape); it != turned_.end()) {
+        it->second.lastUsed = frame_;
+        place(it->second);
+        return &it->second;
+    }
     if (c.textureWidth <= 0 || c.textureHeight <= 0 || c.textureWidth > kMaxSide || c.textureHeight > kMaxSide ||
         c.dst.w <= 0 || c.dst.h <= 0)
         return nullptr;
     // The box round the turned rectangle and a pixel more (filtering reaches half a texel out).
     const double r = c.angle * 3.14159265358979 / 180.0;
     const double cs = std::cos(r), sn = std::sin(r);
-    const double cx = c.dst.x + c.dst.w / 2.0, cy = c.dst.y + c.dst.h / 2.0;
+    // Worked out where the place's whole pixels are 0, 0.
+    const double cx = shape.fracX + c.dst.w / 2.0, cy = shape.fracY + c.dst.h / 2.0;
     const double hw = (c.dst.w * std::abs(cs) + c.dst.h * std::abs(sn)) / 2 + 1;
     const double hh = (c.dst.w * std::abs(sn) + c.dst.h * std::abs(cs)) / 2 + 1;
     const SDL_Rect box{static_cast<int>(std::floor(cx - hw)), static_cast<int>(std::floor(cy - hh)),
@@ -164,26 +183,13 @@ const TurnedCopies::Turned* TurnedCopies::turned(SDL_Renderer* renderer, const C
     if (!texture) return nullptr;
     SDL_UpdateTexture(texture, nullptr, out.data(), box.w * 4);
 
-    // The least used one makes room, unless all were drawn this frame.
-    if (turned_.size() >= kMaxTurned) {
-        auto oldest = std::min_element(turned_.begin(), turned_.end(),
-                                       [](const Turned& a, const Turned& b) { return a.lastUsed < b.lastUsed; });
-        if (oldest->lastUsed < frame_) {
-            SDL_DestroyTexture(oldest->texture);
-            turned_.erase(oldest);
-        }
-    }
     Turned t;
-    t.source = c.texture;
-    t.dst = c.dst;
-    t.angle = c.angle;
-    t.flip = c.flip;
     t.texture = texture;
     t.box = box;
     t.serial = ++serials_;
     t.lastUsed = frame_;
-    turned_.push_back(t);
-    return &turned_.back();
+    place(t);
+    return &(turned_[shape] = t);
 }
 
 void TurnedCopies::substitute(SDL_Renderer* renderer, std::vector<Command>& commands) {
@@ -198,19 +204,33 @@ void TurnedCopies::substitute(SDL_Renderer* renderer, std::vector<Command>& comm
     for (Command& c : commands) {
         // Streamed textures change their pixels: those are left to SDL.
         if (c.kind != Command::Kind::Copy || (c.angle == 0 && c.flip == SDL_FLIP_NONE) || c.contentVersion != 0) continue;
-        const Turned* t = turned(renderer, c);
+        SDL_Rect box;
+        const Turned* t = turned(renderer, c, box);
         if (!t) continue;
         c.texture = t->texture;
         c.contentVersion = t->serial;
         c.changed.reset();
-        c.textureWidth = t->box.w;
-        c.textureHeight = t->box.h;
+        c.textureWidth = box.w;
+        c.textureHeight = box.h;
         c.uniform = false;
-        c.dst = {static_cast<float>(t->box.x), static_cast<float>(t->box.y), static_cast<float>(t->box.w),
-                 static_cast<float>(t->box.h)};
+        c.dst = {static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.w), static_cast<float>(box.h)};
         c.angle = 0;
         c.flip = SDL_FLIP_NONE;
         c.blend = SDL_BLENDMODE_BLEND;  // the corners the turn leaves are clear
+    }
+    // The least used make room, unless all were drawn this frame.
+    if (turned_.size() > kMaxTurned) {
+        std::vector<std::pair<long, Shape>> byUse;
+        for (const auto& [shape, t] : turned_)
+            if (t.lastUsed < frame_) byUse.emplace_back(t.lastUsed, shape);
+        const std::size_t excess = std::min(byUse.size(), turned_.size() - kMaxTurned);
+        std::nth_element(byUse.begin(), byUse.begin() + static_cast<std::ptrdiff_t>(excess), byUse.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < excess; ++i) {
+            auto it = turned_.find(byUse[i].second);
+            SDL_DestroyTexture(it->second.texture);
+            turned_.erase(it);
+        }
     }
     std::erase_if(sources_, [&](const Source& s) { return frame_ - s.lastUsed > kSourceUnused; });
 }

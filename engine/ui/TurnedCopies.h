@@ -10,6 +10,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/ui/RenderCommands.h"
@@ -39,25 +40,35 @@ private:
         std::vector<std::uint32_t> pixels;
         long lastUsed = 0;
     };
-    struct Turned {
+    // A turned picture depends on where it is drawn only through the fraction of a pixel its
+    // place has: one made at (x, y) serves, moved by whole pixels, at every (x + i, y + j).
+    struct Shape {
         SDL_Texture* source = nullptr;
-        SDL_FRect dst{};
         double angle = 0;
         int flip = SDL_FLIP_NONE;
+        float width = 0, height = 0;   // the drawn size
+        float fracX = 0, fracY = 0;    // the place's fraction of a pixel
+        bool operator==(const Shape&) const = default;
+    };
+    struct ShapeHash {
+        std::size_t operator()(const Shape& s) const;
+    };
+    struct Turned {
         SDL_Texture* texture = nullptr;
-        SDL_Rect box{};              // where it is drawn
+        SDL_Rect box{};              // where it is drawn, for a place whose whole pixels are 0, 0
         std::uint64_t serial = 0;    // tells one turned picture from another made at the same address
         long lastUsed = 0;
     };
     const Source* source(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height);
-    const Turned* turned(SDL_Renderer* renderer, const Command& c);
+    // The turned picture for `c` and the box it is drawn in there; null when it is left to SDL.
+    const Turned* turned(SDL_Renderer* renderer, const Command& c, SDL_Rect& box);
 
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = false;
     long frame_ = 0;
     std::uint64_t serials_ = 0;
     std::vector<Source> sources_;
-    std::vector<Turned> turned_;
+    std::unordered_map<Shape, Turned, ShapeHash> turned_;
 };
 
 }  // namespace ui::render

@@ -380,6 +380,14 @@ double drawnAngle(double degrees, float w, float h) {
     return a == 0 ? 0 : a;  // not -0
 }
 
+// A uniform texture's one colour times `colour`: what a copy of it draws.
+SDL_Color uniformFill(const Texture& tex, SDL_Color colour) {
+    const std::uint32_t p = tex.firstPixel;
+    const auto mod = [](std::uint32_t channel, Uint8 by) { return static_cast<Uint8>((channel * by + 127) / 255); };
+    return SDL_Color{mod((p >> 16) & 0xFF, colour.r), mod((p >> 8) & 0xFF, colour.g), mod(p & 0xFF, colour.b),
+                     mod(p >> 24, colour.a)};
+}
+
 // Draws `tex` filling the rectangle lo..hi (local units of `o`) with the object's world
 // position, rotation and scale, times `colour` and `alpha`. A texture whose size matches the
 // rectangle's pixels (to a pixel, or to the raster steps) is drawn at its own size on whole
@@ -425,12 +433,7 @@ void drawRect(Frame& f, const Texture& tex, const engine::SceneObject& o, Vec2 l
     c.flip = flip;
     c.colour = {toByte(colour.r), toByte(colour.g), toByte(colour.b), toByte(alpha * colour.a)};
     c.blend = tex.opaque && c.colour.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
-    if (tex.uniform && angle == 0) {
-        const std::uint32_t p = tex.firstPixel;
-        const auto mod = [](std::uint32_t channel, Uint8 by) { return static_cast<Uint8>((channel * by + 127) / 255); };
-        c.fill = SDL_Color{mod((p >> 16) & 0xFF, c.colour.r), mod((p >> 8) & 0xFF, c.colour.g), mod(p & 0xFF, c.colour.b),
-                           mod(p >> 24, c.colour.a)};
-    }
+    if (tex.uniform && angle == 0) c.fill = uniformFill(tex, c.colour);
     // Our angles turn anticlockwise with y up, SDL's clockwise with y down: the same on screen.
     c.angle = angle == 0 ? 0 : angle;
     f.commands.push_back(std::move(c));
@@ -504,7 +507,26 @@ void drawCanvas(Frame& f, UiRenderer::Cache& cache, const CanvasQuad& q) {
     c.textureHeight = t->height;
     c.dst = {r.x, static_cast<float>(f.screen.pixelHeight) - r.y - r.height, r.width, r.height};
     c.colour = {toByte(q.tint.r), toByte(q.tint.g), toByte(q.tint.b), toByte(q.finalAlpha() * q.tint.a)};
+    c.uniform = t->uniform;
+    if (t->uniform) {
+        c.fill = uniformFill(*t, c.colour);
+        // A clear canvas (the eating canvas before its picture) blends to nothing: drawn live
+        // over the whole screen it would only make every changed pixel a change of all of it.
+        if (c.fill->a == 0 && c.blend == SDL_BLENDMODE_BLEND) return;
+    }
     f.commands.push_back(std::move(c));
+}
+
+// A particle's side in pixels: steps of 2^(1/6) (about 12 %).
+int particleSide(float pixels) {
+    if (pixels <= 1) return 1;
+    return std::min(kMaxRaster, static_cast<int>(std::lround(std::exp2(std::round(std::log2(pixels) * 6) / 6))));
+}
+
+// A particle's angle in steps of 7.5 degrees.
+double particleAngle(float degrees) {
+    const double a = std::fmod(std::round(static_cast<double>(degrees) / 7.5) * 7.5, 360.0);
+    return a == 0 ? 0 : a;  // not -0
 }
 
 // Picture particles are one copy each; plain ones go together in one batch of triangles,
@@ -523,12 +545,17 @@ void drawParticles(Frame& f, UiRenderer::Cache& cache, const ParticleEmitter& e)
         const Vec2 centre = f.screen.uiToScreen(p.position);
         const SDL_Color col{toByte(c.r), toByte(c.g), toByte(c.b), toByte(a)};
         if (p.picture >= 0) {
+            // Drawn at a few sizes and angles, on whole pixels: a shower of hundreds is then
+            // copies of a few hundred rasters and turned pictures made once, not a turn each
+            // a frame (a step of a size or an angle does not show on a tumbling speck).
+            const int rw = particleSide(w), rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(rw) * h / w)));
             const std::string& name = e.def.pictures[static_cast<std::size_t>(p.picture)];
-            if (auto* t = cache.raster(f.engine.get<Pictures>(), name, bucketed(w), bucketed(h), f.stats)) {
+            if (auto* t = cache.raster(f.engine.get<Pictures>(), name, rw, rh, f.stats)) {
                 render::Command pc = command(f);
                 pc.texture = t->texture;
-                pc.dst = {centre.x - w / 2, height - centre.y - h / 2, w, h};
-                pc.angle = -p.rotation;
+                pc.dst = {std::round(centre.x - static_cast<float>(rw) / 2), std::round(height - centre.y - static_cast<float>(rh) / 2),
+                          static_cast<float>(rw), static_cast<float>(rh)};
+                pc.angle = particleAngle(-p.rotation);
                 pc.colour = col;
                 f.commands.push_back(std::move(pc));
             }
