@@ -25,6 +25,13 @@ SceneObject& picture(engine::Scene& scene, SceneObject& parent, const std::strin
     return o;
 }
 
+SceneObject& button(engine::Scene& scene, SceneObject& parent, const std::string& name, const std::string& pictureName,
+                    Vec2 size, Vec3 position, int depthValue, engine::Component& target, const char* handler) {
+    auto& o = picture(scene, parent, name, pictureName, size, position, depthValue);
+    o.addComponent<ui::Button>().bind(target, handler);
+    return o;
+}
+
 SceneObject& background(engine::Scene& scene, SceneObject& parent, const std::string& pictureName) {
     auto& o = picture(scene, parent, "Background", pictureName, {ui::kDesignWidth, ui::kDesignHeight}, {},
                       depth::background);

@@ -21,6 +21,12 @@ inline constexpr int background = 0;
 engine::SceneObject& picture(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
                              const std::string& picture, engine::Vec2 size, engine::Vec3 position, int depthValue);
 
+// A picture (as picture() makes it) that is a button bound to `target`'s `handler` (which
+// gets the button's object when it takes one).
+engine::SceneObject& button(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
+                            const std::string& picture, engine::Vec2 size, engine::Vec3 position, int depthValue,
+                            engine::Component& target, const char* handler);
+
 // The screen's background: its art covers the whole drawing region, centred (ui::RegionFill).
 engine::SceneObject& background(engine::Scene& scene, engine::SceneObject& parent, const std::string& picture);
 

@@ -35,6 +35,7 @@ namespace {
 using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec3;
+using parts::button;
 using parts::picture;
 using ui::Ease;
 using ui::TweenDef;
@@ -81,13 +82,6 @@ constexpr Category kCategories[] = {
     {"Plates", "Plates/", "PlatesItemClicked", "decoration/tab_plates", 11},
     {"Toppings", "Toppings/", "ToppingsItemClicked", "decoration/tab_toppings", 9},
 };
-
-SceneObject& button(engine::Scene& scene, SceneObject& parent, const std::string& name, const std::string& art,
-                    Vec2 size, Vec3 position, int depthValue, engine::Component& target, const char* handler) {
-    auto& o = picture(scene, parent, name, art, size, position, depthValue);
-    o.addComponent<ui::Button>().bind(target, handler);
-    return o;
-}
 
 // An item picture's size inside a slot: its own aspect ratio, fitting kItemFit.
 Vec2 fitted(engine::Engine& engine, const std::string& art) {

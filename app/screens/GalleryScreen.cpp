@@ -17,6 +17,7 @@ namespace {
 using engine::SceneObject;
 using engine::Vec2;
 using engine::Vec3;
+using parts::button;
 using parts::picture;
 using ui::Ease;
 using ui::TweenDef;
@@ -30,13 +31,6 @@ constexpr int confirmBackdrop = 80, confirmPanel = 81, confirmButtons = 82;
 constexpr Vec3 kGridAt{0, 40, 0};
 constexpr float kPagersY = -290;
 
-SceneObject& button(engine::Scene& scene, SceneObject& parent, const std::string& name, const std::string& art,
-                    Vec2 size, Vec3 position, int depthValue, engine::Component& target, const char* handler) {
-    auto& o = picture(scene, parent, name, art, size, position, depthValue);
-    o.addComponent<ui::Button>().bind(target, handler);
-    return o;
-}
-
 // Where a saved picture shows: the eating screen's wall under it, both cut to the picture's
 // size (the gallery sets the sizes from each picture).
 void pictureSpot(engine::Scene& scene, SceneObject& frame, Vec3 at, int wallDepth, int pictureDepth) {
@@ -45,6 +39,14 @@ void pictureSpot(engine::Scene& scene, SceneObject& frame, Vec3 at, int wallDept
     clip.addComponent<ui::ScrollView>().clipSize = {};
     picture(scene, clip, "Wall", "decoration/background", {}, {}, wallDepth);
     picture(scene, clip, "Picture", "", {}, {}, pictureDepth);
+}
+
+// A dim see-through cover over the whole screen that takes every tap for `handler`.
+void backdrop(engine::Scene& scene, SceneObject& parent, int depthValue, game::Gallery& panel, const char* handler) {
+    auto* p = button(scene, parent, "Backdrop", "ui/flash", {3000, 3000}, {}, depthValue, panel, handler)
+                  .getComponent<ui::Picture>();
+    p->tint = {0.25f, 0.1f, 0.3f, 1};
+    p->alpha = 0.55f;
 }
 
 // A pop that says "here I am" when something is shown.
@@ -65,10 +67,7 @@ SceneObject& thumbnailTemplate(engine::Scene& scene, SceneObject& panelObject, g
 // the golden frame.
 SceneObject& bigView(engine::Scene& scene, SceneObject& panelObject, game::Gallery& panel) {
     auto& view = scene.createObject("BigPicture", &panelObject);
-    auto& backdrop = button(scene, view, "Backdrop", "ui/flash", {3000, 3000}, {}, depth::bigBackdrop, panel,
-                            "BigPictureClicked");
-    backdrop.getComponent<ui::Picture>()->tint = {0.25f, 0.1f, 0.3f, 1};
-    backdrop.getComponent<ui::Picture>()->alpha = 0.55f;
+    backdrop(scene, view, depth::bigBackdrop, panel, "BigPictureClicked");
     auto& frame = button(scene, view, "Frame", "gallery/big_frame", {820, 630}, {0, 10, 0}, depth::bigFrame, panel,
                          "BigPictureClicked");
     popIn(frame);
@@ -80,10 +79,7 @@ SceneObject& bigView(engine::Scene& scene, SceneObject& panelObject, game::Galle
 // "Delete every picture?": the bin large, a green tick that deletes and a grey cross that does not.
 SceneObject& confirmDelete(engine::Scene& scene, SceneObject& panelObject, game::Gallery& panel) {
     auto& pop = scene.createObject("ConfirmDelete", &panelObject);
-    auto& backdrop = button(scene, pop, "Backdrop", "ui/flash", {3000, 3000}, {}, depth::confirmBackdrop, panel,
-                            "CancelDeleteClicked");
-    backdrop.getComponent<ui::Picture>()->tint = {0.25f, 0.1f, 0.3f, 1};
-    backdrop.getComponent<ui::Picture>()->alpha = 0.55f;
+    backdrop(scene, pop, depth::confirmBackdrop, panel, "CancelDeleteClicked");
     auto& card = picture(scene, pop, "Card", "gallery/frame", {560, 440}, {0, 0, 0}, depth::confirmPanel);
     popIn(card);
     picture(scene, card, "Bin", "ui/button_delete", {170, 170}, {0, 60, 0}, depth::confirmButtons);
