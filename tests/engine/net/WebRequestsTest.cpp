@@ -173,6 +173,22 @@ TEST_F(WebRequestsTest, GetAndPostDeliverTheAnswer) {
     ASSERT_NE(echo, seen.end());
     EXPECT_NE(echo->head.find("Content-Type: application/x-www-form-urlencoded"), std::string::npos);
     EXPECT_EQ(requests.pending(), 0u);
+
+    // A body of its own type goes as it is, without waiting for a "100 Continue"; a type that
+    // would break the header is refused before anything is sent.
+    const std::string json = "{\"events\":[" + std::string(2000, ' ') + "]}";
+    WebRequest typed = requests.start({.url = server.url("/echo"), .method = engine::WebRequestMethod::Post,
+                                       .body = json, .contentType = "application/json", .limits = kTestLimits});
+    pollUntilDone(requests, typed);
+    ASSERT_TRUE(typed.succeeded()) << typed.errorText();
+    EXPECT_EQ(typed.text(), "POST " + json);
+    const auto seenTyped = server.requests();
+    EXPECT_NE(seenTyped.back().head.find("Content-Type: application/json"), std::string::npos);
+    EXPECT_EQ(seenTyped.back().head.find("Expect:"), std::string::npos);
+    WebRequest forged = requests.start({.url = server.url("/echo"), .method = engine::WebRequestMethod::Post,
+                                        .body = json, .contentType = "text/plain\r\nX-Forged: 1", .limits = kTestLimits});
+    EXPECT_TRUE(forged.isDone());
+    EXPECT_EQ(forged.result(), engine::WebRequestResult::Failed);
 }
 
 // Every hostile answer ends in the expected result, keeps nothing of a broken body, and no
