@@ -145,6 +145,7 @@ std::optional<EventBatchText> EventQueue::pendingBatch(std::size_t maxEvents) {
 }
 
 std::optional<EventBatchText> EventQueue::nextBatch(std::size_t maxEvents, std::size_t maxBytes) {
+    error_.clear();
     if (!db_) return std::nullopt;
     if (auto pending = pendingBatch(maxEvents)) return pending;
     Statement events = prepare(db_, "SELECT id, time, name, params FROM analytics_events ORDER BY id LIMIT ?1");

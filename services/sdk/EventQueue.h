@@ -51,7 +51,8 @@ public:
     std::size_t waiting() const { return waiting_; }
 
     // The batch on its way, or the oldest events (at most `maxEvents`, and at most `maxBytes` of
-    // text unless a single event is larger) as a new batch. Nothing when no event waits.
+    // text unless a single event is larger) as a new batch. Nothing when no event waits (error()
+    // empty) or the database failed (error() says why).
     std::optional<EventBatchText> nextBatch(std::size_t maxEvents, std::size_t maxBytes);
     // The collector stored batch `id`: its events go.
     bool confirm(const std::string& id);

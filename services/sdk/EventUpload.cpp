@@ -50,7 +50,9 @@ void EventUploader::update(double now, engine::WebRequests& requests) {
     if (!schedule_.due(now) || queue_.waiting() == 0) return;
     auto batch = queue_.nextBatch(kMaxBatchEvents, kMaxBatchBytes);
     if (!batch) {
-        if (!queue_.error().empty()) log_.error("Analytics: no batch to upload: " + queue_.error());
+        // Nothing left to send (the cap pushed the waiting batch out), or the database failed.
+        if (queue_.error().empty()) return schedule_.succeeded(now, false);
+        log_.error("Analytics: no batch to upload: " + queue_.error());
         schedule_.failed(now);
         return;
     }
