@@ -1,8 +1,9 @@
 #include "app/Script.h"
 
-#include <charconv>
 #include <cmath>
+#include <limits>
 
+#include "engine/core/ParseNumber.h"
 #include "game/shell/GameState.h"
 
 namespace app {
@@ -43,8 +44,10 @@ Line split(std::string_view text) {
 }
 
 bool parseNumber(std::string_view word, float& out) {
-    auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), out);
-    return ec == std::errc() && end == word.data() + word.size() && std::isfinite(out);
+    const auto number = engine::parseNumber(word);
+    if (!number || std::abs(*number) > std::numeric_limits<float>::max()) return false;
+    out = static_cast<float>(*number);
+    return true;
 }
 
 bool isObjectName(std::string_view name) {

@@ -1,10 +1,10 @@
 #include "services/sdk/InGameAds.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/ParseNumber.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Picture.h"
@@ -19,9 +19,9 @@ namespace services::sdk {
 namespace {
 
 bool parseNumber(std::string_view text, double& out) {
-    // from_chars for double is in libstdc++ 11 and later.
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size() && std::isfinite(out);
+    const auto number = engine::parseNumber(text);
+    if (number) out = *number;
+    return number.has_value();
 }
 
 engine::TexturePtr makeDim() {
