@@ -1,7 +1,12 @@
 # One test program per folder under tests/: tests/engine/core builds test_engine_core and links
 # the library of the same folder (engine_core); tests/scenarios links the app library.
 # Each folder builds on its own, so a change in one does not stop another from testing.
-find_package(GTest REQUIRED)
+if(CUPCAKE_GTEST_SOURCE)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(${CUPCAKE_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+else()
+  find_package(GTest REQUIRED)
+endif()
 include(GoogleTest)
 
 file(GLOB_RECURSE test_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/*.cpp)

@@ -26,6 +26,12 @@ void KivVendelAdsImplementation::InitializeAdNetwork() {
     startRoutine(VendelAdsCheckLoop());
 }
 
+// Starting a fresh copy of a step routine only makes it, after the wait: clang 14 takes that
+// for endless recursion.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Winfinite-recursion"
+#endif
 engine::Routine KivVendelAdsImplementation::VendelAdsCheckLoop() {
     co_await engine::waitSeconds(kCheckInterval);
     auto& sdk = sdk::vendelAdsSdk();
@@ -34,6 +40,9 @@ engine::Routine KivVendelAdsImplementation::VendelAdsCheckLoop() {
     // A fresh check each time, so no routine grows for the life of the component.
     startRoutine(VendelAdsCheckLoop());
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 void KivVendelAdsImplementation::checkVideo(sdk::VendelAdsSdk& sdk) {
     videoLoaded = sdk.isReady(rewardedVideoPlacementString);

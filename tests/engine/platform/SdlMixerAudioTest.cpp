@@ -326,8 +326,10 @@ TEST_F(AsyncAudioTest, TheMixerDeviceOpensOnItsThreadAndPlaysTheMusicAskedForBef
     const int source = mixer.newSourceId();
     const int voice = mixer.play(source, mixer.clip("sounds/music"), true, 1.0f);
     output.waitForDevice();
-    auto* device = dynamic_cast<SdlMixerAudio*>(output.device());
-    ASSERT_NE(device, nullptr);
+    // The default opener's device is an SdlMixerAudio. (Not dynamic_cast: libc++ compares the
+    // type information of a class by address, and the module has a copy of its own.)
+    ASSERT_NE(output.device(), nullptr);
+    auto* device = static_cast<SdlMixerAudio*>(output.device());
     ASSERT_GE(device->channelOf(voice), 0);
     EXPECT_EQ(Mix_Playing(device->channelOf(voice)), 1);
     mixer.stopVoice(voice);
