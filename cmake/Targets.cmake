@@ -31,13 +31,30 @@ function(cupcake_library name dir)
   endif()
 endfunction()
 
-# cupcake_module(name dir DEPS libs... [USED_BY targets...] [ALSO files...])
+# cupcake_module(name dir DEPS libs... INTERFACE header ENTRIES symbols... [USED_BY targets...]
+#                [ALSO files...])
 # A loadable module lib<name>.so of every .cpp in dir (and the plain files ALSO names), put
-# beside the executable (see engine/core/LoadableModule.h). Only its entry points are exported.
-# USED_BY names the libraries that load it, so whatever links them has the module built too.
+# beside the executable (see engine/core/LoadableModule.h). Only its entry points are exported:
+# ENTRIES names them, INTERFACE is the header that declares them. USED_BY names the libraries
+# that load it, so whatever links them has the module built too.
+# With CUPCAKE_MODULES=STATIC the module is a static library instead, linked into every program
+# through the table of entry points cupcake_link_modules() writes (the ALSO files are then the
+# USED_BY libraries' own).
 function(cupcake_module name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS;USED_BY;ALSO" ${ARGN})
+  cmake_parse_arguments(ARG "" "INTERFACE" "DEPS;USED_BY;ALSO;ENTRIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  if(CUPCAKE_MODULES STREQUAL "STATIC")
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_USED_BY})
+    cupcake_warnings(${name})
+    set_property(GLOBAL APPEND PROPERTY CUPCAKE_LINKED_MODULES ${name})
+    set_property(GLOBAL APPEND PROPERTY CUPCAKE_LINKED_HEADERS ${ARG_INTERFACE})
+    foreach(entry ${ARG_ENTRIES})
+      set_property(GLOBAL APPEND PROPERTY CUPCAKE_LINKED_ENTRIES "${name}:${entry}")
+    endforeach()
+    return()
+  endif()
   foreach(file ${ARG_ALSO})
     list(APPEND sources ${CMAKE_SOURCE_DIR}/${file})
   endforeach()
@@ -54,4 +71,38 @@ function(cupcake_module name dir)
   foreach(user ${ARG_USED_BY})
     add_dependencies(${user} ${name})
   endforeach()
+  set_property(GLOBAL APPEND PROPERTY CUPCAKE_LOADABLE_MODULES ${name})
+endfunction()
+
+# cupcake_link_modules(loader): with CUPCAKE_MODULES=STATIC, writes the table of every module's
+# entry points and links it, with the modules, into the library `loader` (the one that holds
+# LoadableModule). Call it after the last cupcake_module().
+function(cupcake_link_modules loader)
+  if(NOT CUPCAKE_MODULES STREQUAL "STATIC")
+    return()
+  endif()
+  get_property(modules GLOBAL PROPERTY CUPCAKE_LINKED_MODULES)
+  get_property(headers GLOBAL PROPERTY CUPCAKE_LINKED_HEADERS)
+  get_property(entries GLOBAL PROPERTY CUPCAKE_LINKED_ENTRIES)
+  set(text "// Written by cupcake_link_modules() (cmake/Targets.cmake): the entry points of the modules\n")
+  string(APPEND text "// linked into the program.\n#include \"engine/core/LoadableModule.h\"\n")
+  foreach(header ${headers})
+    string(APPEND text "#include \"${header}\"\n")
+  endforeach()
+  string(APPEND text "\nconst engine::LoadableModule::LinkedEntry engine::LoadableModule::kLinkedEntries[] = {\n")
+  foreach(entry ${entries})
+    string(REPLACE ":" ";" parts ${entry})
+    list(GET parts 0 module)
+    list(GET parts 1 symbol)
+    string(APPEND text "    {\"${module}\", \"${symbol}\", reinterpret_cast<void (*)()>(&::${symbol})},\n")
+  endforeach()
+  string(APPEND text "    {nullptr, nullptr, nullptr},\n};\n")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/generated/LinkedModules.cpp CONTENT "${text}")
+  add_library(engine_linked_modules STATIC ${CMAKE_BINARY_DIR}/generated/LinkedModules.cpp)
+  target_link_libraries(engine_linked_modules PUBLIC ${modules})
+  cupcake_warnings(engine_linked_modules)
+  target_link_libraries(${loader} PUBLIC engine_linked_modules)
+  # The modules use the engine's libraries and the engine the modules: a cycle of static
+  # libraries, which the link line repeats.
+  set_property(TARGET ${loader} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
 endfunction()

@@ -1,14 +1,19 @@
 #include "engine/core/LoadableModule.h"
 
+#ifndef CUPCAKE_STATIC_MODULES
 #include <dlfcn.h>
+#endif
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "engine/core/ProgramFolder.h"
 
 namespace engine {
 
@@ -41,23 +46,44 @@ Registry& registry() {
 }  // namespace
 
 std::vector<std::filesystem::path> LoadableModule::searchFolders() {
-    std::vector<std::filesystem::path> folders;
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec && self.has_parent_path()) folders.push_back(self.parent_path());
-#ifdef CUPCAKE_MODULE_DIR
-    const std::filesystem::path built(CUPCAKE_MODULE_DIR);
-    if (folders.empty() || !std::filesystem::equivalent(folders.front(), built, ec)) folders.push_back(built);
-#endif
-    return folders;
+    const auto program = programFolder();
+    if (program.empty()) return {};
+    // Beside the program in the build tree; the installed layout's own folder (bin/cupcake and
+    // lib/cupcake/, a relative path the build sets) otherwise.
+    return {program, (program / CUPCAKE_INSTALLED_MODULES).lexically_normal()};
 }
 
-// Opens lib<name>.so from the first search folder that has it and checks its interface version.
 struct Opened {
-    void* handle = nullptr;
+    void* handle = nullptr;  // the module linked in: its name (a string of the table)
     std::filesystem::path file;
     std::string error;
 };
+
+#ifdef CUPCAKE_STATIC_MODULES
+
+static Opened openModule(const std::string& name) {
+    Opened result;
+    for (const LoadableModule::LinkedEntry* e = LoadableModule::kLinkedEntries; e->module; ++e)
+        if (name == e->module) {
+            result.handle = const_cast<char*>(e->module);
+            result.file = name + " (linked into the program)";
+            return result;
+        }
+    result.error = name + " is not linked into this program";
+    return result;
+}
+
+void* LoadableModule::address(const char* name) const {
+    const auto* module = static_cast<const char*>(handle_);
+    for (const LoadableModule::LinkedEntry* e = LoadableModule::kLinkedEntries; e->module; ++e)
+        if (std::strcmp(e->module, module) == 0 && std::strcmp(e->symbol, name) == 0)
+            return reinterpret_cast<void*>(e->address);
+    return nullptr;
+}
+
+#else
+
+// Opens lib<name>.so from the first search folder that has it and checks its interface version.
 
 static Opened openModule(const std::string& name) {
     Opened result;
@@ -102,6 +128,10 @@ static Opened openModule(const std::string& name) {
     return result;
 }
 
+void* LoadableModule::address(const char* name) const { return dlsym(handle_, name); }
+
+#endif
+
 void LoadableModule::settle(const std::string& name) {
     Opened opened = openModule(name);
     Registry& r = registry();
@@ -131,6 +161,10 @@ LoadableModule* LoadableModule::load(const std::string& name, std::string* error
 }
 
 void LoadableModule::preload(std::vector<std::string> names) {
+#ifdef CUPCAKE_STATIC_MODULES
+    // Linked in: nothing to wait for, and a platform that loads no code may have no threads.
+    for (const auto& name : names) load(name);
+#else
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     std::vector<std::string> fresh;
@@ -144,6 +178,7 @@ void LoadableModule::preload(std::vector<std::string> names) {
     r.preloads.emplace_back([fresh = std::move(fresh)] {
         for (const auto& name : fresh) settle(name);
     });
+#endif
 }
 
 LoadableModule* LoadableModule::poll(const std::string& name, bool& failed, std::string* error) {
@@ -163,7 +198,5 @@ LoadableModule* LoadableModule::poll(const std::string& name, bool& failed, std:
     if (start) preload({name});  // a load begun meanwhile makes this a no-op
     return nullptr;
 }
-
-void* LoadableModule::address(const char* name) const { return dlsym(handle_, name); }
 
 }  // namespace engine

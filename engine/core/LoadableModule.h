@@ -6,23 +6,25 @@
 //   extern "C" int cupcake_module_abi();          // must return kModuleAbi
 //   extern "C" SomeInterface* <factory>(...);     // what the module offers
 //
-// It is looked for in the folder of the running program, then in the folder the build put the
-// modules in; never in the current folder or a folder named by the environment, so nothing from
-// outside decides which code is loaded. A module is loaded once per process and stays loaded.
+// It is looked for in the folder of the running program (the build tree), then in the installed
+// layout's module folder beside it (../lib/cupcake); never in the current folder or a folder
+// named by the environment, so nothing from outside decides which code is loaded. A module is loaded once per process and stays loaded.
 //
 //   auto open = engine::LoadableModule::function<OpenVideoFn>("cupcake_video", "cupcake_open_video", &error);
 //
 // A module that is missing, of another interface version or without the symbol gives nullptr
 // and a reason; the caller logs it and carries on without that feature.
+//
+// Built with CUPCAKE_MODULES=STATIC (for platforms that load no code at run time) every module
+// is linked into the program: the same calls then find its entry points in the table the build
+// writes, and a load never waits.
 #include <filesystem>
 #include <string>
 #include <vector>
 
-namespace engine {
+#include "engine/core/ModuleEntry.h"
 
-// Bumped whenever an interface between the engine and its modules changes, so a module left
-// from an older build is refused instead of called through the wrong layout.
-inline constexpr int kModuleAbi = 2;
+namespace engine {
 
 class LoadableModule {
 public:
@@ -62,6 +64,17 @@ public:
 
     LoadableModule(const LoadableModule&) = delete;
     LoadableModule& operator=(const LoadableModule&) = delete;
+
+#ifdef CUPCAKE_STATIC_MODULES
+    // One entry point of a module linked into the program; the build writes the table of them,
+    // ended by a row of nulls.
+    struct LinkedEntry {
+        const char* module;
+        const char* symbol;
+        void (*address)();
+    };
+    static const LinkedEntry kLinkedEntries[];
+#endif
 
 private:
     LoadableModule(void* handle, std::filesystem::path file) : handle_(handle), file_(std::move(file)) {}

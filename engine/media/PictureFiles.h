@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/ModuleEntry.h"
+
 struct SDL_RWops;
 struct SDL_Surface;
 
@@ -30,3 +32,6 @@ inline constexpr const char* kLoadPictureSymbol = "cupcake_load_picture";
 inline constexpr const char* kSavePngSymbol = "cupcake_save_png";
 
 }  // namespace engine
+
+CUPCAKE_MODULE_ENTRY SDL_Surface* cupcake_load_picture(SDL_RWops* rw, std::string* error);
+CUPCAKE_MODULE_ENTRY bool cupcake_save_png(SDL_Surface* surface, const char* file, std::string* error);

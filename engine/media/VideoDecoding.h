@@ -6,6 +6,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/ModuleEntry.h"
+
 namespace engine {
 
 // One open video file: the demuxer, the decoder of its first video stream, the next decoded
@@ -49,3 +51,5 @@ inline constexpr const char* kOpenVideoSymbol = "cupcake_open_video";
 std::unique_ptr<VideoDecoding> openVideo(const std::string& file, std::string& error);
 
 }  // namespace engine
+
+CUPCAKE_MODULE_ENTRY engine::VideoDecoding* cupcake_open_video(const char* file, std::string* error);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/ModuleEntry.h"
+
 namespace engine {
 
 struct HttpTransferSettings {
@@ -61,3 +63,5 @@ inline constexpr const char* kHttpModule = "cupcake_http";
 inline constexpr const char* kMakeHttpTransportSymbol = "cupcake_make_http_transport";
 
 }  // namespace engine
+
+CUPCAKE_MODULE_ENTRY engine::HttpTransport* cupcake_make_http_transport(std::string* error);

@@ -9,7 +9,6 @@
 namespace engine {
 
 namespace {
-using OpenAudioFn = SdlMixerAudio* (*)(AudioWarningFn warn, std::string* error);
 void warnInLog(const std::string& text) {
     if (auto* engine = Engine::currentOrNull()) engine->log().warning(text);
 }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/FrameHooks.h"
+#include "engine/core/ModuleEntry.h"
 #include "engine/media/AudioOutput.h"
 
 struct SDL_Thread;
@@ -105,4 +106,10 @@ private:
 // The output of the window game: the device, opened on a thread (AsyncAudioOutput).
 std::unique_ptr<AudioOutput> openAudioOutput(Engine& engine);
 
+// The audio module's entry point: opens the device (its warnings go to `warn`); null with
+// `error` set when there is none.
+using OpenAudioFn = SdlMixerAudio* (*)(AudioWarningFn warn, std::string* error);
+
 }  // namespace engine
+
+CUPCAKE_MODULE_ENTRY engine::SdlMixerAudio* cupcake_open_audio(engine::AudioWarningFn warn, std::string* error);

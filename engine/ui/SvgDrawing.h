@@ -7,6 +7,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/ModuleEntry.h"
+
 namespace ui {
 
 // A rectangle of a picture in its own user units (x right, y down from its top-left corner).
@@ -39,3 +41,5 @@ inline constexpr const char* kOpenSvgSymbol = "cupcake_open_svg";
 std::unique_ptr<SvgDocument> openSvg(const std::string& svg, std::string& error);
 
 }  // namespace ui
+
+CUPCAKE_MODULE_ENTRY ui::SvgDocument* cupcake_open_svg(const char* svg, std::size_t size, std::string* error);

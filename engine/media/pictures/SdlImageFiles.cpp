@@ -7,15 +7,15 @@
 
 #include "engine/core/LoadableModule.h"
 
-extern "C" __attribute__((visibility("default"))) int cupcake_module_abi() { return engine::kModuleAbi; }
+CUPCAKE_MODULE_INTERFACE_VERSION()
 
-extern "C" __attribute__((visibility("default"))) SDL_Surface* cupcake_load_picture(SDL_RWops* rw, std::string* error) {
+CUPCAKE_MODULE_ENTRY SDL_Surface* cupcake_load_picture(SDL_RWops* rw, std::string* error) {
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
     if (!loaded && error) *error = IMG_GetError();
     return loaded;
 }
 
-extern "C" __attribute__((visibility("default"))) bool cupcake_save_png(SDL_Surface* surface, const char* file,
+CUPCAKE_MODULE_ENTRY bool cupcake_save_png(SDL_Surface* surface, const char* file,
                                                                         std::string* error) {
     const bool ok = IMG_SavePNG(surface, file) == 0;
     if (!ok && error) *error = IMG_GetError();

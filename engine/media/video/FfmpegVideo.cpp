@@ -176,9 +176,9 @@ private:
 
 }  // namespace engine
 
-extern "C" __attribute__((visibility("default"))) int cupcake_module_abi() { return engine::kModuleAbi; }
+CUPCAKE_MODULE_INTERFACE_VERSION()
 
-extern "C" __attribute__((visibility("default"))) engine::VideoDecoding* cupcake_open_video(const char* file,
+CUPCAKE_MODULE_ENTRY engine::VideoDecoding* cupcake_open_video(const char* file,
                                                                                           std::string* error) {
     auto decoder = std::make_unique<engine::FfmpegVideo>();
     std::string why;

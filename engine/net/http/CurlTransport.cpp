@@ -122,9 +122,9 @@ private:
 
 }  // namespace engine
 
-extern "C" __attribute__((visibility("default"))) int cupcake_module_abi() { return engine::kModuleAbi; }
+CUPCAKE_MODULE_INTERFACE_VERSION()
 
-extern "C" __attribute__((visibility("default"))) engine::HttpTransport* cupcake_make_http_transport(std::string* error) {
+CUPCAKE_MODULE_ENTRY engine::HttpTransport* cupcake_make_http_transport(std::string* error) {
     static std::once_flag once;
     static CURLcode started = CURLE_OK;
     std::call_once(once, [] { started = curl_global_init(CURL_GLOBAL_DEFAULT); });

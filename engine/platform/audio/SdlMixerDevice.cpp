@@ -190,9 +190,9 @@ void SdlMixerDevice::setPaused(bool paused) {
 
 }  // namespace engine
 
-extern "C" __attribute__((visibility("default"))) int cupcake_module_abi() { return engine::kModuleAbi; }
+CUPCAKE_MODULE_INTERFACE_VERSION()
 
-extern "C" __attribute__((visibility("default"))) engine::SdlMixerAudio* cupcake_open_audio(engine::AudioWarningFn warn,
+CUPCAKE_MODULE_ENTRY engine::SdlMixerAudio* cupcake_open_audio(engine::AudioWarningFn warn,
                                                                                           std::string* error) {
     engine::warningSink = warn;
     return engine::SdlMixerDevice::open(error);

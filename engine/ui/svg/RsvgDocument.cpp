@@ -91,9 +91,9 @@ private:
 
 }  // namespace ui
 
-extern "C" __attribute__((visibility("default"))) int cupcake_module_abi() { return engine::kModuleAbi; }
+CUPCAKE_MODULE_INTERFACE_VERSION()
 
-extern "C" __attribute__((visibility("default"))) ui::SvgDocument* cupcake_open_svg(const char* svg, std::size_t size,
+CUPCAKE_MODULE_ENTRY ui::SvgDocument* cupcake_open_svg(const char* svg, std::size_t size,
                                                                                      std::string* error) {
     GError* failure = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg), size, &failure);

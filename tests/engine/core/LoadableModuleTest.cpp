@@ -8,6 +8,20 @@
 
 namespace {
 
+#ifdef CUPCAKE_STATIC_MODULES
+
+TEST(LoadableModule, AModuleNotLinkedInIsAnErrorThatSaysSo) {
+    std::string error;
+    EXPECT_EQ(engine::LoadableModule::load("cupcake_no_such_module", &error), nullptr);
+    EXPECT_EQ(error, "cupcake_no_such_module is not linked into this program");
+    auto* video = engine::LoadableModule::load("cupcake_video", &error);
+    ASSERT_NE(video, nullptr) << error;
+    // Only the module's own entry points, not another's.
+    EXPECT_EQ(video->symbol<void (*)()>("cupcake_open_svg"), nullptr);
+}
+
+#else
+
 TEST(LoadableModule, AMissingModuleIsAnErrorThatNamesTheFileAndWhereItWasLooked) {
     std::string error;
     EXPECT_EQ(engine::LoadableModule::load("cupcake_no_such_module", &error), nullptr);
@@ -28,6 +42,8 @@ TEST(LoadableModule, NeverLooksInTheCurrentFolderOrANameThatIsAPath) {
     EXPECT_EQ(engine::LoadableModule::load("../../tmp/evil", &error), nullptr);
     EXPECT_NE(error.find("not a module name"), std::string::npos) << error;
 }
+
+#endif
 
 TEST(LoadableModule, APreloadAndALoadOnAnotherThreadGiveTheSameModule) {
     engine::LoadableModule::preload({"cupcake_video"});
