@@ -99,9 +99,22 @@ int GameApp::run() {
         }
     }
 
+    // Without its art and sounds the game is no use to anyone: that stops it here.
+    const auto assetsDir = o.assetsDir.empty() ? defaultAssetsDir() : o.assetsDir;
+    if (std::error_code ec; !std::filesystem::is_directory(assetsDir, ec)) {
+        std::string looked;
+        if (!o.assetsDir.empty())
+            looked = o.assetsDir.string();
+        else
+            for (const auto& folder : assetsSearchFolders()) looked += (looked.empty() ? "" : ", ") + folder.string();
+        const std::string where = looked.empty() ? "the program's own folder is unknown" : "looked in " + looked;
+        std::fprintf(stderr, "cupcake: the game's assets folder is missing (%s); name it with --assets DIR\n",
+                     where.c_str());
+        return kExitCannotStart;
+    }
+
     std::string dataWarning;
     const auto dataDir = resolveDataDir(o.dataDir, dataWarning);
-    const auto assetsDir = o.assetsDir.empty() ? defaultAssetsDir() : o.assetsDir;
     engine::Engine engine(engine::EngineSettings{.dataDir = dataDir, .assetsDir = assetsDir, .fixedStep = kFrameStep});
     if (logFile.is_open())
         engine.log().addSink([&logFile](const engine::LogLine& line) {
@@ -111,8 +124,6 @@ int GameApp::run() {
             logFile.flush();  // a crash or a kill loses nothing already logged
         });
     if (!dataWarning.empty()) engine.log().warning(dataWarning);
-    if (!std::filesystem::is_directory(assetsDir))
-        engine.log().warning("The assets folder " + assetsDir.string() + " is missing: art and sounds will be absent.");
 
     if (o.headless && o.keepOpen) engine.log().warning("--keep-open needs a window: the headless game ends with its script.");
 

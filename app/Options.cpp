@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <charconv>
 
+#include "engine/core/ProgramFolder.h"
+
 namespace app {
 
 namespace {
@@ -93,13 +95,17 @@ const std::vector<OptionSpec>& optionTable() {
     return table;
 }
 
+std::vector<std::filesystem::path> assetsSearchFolders() {
+    const auto program = engine::programFolder();
+    if (program.empty()) return {};
+    return {(program / CUPCAKE_INSTALLED_ASSETS).lexically_normal(), program / "assets"};
+}
+
 std::filesystem::path defaultAssetsDir() {
-#ifdef CUPCAKE_ASSETS_DIR
-    return CUPCAKE_ASSETS_DIR;
-#else
-    // This file's own place in the source tree: app/ lies next to assets/.
-    return std::filesystem::path(__FILE__).parent_path().parent_path() / "assets";
-#endif
+    std::error_code ec;
+    for (const auto& folder : assetsSearchFolders())
+        if (std::filesystem::is_directory(folder, ec)) return folder;
+    return {};
 }
 
 ParsedOptions parseOptions(std::span<const std::string> args, const std::vector<OptionSpec>& table) {

@@ -24,7 +24,7 @@ struct AppOptions {
     int height = 768;
     bool fullscreen = false;
     std::filesystem::path dataDir;         // empty: SDL_GetPrefPath("kiv", "cupcake")
-    std::filesystem::path assetsDir;       // art and sounds; see defaultAssetsDir()
+    std::filesystem::path assetsDir;       // art and sounds; see defaultAssetsDir(); empty: none found
     std::filesystem::path scriptFile;      // player actions to play (ScriptRunner.h)
     std::filesystem::path screenshotsDir;  // where the script's `shot` writes
     std::filesystem::path logFile;         // every log line with its game time
@@ -55,7 +55,11 @@ struct OptionSpec {
 
 const std::vector<OptionSpec>& optionTable();
 
-// Where the art is unless --assets says otherwise: the source tree's assets folder.
+// The folders the art and sounds are looked for in unless --assets says otherwise, in order:
+// the installed layout's (../share/cupcake from the program's folder, a relative path the build
+// sets) and the build tree's (assets/ beside the program, which the build links there).
+std::vector<std::filesystem::path> assetsSearchFolders();
+// The first of them that exists; empty when none does.
 std::filesystem::path defaultAssetsDir();
 
 struct ParsedOptions {

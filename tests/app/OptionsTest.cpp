@@ -11,7 +11,8 @@ namespace {
 app::ParsedOptions parse(std::vector<std::string> args) { return parseOptions(args); }
 }  // namespace
 
-TEST(Options, DefaultsAreALandscapeWindowWithTheSourceTreesAssets) {
+// Run from the build tree, the game finds the assets the build linked beside it.
+TEST(Options, DefaultsAreALandscapeWindowWithTheBuildTreesAssets) {
     auto r = parse({});
     ASSERT_TRUE(r.ok()) << r.error;
     EXPECT_FALSE(r.options.headless);
@@ -19,7 +20,9 @@ TEST(Options, DefaultsAreALandscapeWindowWithTheSourceTreesAssets) {
     EXPECT_EQ(r.options.height, 768);
     EXPECT_TRUE(r.options.dataDir.empty());  // SDL's preference path then
     EXPECT_TRUE(std::filesystem::is_directory(r.options.assetsDir)) << r.options.assetsDir;
-    EXPECT_EQ(r.options.assetsDir, std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets");
+    EXPECT_TRUE(std::filesystem::equivalent(r.options.assetsDir, std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets"))
+        << r.options.assetsDir;
+    EXPECT_EQ(app::assetsSearchFolders().back(), r.options.assetsDir);
 }
 
 TEST(Options, EveryOptionReachesItsField) {
