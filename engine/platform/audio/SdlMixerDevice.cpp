@@ -111,7 +111,9 @@ Mix_Chunk* SdlMixerDevice::decode(Samples& samples, const std::string& name) {
     if (!samples.chunk && !samples.failed) {
         SDL_RWops* rw = samples.bytes ? SDL_RWFromConstMem(samples.bytes->data(), static_cast<int>(samples.bytes->size()))
                                       : nullptr;
-        samples.chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+        // Closed here: SDL_mixer 2.6 leaves the source open when it knows no decoder for it.
+        samples.chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+        if (rw) SDL_RWclose(rw);
         samples.bytes.reset();
         if (!samples.chunk) {
             samples.failed = true;
