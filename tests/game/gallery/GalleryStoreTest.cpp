@@ -178,6 +178,20 @@ TEST_F(GalleryFolder, APictureThatDoesNotDecodeIsSkippedWithALogLine) {
     EXPECT_EQ(files(), (std::set<std::string>{"holiday.png"}));
 }
 
+// A write that fails half-way (a full disk, here a folder standing where the picture's
+// temporary file goes) leaves the gallery as it was: the thumbnail already in place goes too.
+TEST_F(GalleryFolder, AWriteThatFailsHalfWayLeavesTheGalleryAsItWas) {
+    ASSERT_TRUE(store.save(picture(1)));
+    fs::create_directories(folder / ".cupcake-000000002.png.part");
+    std::string why;
+    EXPECT_FALSE(store.save(picture(2), &why));
+    EXPECT_FALSE(why.empty());
+    EXPECT_TRUE(log.contains("Gallery: the picture was not saved", engine::LogLevel::Warning));
+    EXPECT_EQ(files(), (std::set<std::string>{"cupcake-000000001.png", "cupcake-000000001-thumb.png"}));
+    ASSERT_EQ(store.newest().size(), 1u);
+    EXPECT_EQ(store.loadPicture(store.newest()[0])->pixels(), picture(1).pixels());
+}
+
 TEST_F(GalleryFolder, AFolderThatCannotBeWrittenSavesNothingAndSaysSo) {
     fs::create_directories(root);
     std::ofstream(folder) << "a file where the folder should be";
