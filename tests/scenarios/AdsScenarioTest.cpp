@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/GameScene.h"
+#include "game/shell/GameManager.h"
 #include "services/Kiv.h"
 #include "services/KivAdNetworks.h"
 #include "services/KivServicesScene.h"
@@ -92,6 +93,12 @@ TEST(AdsScenario, FullFillShowsAnInterstitialOnTheSecondGamesFlavourScreen) {
 
     g.backToTheMenu();
     g.engine->runSeconds(10);
+    // The player's own sound choices, which an ad pauses over but never changes.
+    auto soundChoices = [&] {
+        return std::pair{g.engine->prefs().has("soundEnabled") ? g.engine->prefs().get("soundEnabled") : -1,
+                         game::GameManager::Instance()->isSoundPaused};
+    };
+    const auto choicesBefore = soundChoices();
     g.playToFlavours();
     ASSERT_GT(g.now(), 50);
     ASSERT_TRUE(g.ads().cardShowing());
@@ -116,6 +123,7 @@ TEST(AdsScenario, FullFillShowsAnInterstitialOnTheSecondGamesFlavourScreen) {
     EXPECT_FALSE(g.ads().cardShowing());
     EXPECT_EQ(g.engine->time().timeScale, 1.0f);
     EXPECT_FALSE(g.audioPaused());
+    EXPECT_EQ(soundChoices(), choicesBefore);
     ASSERT_TRUE(g.platform->saveScreenshot(shots / "ads_flavours_after_close.png", &error)) << error;
     g.tap("Mint");
     EXPECT_NE(g.shown("NextBtn"), nullptr);
