@@ -18,6 +18,7 @@
 #include "engine/platform/SdlMixerAudio.h"
 #include "game/shell/GameNavigationController.h"
 #include "game/shell/GameState.h"
+#include "game/shell/ParentalGate.h"
 #include "services/sdk/Analytics.h"
 
 namespace app {
@@ -40,6 +41,11 @@ std::optional<std::string> currentScreenName() {
     auto* nav = game::GameNavigationController::Instance();
     if (!nav || nav->stack().empty()) return std::nullopt;
     return std::string(game::toString(nav->NavigationStackPeek()));
+}
+
+engine::SceneObject* openGateAnswer(bool right) {
+    auto* gate = game::ParentalGate::Instance();
+    return gate ? gate->answerButton(right) : nullptr;
 }
 
 }  // namespace
@@ -188,7 +194,8 @@ int GameApp::run() {
                             if (!engine::writePNG(*pixels, file, &error)) return false;
                             engine.log().info("Screenshot " + file.string());
                             return true;
-                        }};
+                        },
+                        openGateAnswer};
         runner = std::make_unique<ScriptRunner>(std::move(script.commands), std::move(host));
     }
 

@@ -1,7 +1,11 @@
 #include "app/GameScene.h"
 
+#include <chrono>
+#include <cstdint>
+
 #include "app/AdOptions.h"
 #include "app/Options.h"
+#include "app/screens/ParentalGateBuilder.h"
 #include "app/screens/ScreenBuilders.h"
 #include "engine/core/Engine.h"
 #include "engine/media/AudioMixer.h"
@@ -55,6 +59,7 @@ void buildSound(engine::Scene& scene) {
     sound.cameraSound = mixer.clip("sounds/camera");
     sound.cameraFailedSound = mixer.clip("sounds/camera_failed");
     sound.celebrationSound = mixer.clip("sounds/celebration");
+    sound.gateRefusedSound = mixer.clip("sounds/gate_refused");
 }
 
 void buildNavigation(engine::Scene& scene) {
@@ -90,9 +95,18 @@ void buildServices(engine::Scene& scene) {
     services::addKivUtilities(scene, settings, parts);
 }
 
+// The parental gate asks its questions from the command line's seed (a repeatable run), else
+// from the clock.
+std::uint32_t gateSeed(engine::Engine& engine) {
+    if (auto* launch = engine.find<LaunchOptions>(); launch && launch->options.gateSeed) return *launch->options.gateSeed;
+    return static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
 }  // namespace
 
 void buildGameScene(engine::Scene& scene) {
+    // First: every way out of the game asks it, the services' included.
+    buildParentalGate(scene, gateSeed(scene.engine()));
     buildServices(scene);
 
     auto& camera = scene.createObject("Main Camera");

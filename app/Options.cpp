@@ -87,6 +87,17 @@ const std::vector<OptionSpec>& optionTable() {
              o.withServices = false;
              return true;
          }},
+        {"--gate-seed", "N", "seed of the parental gate's questions (default: from the clock)",
+         [](AppOptions& o, std::string_view value, std::string& error) {
+             std::uint32_t seed = 0;
+             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
+             if (ec != std::errc() || end != value.data() + value.size()) {
+                 error = "--gate-seed wants a whole number from 0 to 4294967295, not '" + std::string(value) + "'";
+                 return false;
+             }
+             o.gateSeed = seed;
+             return true;
+         }},
         {"--help", "", "show this text", flag(&AppOptions::help)},
     };
     for (auto& row : adOptionRows()) rows.push_back(std::move(row));

@@ -9,6 +9,7 @@
 // for the services and other parts to read.
 #include <filesystem>
 #include <functional>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
@@ -35,6 +36,7 @@ struct AppOptions {
     std::filesystem::path settingsFile;            // publisher settings; empty: DATA/services.settings
     std::vector<std::string> serviceSettings;      // "key=value" overrides of the publisher settings, in order
     bool withServices = true;                      // false: the game without the services library
+    std::optional<std::uint32_t> gateSeed;         // of the parental gate's questions; none: from the clock
 };
 
 // The command line the game was started with, as an engine-wide record: the scene's builders

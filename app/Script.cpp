@@ -125,6 +125,10 @@ struct Parser {
         } else if (verb == "key") {
             if (args != 1 || w[1] != "back") return fail("key knows only: key back");
             c.kind = ScriptCommand::Kind::KeyBack;
+        } else if (verb == "gate") {
+            if (args != 1 || (w[1] != "pass" && w[1] != "fail")) return fail("gate wants pass or fail");
+            c.kind = ScriptCommand::Kind::Gate;
+            c.right = w[1] == "pass";
         } else if (verb == "shot") {
             if (args != 1 || !isShotName(w[1]))
                 return fail("shot wants one file name of letters, digits, '-', '_' and '.'");

@@ -7,6 +7,7 @@
 //   drag NAME X Y S         press on NAME, move to (X, Y) over S seconds, release
 //   drag NAME TARGET S      press on NAME, move onto the centre of the active object TARGET, release
 //   key back                press the back key
+//   gate pass | gate fail   answer the open parental gate rightly (as a grown-up) or wrongly
 //   shot NAME               write NAME.png of the current frame into the screenshots folder
 //   expect-screen STATE     the current screen must be STATE (a GameState name)
 //   expect-log TEXT         a log line containing TEXT must have been written since the start
@@ -22,13 +23,14 @@
 namespace app {
 
 struct ScriptCommand {
-    enum class Kind { Wait, TapAt, TapObject, DragTo, DragOnto, KeyBack, Shot, ExpectScreen, ExpectLog };
+    enum class Kind { Wait, TapAt, TapObject, DragTo, DragOnto, KeyBack, Gate, Shot, ExpectScreen, ExpectLog };
     Kind kind = Kind::Wait;
     int line = 0;             // 1-based line in the script
     float seconds = 0;        // Wait, DragTo, DragOnto
     engine::Vec2 point{};     // TapAt, DragTo: UI units
     std::string name;         // TapObject, DragTo, DragOnto: the object (or path); Shot: file name
     std::string target;       // DragOnto: the object to drop on
+    bool right = false;       // Gate: the right answer (pass) or a wrong one (fail)
     std::string text;         // ExpectScreen: the state's name; ExpectLog: the text to find
 };
 

@@ -110,6 +110,17 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
         case Kind::KeyBack:
             host_.input.pressKey(engine::Key::Back);
             return false;
+        case Kind::Gate: {
+            const char* verb = c.right ? "gate pass" : "gate fail";
+            auto* answer = host_.gateAnswer ? host_.gateAnswer(c.right) : nullptr;
+            if (!answer) {
+                fail(c, std::string(verb) + ": no parental gate is open");
+                return false;
+            }
+            note("Script line " + std::to_string(c.line) + ": " + verb);
+            host_.input.tap(screenCentre(*answer));
+            return false;
+        }
         case Kind::Shot: {
             std::string error;
             if (!host_.takeShot || !host_.takeShot(c.name, error))

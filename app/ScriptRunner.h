@@ -8,6 +8,9 @@
 // presses, moves once a frame over its seconds, and releases. The first command starts once a
 // frame has been drawn, and each later one when the input of the one before has been played.
 //
+// `gate pass` and `gate fail` tap the open parental gate's right or a wrong answer, as a parent
+// or a guessing child would; with no gate open they fail like a missing object.
+//
 // Ending: after the last command the status is 0; a failed expectation or an object not found
 // active ends it at once with status 3 and failure() says which line and why. When the game
 // quits first (the back key on the first screen), the script ends with status 0.
@@ -29,6 +32,8 @@ struct ScriptHost {
     std::function<std::optional<std::string>()> currentScreen;
     // Writes NAME.png of the frame drawn last; false (and `error` set) when it cannot.
     std::function<bool(const std::string& name, std::string& error)> takeShot;
+    // The open parental gate's right (or a wrong) answer button; nullptr when no gate is open.
+    std::function<engine::SceneObject*(bool right)> gateAnswer;
 };
 
 class ScriptRunner {

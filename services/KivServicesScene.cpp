@@ -219,7 +219,10 @@ struct Builder {
         auto& video = object("KivCrossPromoVideoCanvas", root);
         auto& holder = object("CrossPromoVideoHolder", video);
         sdk::addAdFrame(scene, holder, "services/ad_frame_video", {348, 252}, d);
-        auto& screen = picture(object("VideoScreen", holder, {0, -20, 0}), "", {320, 180}, d + 1);
+        auto& screenObject = object("VideoScreen", holder, {0, -20, 0});
+        auto& screen = picture(screenObject, "", {320, 180}, d + 1);
+        // A tap on the video opens the promoted game's store page, as a tap on the banner does.
+        screenObject.addComponent<ui::Button>().bind(kiv, "ItemClicked");
         auto& name = label(object("Text_Label_Name", holder, {0, 94, 0}), "", {240, 32}, 24, d + 1);
         name.bold = true;
         name.color = {1, 1, 1, 1};

@@ -65,7 +65,19 @@ void Engine::installErased(std::type_index type, ErasedPtr system, FrameHooks* h
 }
 
 void Engine::addHooks(FrameHooks& hooks) {
-    if (std::find(hooks_.begin(), hooks_.end(), &hooks) == hooks_.end()) hooks_.push_back(&hooks);
+    if (std::find(hooks_.begin(), hooks_.end(), &hooks) != hooks_.end()) return;
+    const int order = hooks.hookOrder();
+    auto at = std::find_if(hooks_.begin(), hooks_.end(), [order](FrameHooks* h) { return h->hookOrder() > order; });
+    hooks_.insert(at, &hooks);
+}
+
+void Engine::blankInputForFrame() {
+    if (inputBeforeBlank_) return;
+    inputBeforeBlank_ = input_;
+    Input blank;
+    blank.setScreenSize(input_.screenWidth(), input_.screenHeight());
+    blank.setMousePosition(input_.mousePosition());
+    input_ = blank;
 }
 
 void Engine::removeHooks(FrameHooks& hooks) { std::erase(hooks_, &hooks); }
@@ -85,6 +97,10 @@ void Engine::tick(double dt) {
     scene_->runLateUpdates();
     platform_->endFrame(*this);
     routines_->resumeEndOfFrame();
+    if (inputBeforeBlank_) {
+        input_ = std::move(*inputBeforeBlank_);
+        inputBeforeBlank_.reset();
+    }
     forEachHook([](FrameHooks& h) { h.endOfFrame(); });
     scene_->flushDestroyed();
     if (reloadPending_) {
@@ -112,7 +128,40 @@ void Engine::quit() {
     platform_->quit();
 }
 
-void Engine::openURL(const std::string& url) { platform_->openURL(url); }
+void Engine::openURL(const std::string& url) {
+    askGrownUp(
+        url,
+        [this, url] {
+            if (platform_->openURL(url)) log_.info("Opened URL " + url);
+        },
+        [this, url] { log_.info("URL refused (the grown-ups' gate was not passed): " + url); });
+}
+
+void Engine::askGrownUp(std::string label, std::function<void()> passed, std::function<void()> refused) {
+    if (!grownUpGate_) {
+        log_.warning("No grown-ups' gate is installed: " + label + " goes ahead without asking");
+        if (passed) passed();
+        return;
+    }
+    // The gate may replace itself while it answers: call a copy.
+    auto gate = grownUpGate_;
+    gate(GrownUpAsk{std::move(label), std::move(passed), std::move(refused)});
+}
+
+void Engine::askGrownUp(std::string label, Component& owner, std::string operation, Arg argument) {
+    Ref<Component> ref(owner);
+    std::string what = label;
+    askGrownUp(std::move(label), [this, ref, operation = std::move(operation), argument = std::move(argument), what] {
+        Component* target = ref.get();
+        if (!target || target->isDestroyPending()) {
+            log_.warning("The grown-ups' gate was passed for " + what + ", but what asked for it is gone; nothing is done");
+            return;
+        }
+        if (!target->call(operation, argument))
+            log_.error("The grown-ups' gate was passed for " + what + ", but " + target->typeName() + " has no operation " +
+                       operation);
+    });
+}
 
 void Engine::setApplicationPaused(bool paused) { scene_->sendApplicationPause(paused); }
 

@@ -9,13 +9,16 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/DelayedCalls.h"
 #include "engine/core/FrameHooks.h"
+#include "engine/core/GrownUpGate.h"
 #include "engine/core/Input.h"
 #include "engine/core/Log.h"
 #include "engine/core/Platform.h"
@@ -79,8 +82,16 @@ public:
         return ref;
     }
 
+    // Adds `hooks` at its place by hookOrder() (see FrameHooks.h); adding it again changes nothing.
     void addHooks(FrameHooks& hooks);
     void removeHooks(FrameHooks& hooks);
+
+    // For the rest of this frame whatever reads input() sees no key, click or touch (the pointer
+    // position and the screen size stay). An overlay that takes the input from the game under it
+    // calls this from a hook that runs after the UI system's, so its own controls still hear the
+    // touches. The real input is back before the end-of-frame hooks, so the next frame's presses
+    // and releases follow from it; several overlays may call it in one frame.
+    void blankInputForFrame();
 
     // ---- frames ----
     // One frame of `dt` seconds (unscaled), in the order of FrameHooks.h.
@@ -99,7 +110,24 @@ public:
     // ---- application ----
     void quit();
     bool quitRequested() const { return quitRequested_; }
+    // The one way out of the game: asks the grown-ups' gate, and only once it is passed hands
+    // `url` to the platform (which may still refuse a scheme, see the platform). A URL the
+    // gate does not pass is logged and never opened.
     void openURL(const std::string& url);
+
+    // ---- the grown-ups' gate ----
+    // Installs the gate that every ask goes through; an empty one removes it.
+    void setGrownUpGate(GrownUpGate gate) { grownUpGate_ = std::move(gate); }
+    bool hasGrownUpGate() const { return static_cast<bool>(grownUpGate_); }
+    // Runs `passed` once the gate has been passed, `refused` (when given) when it was not.
+    // With no gate installed (a program without the game's shell: a test of one service, say)
+    // nothing could ask, so `passed` runs at once and a warning says so; the game installs its
+    // gate when its scene is built.
+    void askGrownUp(std::string label, std::function<void()> passed, std::function<void()> refused = {});
+    // The same for a component's named operation: once the gate is passed, `operation` of
+    // `owner` is called with `argument`; an owner gone by then is logged and nothing is done.
+    void askGrownUp(std::string label, Component& owner, std::string operation, Arg argument = {});
+
     // Sent by the platform when the application goes to or comes back from the background.
     void setApplicationPaused(bool paused);
 
@@ -129,6 +157,8 @@ private:
     std::unique_ptr<Scene> scene_;
     bool reloadPending_ = false;
     bool quitRequested_ = false;
+    GrownUpGate grownUpGate_;
+    std::optional<Input> inputBeforeBlank_;  // the real input while it is blanked for this frame
 };
 
 }  // namespace engine

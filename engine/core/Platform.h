@@ -23,8 +23,10 @@ public:
     virtual void beginFrame(Engine& engine) = 0;
     // End of a frame's updates: draw and present it.
     virtual void endFrame(Engine& engine) = 0;
-    // Opens a URL with the system; a platform may refuse schemes it does not let through.
-    virtual void openURL(const std::string& url) = 0;
+    // Hands a URL to the system (only Engine::openURL calls this, once the grown-ups' gate is
+    // passed). False when it was not opened: a platform may refuse schemes it does not let
+    // through, and says why in the log.
+    virtual bool openURL(const std::string& url) = 0;
     // The application asked to end (the back key on the first screen, say).
     virtual void quit() = 0;
     // The frame drawn last, when the platform draws at all.
@@ -36,7 +38,7 @@ class NullPlatform : public Platform {
 public:
     void beginFrame(Engine&) override {}
     void endFrame(Engine&) override {}
-    void openURL(const std::string&) override {}
+    bool openURL(const std::string&) override { return false; }
     void quit() override {}
 };
 

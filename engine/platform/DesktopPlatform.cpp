@@ -106,15 +106,16 @@ void DesktopPlatform::endFrame(Engine& engine) {
     ++framesDrawn_;
 }
 
-void DesktopPlatform::openURL(const std::string& url) {
+bool DesktopPlatform::openURL(const std::string& url) {
     if (!isOpenableURL(url)) {
         log_.warning("URL refused (only market:, amzn: and https: are opened): " + url);
-        return;
+        return false;
     }
     SDL_ClearError();
-    if (opener_ && opener_(url)) return;
+    if (opener_ && opener_(url)) return true;
     const std::string why = SDL_GetError();
     log_.warning("The system could not open the URL " + url + (why.empty() ? "." : ": " + why));
+    return false;
 }
 
 std::optional<ScreenPixels> DesktopPlatform::captureScreen() {

@@ -48,7 +48,7 @@ public:
     void beginFrame(Engine& engine) override;
     void endFrame(Engine& engine) override;
     // Opens `url` with the system when its scheme is let through; otherwise logs and refuses.
-    void openURL(const std::string& url) override;
+    bool openURL(const std::string& url) override;
     void quit() override { quitRequested_ = true; }
     std::optional<ScreenPixels> captureScreen() override;
 

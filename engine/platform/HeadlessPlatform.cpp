@@ -71,7 +71,10 @@ void HeadlessPlatform::endFrame(Engine& engine) {
     }
 }
 
-void HeadlessPlatform::openURL(const std::string& url) { openedURLs_.push_back(url); }
+bool HeadlessPlatform::openURL(const std::string& url) {
+    openedURLs_.push_back(url);
+    return true;
+}
 
 void HeadlessPlatform::drawPending() {
     if (!framePending_ || !sdlRenderer_) return;

@@ -69,7 +69,8 @@ public:
 
     void beginFrame(Engine& engine) override;
     void endFrame(Engine& engine) override;
-    void openURL(const std::string& url) override;
+    // Recorded (openedURLs()), never handed to the system.
+    bool openURL(const std::string& url) override;
     void quit() override { ++quitRequests_; }
     // The last frame's end (RGBA, row 0 at the bottom), drawn now if it was not; nullopt unless
     // rendering.

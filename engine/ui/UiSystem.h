@@ -57,6 +57,8 @@ public:
     engine::SceneObject* hoveredObject() const { return hovered_.get(); }
 
     void beforeUpdate() override;
+    // Before every other system: whatever acts on the input this frame acts after the controls.
+    int hookOrder() const override { return engine::kHookOrderPointer; }
 
 private:
     void press(engine::SceneObject& object);

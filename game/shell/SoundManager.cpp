@@ -20,6 +20,7 @@ void SoundManager::describe(engine::Operations<SoundManager>& ops) {
     ops.add("PlayCameraSound", &SoundManager::PlayCameraSound);
     ops.add("PlayCameraFailedSound", &SoundManager::PlayCameraFailedSound);
     ops.add("PlayCelebrationSound", &SoundManager::PlayCelebrationSound);
+    ops.add("PlayGateRefusedSound", &SoundManager::PlayGateRefusedSound);
     ops.add("StopOneShotSound", &SoundManager::StopOneShotSound);
     ops.add("PlayMenuBackgroundSound", &SoundManager::PlayMenuBackgroundSound);
     ops.add("PlayBackgroundSound", &SoundManager::PlayBackgroundSound);

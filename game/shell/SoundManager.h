@@ -20,6 +20,7 @@ public:
     // Effects of the steps the first set leaves silent.
     engine::AudioClipPtr sugarSound, butterSound, eggsSound, pourSound, decorationSound, deleteSound, pageTurnSound,
         cameraSound, cameraFailedSound, celebrationSound;
+    engine::AudioClipPtr gateRefusedSound;  // the parental gate's soft "not this time"
 
     void PlayButtonClickSound() { playEffect(buttonClickSound); }
     void PlayOvenSound() { playEffect(ovenSound); }
@@ -38,6 +39,7 @@ public:
     void PlayCameraSound() { playEffect(cameraSound); }
     void PlayCameraFailedSound() { playEffect(cameraFailedSound); }
     void PlayCelebrationSound() { playEffect(celebrationSound); }
+    void PlayGateRefusedSound() { playEffect(gateRefusedSound); }
     void StopOneShotSound();
     void PlayMenuBackgroundSound() { setMusic(menuBGSound); }
     void PlayBackgroundSound() { setMusic(gameBGSound); }

@@ -100,8 +100,8 @@ InGameAds::InGameAds(engine::Engine& engine, InGameAdsSettings settings)
     settings_.fillRate = std::clamp(settings_.fillRate, 0.0, 1.0);
     settings_.loadLatency = std::clamp(settings_.loadLatency, 0.0, 60.0);
     settings_.closeDelay = std::clamp(settings_.closeDelay, 0.0f, 5.0f);
-    // The UI system's hooks must run first: a card's controls hear the touches before the
-    // input is blanked for the game.
+    // The cards are laid out on the UI system's screen (whose hooks run before these: a card's
+    // controls hear the touches before the input is blanked for the game).
     engine_.get<ui::UiSystem>();
 }
 
@@ -111,7 +111,6 @@ InGameAds::~InGameAds() {
     if (auto* c = card_.get()) engine_.scene().destroy(*c);
     if (auto* b = banner_.get()) engine_.scene().destroy(*b);
     if (frozen_) engine_.setTimeScale(scaleBeforeFreeze_);
-    if (inputBlanked_) engine_.input() = realInput_;
 }
 
 void InGameAds::log(const std::string& text) const { engine_.log().info("In-game ads: " + text); }
@@ -269,12 +268,7 @@ void InGameAds::beforeUpdate() {
     if (input.keyDown(engine::Key::Back))
         if (auto* card = c->getComponent<InGameAdCard>()) card->BackPressed();
     // Whatever reads the input after the UI system sees no touch, click or key this frame.
-    realInput_ = input;
-    engine::Input blank;
-    blank.setScreenSize(input.screenWidth(), input.screenHeight());
-    blank.setMousePosition(input.mousePosition());
-    input = blank;
-    inputBlanked_ = true;
+    engine_.blankInputForFrame();
 }
 
 void InGameAds::afterUpdate() {
@@ -288,12 +282,6 @@ void InGameAds::afterUpdate() {
         frozen_ = true;
         engine_.setTimeScale(0);
     }
-}
-
-void InGameAds::endOfFrame() {
-    if (!inputBlanked_) return;
-    inputBlanked_ = false;
-    engine_.input() = realInput_;
 }
 
 InGameAds& installInGameAds(engine::Engine& engine, InGameAdsSettings settings) {

@@ -115,7 +115,6 @@ public:
 
     void beforeUpdate() override;
     void afterUpdate() override;
-    void endOfFrame() override;
 
     static constexpr int kCardDepth = 30000;    // over everything the game draws
     static constexpr int kBannerDepth = 29000;
@@ -139,8 +138,6 @@ private:
     double cardShownAtUnscaled_ = 0;
     bool frozen_ = false;
     float scaleBeforeFreeze_ = 1;
-    bool inputBlanked_ = false;
-    engine::Input realInput_;
     engine::Ref<engine::SceneObject> banner_;
     engine::TexturePtr dim_;          // the blocker's see-through dark
     int cardsShown_ = 0;

@@ -50,6 +50,16 @@ TEST(ScriptParse, ReadsEveryCommandWithItsLineNumber) {
     EXPECT_EQ(c[10].line, 13);
 }
 
+TEST(ScriptParse, GateAnswersRightlyOrWrongly) {
+    auto s = parseScript("gate pass\ngate fail # as a child might\n");
+    ASSERT_FALSE(s.error) << s.error->message;
+    ASSERT_EQ(s.commands.size(), 2u);
+    EXPECT_EQ(s.commands[0].kind, Kind::Gate);
+    EXPECT_TRUE(s.commands[0].right);
+    EXPECT_EQ(s.commands[1].kind, Kind::Gate);
+    EXPECT_FALSE(s.commands[1].right);
+}
+
 TEST(ScriptParse, EmptyAndCommentOnlyScriptsHaveNoCommands) {
     for (const char* text : {"", "\n\n", "# nothing\n   # at all", "\r\n"}) {
         auto s = parseScript(text);
@@ -79,6 +89,9 @@ TEST(ScriptParse, BadLinesStopWithTheirLineNumber) {
         {"drag Flour 1 x 2\n", 1, "wants two numbers for X and Y"},
         {"drag Flour Bowl later\n", 1, "drag wants a number of seconds"},
         {"key home\n", 1, "key knows only: key back"},
+        {"gate\n", 1, "gate wants pass or fail"},
+        {"gate open\n", 1, "gate wants pass or fail"},
+        {"gate pass now\n", 1, "gate wants pass or fail"},
         {"shot\n", 1, "shot wants one file name"},
         {"shot ../../etc/x\n", 1, "shot wants one file name"},
         {"shot .hidden\n", 1, "shot wants one file name"},

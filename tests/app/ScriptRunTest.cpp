@@ -90,7 +90,7 @@ protected:
         auto parsed = app::parseScript(text);
         EXPECT_FALSE(parsed.error) << parsed.error->message;
         app::ScriptRunner runner(parsed.commands, app::ScriptHost{engine, platform->scriptedInput(),
-                                                                   [screen] { return screen; }, shots});
+                                                                   [screen] { return screen; }, shots, gateAnswer});
         for (int guard = 0; guard < 100000; ++guard) {
             runner.beforeFrame();
             if (runner.finished()) break;
@@ -103,6 +103,7 @@ protected:
     HeadlessPlatform* platform = nullptr;
     TinyGame game;
     std::function<bool(const std::string&, std::string&)> shots;
+    std::function<SceneObject*(bool right)> gateAnswer;
 };
 
 }  // namespace
@@ -194,6 +195,22 @@ TEST_F(ScriptRun, TheGameQuittingEndsTheScriptWithStatusZero) {
     EXPECT_EQ(run.status, 0) << run.failure;
     EXPECT_TRUE(engine.quitRequested());
     EXPECT_LT(run.frames, 10);
+}
+
+TEST_F(ScriptRun, GatePassAndFailTapTheOpenGatesAnswersAndFailWithoutOne) {
+    bool open = true;
+    gateAnswer = [&](bool right) -> SceneObject* {
+        if (!open) return nullptr;
+        return right ? game.clicks->object().find("Menu/Panel/PlayBtn") : game.clicks->object().find("Other/PlayBtn");
+    };
+    auto run = play("gate pass\ngate fail\n");
+    EXPECT_EQ(run.status, 0) << run.failure;
+    EXPECT_EQ(game.clicks->clicked, (std::vector<std::string>{"Panel/PlayBtn", "Other/PlayBtn"}));
+
+    open = false;
+    run = play("wait 0.1\ngate fail\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.failure, "script line 2: gate fail: no parental gate is open");
 }
 
 TEST_F(ScriptRun, ShotsGoToTheHostAndAFailedShotIsLoggedNotFatal) {

@@ -303,7 +303,9 @@ TEST_F(FullGame, FromTheMenuToTheLastBiteAndASecondGame) {
     EXPECT_GT(differing(lastFrame.rgba, picture, kW, 337 - 20, kH - 444 - 20, 337 + 20, kH - 444 + 20), 0.5);
 
     tap("RateUsBtn");
-    EXPECT_EQ(platform->openedURLs().back(), "market://details?id=com.fennickworks.bakorilo");
+    EXPECT_TRUE(platform->openedURLs().empty());  // a grown-up is asked first
+    ASSERT_TRUE(scenario::answerGate(*engine, *platform));
+    EXPECT_EQ(platform->openedURLs(), std::vector<std::string>{"market://details?id=com.fennickworks.bakorilo"});
     const std::weak_ptr<Texture> firstPicture = manager->cupcakes;
     tap("HomeBtn");
     engine->runFrames(2);

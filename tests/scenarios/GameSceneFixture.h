@@ -14,11 +14,24 @@
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/ui/UiSystem.h"
 #include "game/shell/GameNavigationController.h"
+#include "game/shell/ParentalGate.h"
 
 namespace scenario {
 
 // The mixing screen's ingredients, in the order they are dragged into the bowl.
 inline constexpr const char* kIngredients[] = {"flourBox", "milkBottle", "sugerBag", "butterPack", "eggs", "saltBottle"};
+
+// Taps the open parental gate's right answer, as a grown-up would (or, with `right` false, a
+// wrong one, as a guessing child might). False when no gate is open.
+inline bool answerGate(engine::Engine& engine, engine::HeadlessPlatform& platform, bool right = true) {
+    auto* gate = game::ParentalGate::Instance();
+    engine::SceneObject* answer = gate ? gate->answerButton(right) : nullptr;
+    if (!answer) return false;
+    auto& ui = engine.get<ui::UiSystem>();
+    platform.tap(ui.uiToScreen(ui.screenCentreOf(*answer)));
+    engine.runFrames(2);
+    return true;
+}
 
 // An engine with the game's assets on a headless platform; no scene is loaded yet.
 struct HeadlessGame {

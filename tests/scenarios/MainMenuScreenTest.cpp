@@ -94,10 +94,13 @@ TEST_F(MainMenuScreen, TheSoundToggleSwapsItsPictureAndSilencesTheGame) {
     for (auto* source : engine->scene().findObjectsOfType<AudioSource>(true)) EXPECT_FALSE(source->mute());
 }
 
-TEST_F(MainMenuScreen, PlayAndReplayStartANewCupcakeAndTheStoreButtonsOpenTheStore) {
+TEST_F(MainMenuScreen, PlayAndReplayStartANewCupcakeAndTheStoreButtonsOpenTheStoreOnceAGrownUpSaysSo) {
     start();
     tap("MorefunBtn");
+    EXPECT_TRUE(platform->openedURLs().empty());
+    ASSERT_TRUE(scenario::answerGate(*engine, *platform));
     tap("RateusBtn");
+    ASSERT_TRUE(scenario::answerGate(*engine, *platform));
     EXPECT_EQ(platform->openedURLs(), (std::vector<std::string>{"market://search?q=pub:Fennick+Games+Studios",
                                                                 "market://details?id=com.fennickworks.bakorilo"}));
     tap("PlayBtn");

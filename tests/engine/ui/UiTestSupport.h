@@ -46,7 +46,7 @@ public:
         }
     }
     void endFrame(engine::Engine&) override {}
-    void openURL(const std::string&) override {}
+    bool openURL(const std::string&) override { return false; }
     void quit() override {}
 };
 

@@ -34,7 +34,7 @@ public:
         if (auto script = std::exchange(next, nullptr)) script(e.input());
     }
     void endFrame(Engine&) override {}
-    void openURL(const std::string&) override {}
+    bool openURL(const std::string&) override { return false; }
     void quit() override {}
     std::optional<ScreenPixels> captureScreen() override { return screen; }
 };
