@@ -113,14 +113,17 @@ struct Builder {
         picture(panel, l.art, l.panel, d + 1);
         auto& text = object("Text_Consent", panel, l.text);
         auto& words = label(text,
-                            "Grown-ups: may this game show personalised ads and keep play statistics? "
-                            "The game plays the same either way.",
+                            "Grown-ups: may the game keep notes of how it is played (which screens and "
+                            "buttons are used) to make it better? Nothing in them tells who your child is, "
+                            "and ads are never picked from what your child does. The game plays the same "
+                            "either way.",
                             l.textSize, 24, d + 2);
         words.wrap = true;
         control(object("ConsentDecline", panel, l.decline), "services/consent_decline", {220, 110}, d + 3, kiv,
                 "ConsentReceived", engine::Arg{0});
+        // Yes is a parent's answer: the grown-ups' gate asks first. No needs no gate.
         control(object("ConsentAccept", panel, l.accept), "services/consent_accept", {220, 110}, d + 3, kiv,
-                "ConsentReceived", engine::Arg{1});
+                "Button_ConsentAcceptClicked");
         control(object("PrivacyPolicyLink", panel, l.privacy), "services/privacy_link", {64, 64}, d + 4, kiv,
                 "Button_PrivacyPolicyLinkClicked");
         popUp.setActive(false);

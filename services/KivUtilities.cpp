@@ -37,6 +37,7 @@ void KivUtilities::applySettings(const KivSettings& settings) {
 
 void KivUtilities::describe(engine::Operations<KivUtilities>& ops) {
     ops.add("ConsentReceived", &KivUtilities::ConsentAnswer);
+    ops.add("Button_ConsentAcceptClicked", &KivUtilities::Button_ConsentAcceptClicked);
     ops.add("Button_PrivacyPolicyLinkClicked", &KivUtilities::Button_PrivacyPolicyLinkClicked);
     ops.add("HideMessagePopUp", &KivUtilities::HideMessagePopUp);
     ops.add("ShowPreLoader", &KivUtilities::ShowPreLoader);
@@ -101,6 +102,8 @@ void KivUtilities::ConsentWithdrawn() {
 sdk::EventCollector KivUtilities::analyticsCollector() const {
     return {.url = baseUrl + "ADN/Events", .bundle = gameBundle, .platform = platform, .version = gameVersion};
 }
+
+void KivUtilities::Button_ConsentAcceptClicked() { engine().askGrownUp("consent", *this, "ConsentReceived", engine::Arg{1}); }
 
 void KivUtilities::ConsentReceived(bool p_consent) {
     if (consentPopUpPortrait) consentPopUpPortrait->setActive(false);

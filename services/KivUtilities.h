@@ -126,6 +126,9 @@ public:
     void setUSERCONSENT(bool consent);
     // The consent pop-up's answer: hides both pop-ups, stores it, restores game time, starts up.
     void ConsentReceived(bool p_consent);
+    // The consent pop-up's yes: a parent's answer, so it asks the grown-ups' gate and records
+    // consent only once the gate is passed (a refused gate leaves the pop-up up).
+    void Button_ConsentAcceptClicked();
     // A parent withdrew consent: analytics stops recording and uploading, every event still
     // waiting on the device is deleted, and "USERCONSENT" becomes 0 (declined).
     void ConsentWithdrawn();
@@ -245,7 +248,8 @@ public:
     void LogEvent(const std::string& p_name, const std::string& p_parameterName, const std::string& p_value);
     void LogScreen(const std::string& p_screenName);
 
-    // Bindings: "ConsentReceived" (int: 1 accept, 0 decline), "Button_PrivacyPolicyLinkClicked",
+    // Bindings: "ConsentReceived" (int: 1 accept, 0 decline), "Button_ConsentAcceptClicked",
+    // "Button_PrivacyPolicyLinkClicked",
     // "HideMessagePopUp", "ShowPreLoader", "HidePreLoader", "ShowFacebookConnectScreen",
     // "HideFacebookConnectScreen", "DestroyBannerAd", "LogScreen" (string), "LogEvent" (string),
     // "ShowCrossPromo", "HideCrossPromo", "ItemClicked", "CloseCrossPromoVideo".

@@ -21,11 +21,11 @@ using game::ParentalGate;
 namespace {
 
 struct GameWithServices : scenario::SceneDriver {
-    GameWithServices() {
+    explicit GameWithServices(bool consented = true) {
         startEngine();
         recordAudio();
         services::sdk::installAnalytics(std::make_unique<services::sdk::FakeAnalytics>());
-        engine->prefs().set("USERCONSENT", 1);
+        if (consented) engine->prefs().set("USERCONSENT", 1);
         services::KivAdNetworkSettings ads;
         ads.inGame.closeDelay = 1;
         services::installInGameAdLayers(*engine, ads);
@@ -166,4 +166,27 @@ TEST(ParentalGate, OverAnAdCardTheGateAnswersTheBackKeyAndTheCardStaysUp) {
     g.tap("AdCloseBtn");
     EXPECT_FALSE(ads.cardShowing());
     EXPECT_EQ(g.engine->time().timeScale, 1.0f);
+}
+
+TEST(ParentalGate, ConsentIsStoredOnlyOnceAGrownUpPassedTheGateAndNoNeedsNone) {
+    {
+        GameWithServices g(false);
+        ASSERT_TRUE(g.shown("ConsentPopUpLandscape"));
+        g.tap("ConsentAccept");
+        ASSERT_TRUE(g.gate().isOpen());
+        ASSERT_TRUE(scenario::answerGate(*g.engine, *g.platform, false));
+        EXPECT_FALSE(g.engine->prefs().has("USERCONSENT"));
+        EXPECT_TRUE(g.shown("ConsentPopUpLandscape"));
+        EXPECT_EQ(g.engine->time().timeScale, 0.0f);  // the game still waits for the answer
+
+        g.tap("ConsentAccept");
+        ASSERT_TRUE(scenario::answerGate(*g.engine, *g.platform, true));
+        EXPECT_EQ(g.engine->prefs().get("USERCONSENT", -1), 1);
+        EXPECT_EQ(g.shown("ConsentPopUpLandscape"), nullptr);
+        EXPECT_EQ(g.engine->time().timeScale, 1.0f);
+    }
+    GameWithServices g(false);
+    g.tap("ConsentDecline");
+    EXPECT_FALSE(g.gate().isOpen());
+    EXPECT_EQ(g.engine->prefs().get("USERCONSENT", -1), 0);
 }
