@@ -101,6 +101,7 @@ struct Builder {
         Vec3 text;
         Vec2 textSize;
         Vec3 decline, accept, privacy;
+        Vec2 privacySize;  // the privacy link's words
         float scale = 1;  // the portrait panel is taller than the screen's 768 units
     };
 
@@ -113,19 +114,23 @@ struct Builder {
         picture(panel, l.art, l.panel, d + 1);
         auto& text = object("Text_Consent", panel, l.text);
         auto& words = label(text,
-                            "Grown-ups: may the game keep notes of how it is played (which screens and "
-                            "buttons are used) to make it better? Nothing in them tells who your child is, "
-                            "and ads are never picked from what your child does. The game plays the same "
-                            "either way.",
-                            l.textSize, 24, d + 2);
+                            "Grown-ups: may the game keep notes of how it is played, to make it better? "
+                            "Nothing in them tells who your child is, and ads never follow what your "
+                            "child does. The game plays the same either way.",
+                            l.textSize, 21, d + 2);
         words.wrap = true;
         control(object("ConsentDecline", panel, l.decline), "services/consent_decline", {220, 110}, d + 3, kiv,
                 "ConsentReceived", engine::Arg{0});
         // Yes is a parent's answer: the grown-ups' gate asks first. No needs no gate.
         control(object("ConsentAccept", panel, l.accept), "services/consent_accept", {220, 110}, d + 3, kiv,
                 "Button_ConsentAcceptClicked");
-        control(object("PrivacyPolicyLink", panel, l.privacy), "services/privacy_link", {64, 64}, d + 4, kiv,
-                "Button_PrivacyPolicyLinkClicked");
+        // The privacy link says what it is in words, as a link a parent recognises.
+        auto& link = object("PrivacyPolicyLink", panel, l.privacy);
+        auto& linkWords = label(link, "Privacy policy", l.privacySize, 22, d + 4);
+        linkWords.wrap = true;
+        linkWords.bold = true;
+        linkWords.color = {0.16f, 0.4f, 0.79f, 1};
+        link.addComponent<ui::Button>().bind(kiv, "Button_PrivacyPolicyLinkClicked");
         popUp.setActive(false);
         return popUp;
     }
@@ -305,7 +310,8 @@ KivUtilities& addKivUtilities(engine::Scene& scene, const KivSettings& settings,
                .textSize = {640, 84},
                .decline = {-180, -190, 0},
                .accept = {180, -190, 0},
-               .privacy = {326, -216, 0}});
+               .privacy = {0, -190, 0},
+               .privacySize = {130, 64}});
     kiv.consentPopUpPortrait = b.consentPopUp(
         root, {.name = "ConsentPopUpPortrait",
                .art = "services/consent_panel_portrait",
@@ -315,6 +321,7 @@ KivUtilities& addKivUtilities(engine::Scene& scene, const KivSettings& settings,
                .decline = {-120, -330, 0},
                .accept = {120, -330, 0},
                .privacy = {0, -252, 0},
+               .privacySize = {300, 44},
                .scale = 0.85f});
     if (settings.diagnosticsLog) b.diagnosticsLog(root);
 
