@@ -22,7 +22,7 @@ void KivIronSourceImplementation::InitializeAdNetwork() {
     appKey = appKeyAndroid;
     auto& sdk = sdk::mediationSdk();
     auto* k = kiv();
-    sdk.setConsent(k && k->USERCONSENT());
+    sdk.setConsent(k && k->personalisedAdsAllowed());
     sdk.init(appKey);
     sdk.validateIntegration();
 }

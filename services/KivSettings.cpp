@@ -154,6 +154,7 @@ bool KivSettings::set(std::string_view key, std::string_view value, engine::Log&
     if (key == "enableEditorTesting") return boolean(enableEditorTesting);
     if (key == "developmentRun") return boolean(developmentRun);
     if (key == "diagnosticsLog") return boolean(diagnosticsLog);
+    if (key == "childDirected") return boolean(childDirected);
     if (constexpr std::string_view prefix = "privacyPolicy."; key.substr(0, prefix.size()) == prefix) {
         const std::string_view domainKey = key.substr(prefix.size());
         if (domainKey.empty() || hasControlOrBlank(domainKey)) return refuse("no domain key");

@@ -19,6 +19,7 @@
 //   enableEditorTesting = false
 //   developmentRun = false
 //   diagnosticsLog = false              # the on-screen log and its show/hide button
+//   childDirected = true                # directed at children: no personalised ads, whatever the consent
 //   privacyPolicy.KivKids = https://example.org/privacy
 //
 // One "key = value" per line; blanks around the key and the value are dropped; a later line
@@ -67,6 +68,7 @@ struct KivSettings {
     bool enableEditorTesting = false;  // rewarded videos granted at once in a development run
     bool developmentRun = false;       // a desktop development run (set by the app)
     bool diagnosticsLog = false;       // build the on-screen diagnostics log view
+    bool childDirected = true;         // the game is directed at children: ads are never personalised
     std::vector<PrivacyPolicyPage> privacyPolicies = defaultPrivacyPolicies();
 
     static std::vector<PrivacyPolicyPage> defaultPrivacyPolicies();

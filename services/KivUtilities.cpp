@@ -33,6 +33,7 @@ void KivUtilities::applySettings(const KivSettings& settings) {
     ENABLE_EDITOR_TESTING = settings.enableEditorTesting;
     privacyPolicies = settings.privacyPolicies;
     developmentRun = settings.developmentRun;
+    childDirected = settings.childDirected;
 }
 
 void KivUtilities::describe(engine::Operations<KivUtilities>& ops) {

@@ -103,6 +103,7 @@ public:
     // Settings of this implementation.
     std::vector<PrivacyPolicyPage> privacyPolicies = KivSettings::defaultPrivacyPolicies();
     bool developmentRun = false;  // a desktop development run: ENABLE_EDITOR_TESTING applies
+    bool childDirected = true;    // the game is directed at children (see personalisedAdsAllowed)
 
     // ---- stand-ins for the remote ad configuration (tests) ----
     // When set, the start-up routine starts these in place of SelectAdNetwork() and
@@ -124,6 +125,9 @@ public:
     // The stored answer: true only when "USERCONSENT" is 1 (absent reads false).
     bool USERCONSENT() const;
     void setUSERCONSENT(bool consent);
+    // What the ad layers are told: personalised ads only with consent, and never in a game
+    // directed at children, whatever the answer.
+    bool personalisedAdsAllowed() const { return USERCONSENT() && !childDirected; }
     // The consent pop-up's answer: hides both pop-ups, stores it, restores game time, starts up.
     void ConsentReceived(bool p_consent);
     // The consent pop-up's yes: a parent's answer, so it asks the grown-ups' gate and records

@@ -21,7 +21,7 @@ void KivVendelAdsImplementation::logEvent(const std::string& kind, const std::st
 void KivVendelAdsImplementation::InitializeAdNetwork() {
     auto& sdk = sdk::vendelAdsSdk();
     auto* k = kiv();
-    sdk.setMetaData("gdpr", "consent", k && k->USERCONSENT() ? "true" : "false");
+    sdk.setMetaData("gdpr", "consent", k && k->personalisedAdsAllowed() ? "true" : "false");
     sdk.initialize(ANDROIDID, TEST_MODE);
     startRoutine(VendelAdsCheckLoop());
 }

@@ -22,6 +22,7 @@ inline constexpr const char* kVendelId = "vendel-game-id-91c2";
 struct AdSetup {
     bool fakes = true;   // false: the in-game layers
     int consent = 1;     // stored "USERCONSENT"
+    bool childDirected = false;  // the game's flag (a child-directed game never allows personalised ads)
     bool vendelTestMode = false;
     services::sdk::BannerPosition bannerPosition = services::sdk::BannerPosition::Bottom;
     services::sdk::InGameAdsSettings inGame{};  // for the in-game layers
@@ -46,6 +47,7 @@ struct AdServices {
         }
         s.engine.prefs().set("USERCONSENT", setup.consent);
         kiv = &s.load({.withAdapters = false, .configure = [setup](services::KivUtilities& k) {
+                           k.childDirected = setup.childDirected;
                            auto& i = k.object().addComponent<services::KivIronSourceImplementation>();
                            i.appKeyAndroid = kIronKey;
                            i.bannerPosition = setup.bannerPosition;

@@ -28,6 +28,18 @@ struct IronSource : ::testing::Test {
     }
 };
 
+TEST(IronSourceInit, AChildDirectedGameNeverAllowsPersonalisedAdsWhateverTheAnswer) {
+    for (int consent : {1, 0}) {
+        adtest::AdServices a({.consent = consent, .childDirected = true});
+        a.start();
+        ASSERT_FALSE(a.mediation->calls.empty());
+        EXPECT_EQ(a.mediation->calls.front(), "setConsent(false)");
+        a.vendel->InitializeAdNetwork();
+        ASSERT_FALSE(a.vendelSdk->metaData.empty());
+        EXPECT_EQ(a.vendelSdk->metaData.back(), (services::sdk::FakeVendelAdsSdk::MetaData{"gdpr", "consent", "false"}));
+    }
+}
+
 TEST(IronSourceInit, CopiesTheKeyGivesConsentThenInitialisesAndChecks) {
     for (int consent : {1, 0}) {
         adtest::AdServices a({.consent = consent});
