@@ -79,6 +79,8 @@ TEST(ParentalGate, EveryWayOutOpensTheGateAndNoURLBeforeAGrownUpAnswers) {
          "market://details?id=com.kiv.bubblebath"},
         {"house ad", [](GameWithServices& g) { g.engine->get<services::sdk::InGameAds>().showCard(services::sdk::AdCardKind::Interstitial, {}); g.engine->runFrames(2); },
          "AdInstallBtn", "market://details?id=com.kiv.bubblebath"},
+        {"ad banner", [](GameWithServices& g) { g.engine->get<services::sdk::InGameAds>().showBanner(false); g.engine->runFrames(2); },
+         "AdBannerBtn", "market://details?id=com.kiv.bubblebath"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.way);
