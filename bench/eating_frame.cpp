@@ -4,16 +4,19 @@
 //                           memory); counter x_blit = frame time over the peer's
 //   BM_FullScreenBlit/W/H   the peer: one full-screen texture copy with the same renderer
 //   BM_WholeGame/W/H        `cupcake --headless --script demo/full-game.txt` spawned as a real
-//                           process on a fresh data folder: counters x_realtime (game seconds
-//                           per wall second) and peak_rss_MiB
+//                           process, with a screenshot written every 5 s of game time (the
+//                           demo's script with shots put between its waits), twice on one data
+//                           folder: first fresh, then again as a returning player's. Counters:
+//                           x_realtime (game seconds per wall second of the first run),
+//                           x_first (the second run's wall time over the first's), peak_rss_MiB
+//                           (the higher peak of the two) and first_s, second_s
 //   BM_EmptySdlMemory       the peer of the memory: bench_empty_sdl's peak resident size;
 //                           BM_WholeGame's x_empty_sdl is its peak over this one
 // Peak memory is the ru_maxrss that wait4 gives for the measured program. It is read by
 // /usr/bin/time (Debian package "time"), which forks the program from its own small process:
 // a program spawned straight from this large one would carry this process's high-water mark
 // across its exec, and both figures would read as this benchmark's own size.
-// Targets: eating frame <= 4.5 x blit; whole game >= 20 x real time; peak memory of a whole game
-// at 1920 x 1080 <= 8 x the empty SDL2 program.
+// The targets are in bench/targets.tsv.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -22,10 +25,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -192,6 +198,47 @@ void BM_EmptySdlMemory(benchmark::State& state) {
     }
 }
 
+// The demo's script with "shot every-N" put in wherever the time its waits and drags add up to
+// passes a multiple of `every` seconds (a wait is cut in two at that moment). For a returning
+// player the consent is given already: the tap on it is left out.
+std::string withShotsEvery(const std::filesystem::path& script, double every, bool returning) {
+    std::ifstream in(script);
+    std::ostringstream out;
+    std::string line;
+    double t = 0, nextShot = every;
+    int shots = 0;
+    auto shoot = [&] {
+        out << "shot every-" << ++shots << '\n';
+        nextShot += every;
+    };
+    while (std::getline(in, line)) {
+        std::istringstream words(line);
+        std::string verb;
+        words >> verb;
+        if (returning && line == "tap ConsentAccept") continue;
+        if (verb == "wait") {
+            double s = 0;
+            words >> s;
+            while (t + s >= nextShot) {
+                if (nextShot - t > 0) out << "wait " << nextShot - t << '\n';
+                s -= nextShot - t;
+                t = nextShot;
+                shoot();
+            }
+            if (s > 0) out << "wait " << s << '\n';
+            t += s;
+            continue;
+        }
+        out << line << '\n';
+        if (verb == "drag") {  // its last word is its length in seconds
+            const auto last = line.find_last_of(' ');
+            t += std::atof(line.c_str() + last + 1);
+            while (t >= nextShot) shoot();
+        }
+    }
+    return out.str();
+}
+
 void BM_WholeGame(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const auto game = bench::binaryDir().parent_path() / "cupcake";
@@ -200,26 +247,34 @@ void BM_WholeGame(benchmark::State& state) {
         return;
     }
     const auto dir = std::filesystem::temp_directory_path() / ("cupcake-bench-whole-game-" + std::to_string(getpid()));
-    double gameSeconds = 0, wall = 0, peak = 0;
+    double gameSeconds = 0, first = 0, second = 0, peak = 0;
     for (auto _ : state) {
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
-        // No ads: the demo's taps do not wait for one to be closed.
-        const Run r = spawnAndWait({game.string(), "--headless", "--ad-fill", "0", "--size", std::to_string(w) + "x" + std::to_string(h),
-                                    "--script", (std::filesystem::path(CUPCAKE_SOURCE_DIR) / "demo/full-game.txt").string(),
-                                    "--data-dir", (dir / "data").string(), "--log", (dir / "game.log").string()});
-        if (r.status != 0) {
-            state.SkipWithError("the demo did not play to its end (see the log in the temporary folder)");
-            return;
+        for (int run = 0; run < 2; ++run) {
+            const auto script = dir / ("game-with-shots-" + std::to_string(run) + ".txt");
+            std::ofstream(script) << withShotsEvery(std::filesystem::path(CUPCAKE_SOURCE_DIR) / "demo/full-game.txt", 5.0, run == 1);
+            std::filesystem::remove_all(dir / "shots");
+            // No ads: the demo's taps do not wait for one to be closed.
+            const Run r = spawnAndWait({game.string(), "--headless", "--ad-fill", "0", "--size", std::to_string(w) + "x" + std::to_string(h),
+                                        "--script", script.string(), "--screenshots", (dir / "shots").string(), "--data-dir",
+                                        (dir / "data").string(), "--log", (dir / ("game-" + std::to_string(run) + ".log")).string()});
+            if (r.status != 0) {
+                state.SkipWithError("the demo did not play to its end (see the log in the temporary folder)");
+                return;
+            }
+            (run == 0 ? first : second) = r.wallSeconds;
+            peak = std::max(peak, r.peakRssMiB);
+            if (run == 0) gameSeconds = lastLogSeconds(dir / "game-0.log");
         }
-        state.SetIterationTime(r.wallSeconds);
-        gameSeconds = lastLogSeconds(dir / "game.log");
-        wall = r.wallSeconds;
-        peak = r.peakRssMiB;
+        state.SetIterationTime(first);
     }
     std::filesystem::remove_all(dir);
     state.counters["game_s"] = gameSeconds;
-    state.counters["x_realtime"] = wall > 0 ? gameSeconds / wall : 0;
+    state.counters["first_s"] = first;
+    state.counters["second_s"] = second;
+    state.counters["x_realtime"] = first > 0 ? gameSeconds / first : 0;
+    state.counters["x_first"] = first > 0 ? second / first : 0;
     state.counters["peak_rss_MiB"] = peak;
     const double empty = emptySdlPeakMiB();
     if (empty > 0) state.counters["x_empty_sdl"] = peak / empty;
@@ -229,5 +284,5 @@ void BM_WholeGame(benchmark::State& state) {
 
 BENCHMARK(BM_EatingFrame)->Args({1920, 1080})->Args({1024, 768})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullScreenBlit)->Args({1920, 1080})->Args({1024, 768})->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeGame)->Args({1024, 768})->Args({1920, 1080})->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WholeGame)->Args({1920, 1080})->Args({3840, 2160})->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(BM_EmptySdlMemory)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
