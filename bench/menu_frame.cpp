@@ -13,6 +13,11 @@
 //   BM_StartupEmptySdl      the peer: bench_empty_sdl (init, window, renderer, clear, present)
 //   BM_MenuFirstFrameInProcess  the share of start-up inside the process: engine, scene, first
 //                           frame
+//   BM_WarmStartVsEmptySdl  a warm headless start (`cupcake --headless --frames 1`, its data
+//                           folder and raster cache filled by an earlier start) to its first
+//                           frame, and bench_empty_sdl on SDL's dummy video driver to its
+//                           present, spawned in turn; x_peer is the median over the median.
+//                           The dummy driver, as the headless game loads no video driver either.
 // Targets: menu frame <= 2.5 x blit; first frame <= 5 x the empty program.
 #include <benchmark/benchmark.h>
 
@@ -21,12 +26,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "app/GameScene.h"
 #include "bench/HeadlessGame.h"
+#include "bench/Paired.h"
 #include "bench/Spawn.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/HeadlessPlatform.h"
@@ -132,6 +139,39 @@ void BM_StartupEmptySdl(benchmark::State& state) {
     runStartup(state, {(bench::binaryDir() / "bench_empty_sdl").string()}, "presented");
 }
 
+void BM_WarmStartVsEmptySdl(benchmark::State& state) {
+    const std::vector<std::string> game{(bench::binaryDir().parent_path() / "cupcake").string(), "--headless", "--frames", "1",
+                                        "--data-dir", dataDir(), "--log", "/dev/stdout"};
+    const std::vector<std::string> empty{(bench::binaryDir() / "bench_empty_sdl").string()};
+    if (!std::filesystem::exists(game[0]) || !std::filesystem::exists(empty[0])) {
+        state.SkipWithError("build cupcake and bench_empty_sdl first");
+        return;
+    }
+    const char* was = std::getenv("SDL_VIDEODRIVER");
+    const std::string driverBefore = was ? was : "";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    const std::string gameMarker = "First frame drawn", emptyMarker = "presented";
+    bench::spawnAndRead(game, gameMarker);  // fills the raster cache: the starts measured are warm
+    std::vector<double> games, empties;
+    for (auto _ : state) {
+        const double g = bench::spawnAndRead(game, gameMarker).secondsToMarker;
+        const double e = bench::spawnAndRead(empty, emptyMarker).secondsToMarker;
+        if (g < 0 || e < 0) {
+            state.SkipWithError("no first frame from the game or no present from bench_empty_sdl");
+            break;
+        }
+        state.SetIterationTime(g);
+        games.push_back(g);
+        empties.push_back(e);
+    }
+    if (was) setenv("SDL_VIDEODRIVER", driverBefore.c_str(), 1);
+    else unsetenv("SDL_VIDEODRIVER");
+    if (games.empty()) return;
+    const double peer = bench::medianOf(empties);
+    state.counters["peer_us"] = peer * 1e6;
+    state.counters["x_peer"] = peer > 0 ? bench::medianOf(games) / peer : 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_MenuFrame)->Args({1024, 768})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
@@ -142,3 +182,4 @@ BENCHMARK(BM_FullScreenBlit)
 BENCHMARK(BM_MenuFirstFrameInProcess)->Iterations(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupFirstFrame)->Arg(1)->Arg(0)->Arg(2)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StartupEmptySdl)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WarmStartVsEmptySdl)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
