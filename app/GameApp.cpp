@@ -14,6 +14,7 @@
 #include "engine/media/AudioMixer.h"
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/platform/FrameDrawing.h"
+#include "engine/platform/FramePacing.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/SdlMixerAudio.h"
 #include "game/shell/GameNavigationController.h"
@@ -228,14 +229,7 @@ int GameApp::run() {
             engine.log().info("First frame drawn, " + std::to_string(ms) + " ms after the game began.");
         }
 
-        if (desktop) {
-            // Without vsync (software drawing, a virtual display) keep to about 60 frames a second,
-            // and idle while minimised.
-            const double spent = std::chrono::duration<double>(Clock::now() - last).count();
-            const bool minimised = SDL_GetWindowFlags(desktop->window()) & SDL_WINDOW_MINIMIZED;
-            const double frameTime = minimised ? 0.1 : kFrameStep;
-            if (spent < frameTime) SDL_Delay(static_cast<Uint32>((frameTime - spent) * 1000));
-        }
+        if (desktop) engine::waitForNextFrame(desktop->window(), std::chrono::duration<double>(Clock::now() - last).count());
     }
 }
 

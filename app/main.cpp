@@ -1,5 +1,6 @@
 // The game's entry point: the command line, then the game's run (app/GameApp.h).
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,7 @@ int main(int argc, char** argv) {
     }
     int status = app::GameApp(std::move(parsed.options)).run();
     SDL_Quit();
-    return status;
+    // Not a return: in the browser the frame loop's waits suspended main(), whose return value
+    // then reaches no one, while exit() ends the page's program with its status.
+    std::exit(status);
 }

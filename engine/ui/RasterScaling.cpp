@@ -13,19 +13,27 @@ struct Tap {
     std::vector<float> weights;
 };
 
-// Area coverage when shrinking (scale > 1 source pixels per output pixel), a tent of one source
-// pixel when growing; weights sum to 1.
-std::vector<Tap> taps(int sourceSize, int size) {
+// `size` samples of the source span [start, start + span): area coverage when shrinking (more
+// than one source pixel per sample), a tent of one source pixel when growing. Weights sum to 1
+// with the pixels beyond the source counted as transparent (they take weight, give nothing).
+std::vector<Tap> taps(int sourceSize, int size, double start, double span) {
     std::vector<Tap> result(static_cast<std::size_t>(size));
-    const double scale = static_cast<double>(sourceSize) / size;
+    const double scale = span / size;
     const double radius = std::max(scale, 1.0) / 2;  // half the footprint, in source pixels
     for (int i = 0; i < size; ++i) {
-        const double centre = (i + 0.5) * scale;  // in source pixel edges
+        const double centre = start + (i + 0.5) * scale;  // in source pixel edges
         const int first = std::max(0, static_cast<int>(std::floor(centre - radius - 0.5)));
         const int last = std::min(sourceSize - 1, static_cast<int>(std::ceil(centre + radius - 0.5)));
         Tap& tap = result[static_cast<std::size_t>(i)];
         tap.first = first;
         double total = 0;
+        if (centre < 0 || centre > sourceSize) continue;  // beyond the source: transparent
+        // A shrinking footprint that reaches past the source takes its share of transparency;
+        // a growing sample near the edge takes the edge pixel.
+        if (scale > 1) {
+            total += std::max(0.0, std::min(0.0, centre + radius) - (centre - radius));
+            total += std::max(0.0, (centre + radius) - std::max(double(sourceSize), centre - radius));
+        }
         for (int s = first; s <= last; ++s) {
             double weight;
             if (scale > 1) {  // the overlap of [s, s+1) with the footprint
@@ -37,9 +45,8 @@ std::vector<Tap> taps(int sourceSize, int size) {
             tap.weights.push_back(static_cast<float>(weight));
             total += weight;
         }
-        if (total <= 0) {  // past the last pixel centre: the edge pixel
-            tap.first = std::clamp(static_cast<int>(centre), 0, sourceSize - 1);
-            tap.weights.assign(1, 1.0f);
+        if (total <= 0) {  // wholly beyond the source
+            tap.weights.clear();
             continue;
         }
         for (float& w : tap.weights) w = static_cast<float>(w / total);
@@ -50,13 +57,14 @@ std::vector<Tap> taps(int sourceSize, int size) {
 }  // namespace
 
 void scaleRgba(const std::uint8_t* source, int sourceWidth, int sourceHeight, std::uint8_t* out, int width,
-               int height) {
-    if (sourceWidth == width && sourceHeight == height) {
+               int height, const RasterArea* area) {
+    const RasterArea shown = area && area->width > 0 && area->height > 0 ? *area : RasterArea{0, 0, double(sourceWidth), double(sourceHeight)};
+    if (!area && sourceWidth == width && sourceHeight == height) {
         std::copy_n(source, static_cast<std::size_t>(width) * height * 4, out);
         return;
     }
-    const auto across = taps(sourceWidth, width);
-    const auto down = taps(sourceHeight, height);
+    const auto across = taps(sourceWidth, width, shown.x, shown.width);
+    const auto down = taps(sourceHeight, height, shown.y, shown.height);
     // Rows first: sourceHeight rows of width premultiplied pixels.
     std::vector<float> rows(static_cast<std::size_t>(sourceHeight) * width * 4);
     for (int y = 0; y < sourceHeight; ++y) {

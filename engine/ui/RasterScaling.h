@@ -8,9 +8,16 @@
 
 namespace ui {
 
+// A rectangle of the source raster in its pixels (x right, y down from its top-left corner).
+struct RasterArea {
+    double x = 0, y = 0, width = 0, height = 0;
+};
+
 // `source` is sourceWidth x sourceHeight straight RGBA bytes, row 0 at the top; `out` receives
-// width x height pixels of the same layout (width * height * 4 bytes). Every size must be > 0.
+// width x height pixels of the same layout (width * height * 4 bytes): `area` of the source
+// (all of it when null) stretched over them, transparent where the area leaves the source.
+// Every size must be > 0.
 void scaleRgba(const std::uint8_t* source, int sourceWidth, int sourceHeight, std::uint8_t* out, int width,
-               int height);
+               int height, const RasterArea* area = nullptr);
 
 }  // namespace ui

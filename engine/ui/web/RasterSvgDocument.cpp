@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <memory>
 
 #include "engine/core/LoadableModule.h"
@@ -29,8 +30,13 @@ public:
     double width() const override { return picture_.width; }
     double height() const override { return picture_.height; }
 
-    bool draw(int width, int height, std::uint8_t* rgba, std::string& error) override {
-        const RasterSvg::Raster* raster = picture_.nearestAbove(width, height);
+    bool draw(int width, int height, const SvgArea* area, std::uint8_t* rgba, std::string& error) override {
+        const SvgArea shown = area && area->width > 0 && area->height > 0 ? *area
+                                                                          : SvgArea{0, 0, picture_.width, picture_.height};
+        // The density asked for, as the size of the whole picture drawn at it.
+        const int wholeWidth = static_cast<int>(std::ceil(width * picture_.width / shown.width));
+        const int wholeHeight = static_cast<int>(std::ceil(height * picture_.height / shown.height));
+        const RasterSvg::Raster* raster = picture_.nearestAbove(wholeWidth, wholeHeight);
         const auto png = raster ? decodeBase64(raster->png64) : std::nullopt;
         if (!png) {
             error = "its raster is not base64";
@@ -49,7 +55,9 @@ public:
             SDL_memcpy(packed.data() + static_cast<std::size_t>(y) * pixels->w * 4,
                        static_cast<const std::uint8_t*>(pixels->pixels) + static_cast<std::size_t>(y) * pixels->pitch,
                        static_cast<std::size_t>(pixels->w) * 4);
-        scaleRgba(packed.data(), pixels->w, pixels->h, rgba, width, height);
+        const double sx = pixels->w / picture_.width, sy = pixels->h / picture_.height;
+        const RasterArea part{shown.x * sx, shown.y * sy, shown.width * sx, shown.height * sy};
+        scaleRgba(packed.data(), pixels->w, pixels->h, rgba, width, height, area ? &part : nullptr);
         SDL_FreeSurface(pixels);
         return true;
     }

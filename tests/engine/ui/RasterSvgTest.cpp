@@ -120,4 +120,21 @@ TEST(RasterScaling, GrowingKeepsAUniformRasterUniformAndTheSameSizeIsACopy) {
     EXPECT_EQ(twice[20], 200);
 }
 
+TEST(RasterScaling, AnAreaOfTheSourceFillsTheOutputAndBeyondTheSourceIsTransparent) {
+    const Pixels row = {0, 0, 0, 255, 100, 100, 100, 255, 200, 200, 200, 255, 250, 250, 250, 255};
+    const ui::RasterArea middle{1, 0, 2, 1};
+    Pixels out(8);
+    ui::scaleRgba(row.data(), 4, 1, out.data(), 2, 1, &middle);
+    EXPECT_EQ(out, (Pixels{100, 100, 100, 255, 200, 200, 200, 255}));
+
+    // Half of the area lies right of the source: the last pixel is a half-covered average,
+    // then nothing.
+    const ui::RasterArea past{2, 0, 4, 1};
+    Pixels beyond(16);
+    ui::scaleRgba(row.data(), 4, 1, beyond.data(), 4, 1, &past);
+    EXPECT_EQ(Pixels(beyond.begin(), beyond.begin() + 8), (Pixels{200, 200, 200, 255, 250, 250, 250, 255}));
+    EXPECT_EQ(beyond[11], 0);
+    EXPECT_EQ(beyond[15], 0);
+}
+
 }  // namespace
