@@ -1,4 +1,8 @@
 # System libraries, all from Debian packages installed by scripts/setup.
+if(EMSCRIPTEN)
+  include(cmake/web/Dependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(SQLite3 REQUIRED)
 find_package(SDL2 REQUIRED)
