@@ -339,8 +339,7 @@ void endOfMeal(engine::Scene& scene, SceneObject& panelObject, game::Decoration&
 }  // namespace
 
 engine::TexturePtr makeBiteBrush(engine::Engine& engine) {
-    const float ppu = engine.get<ui::UiSystem>().pixelsPerUnit();
-    const int side = std::max(1, static_cast<int>(std::lround(96.0f * ppu)));
+    const int side = static_cast<int>(std::lround(kBiteUnits * kBiteBrushPixelsPerUnit));
     auto brush = std::make_shared<engine::Texture>(1, 1);
     brush->name = "decoration/bite_brush";
     const std::optional<ui::RasterImage> art = engine.get<ui::Pictures>().rasterise("decoration/bite_brush", side, side);
@@ -379,6 +378,7 @@ SceneObject& buildDecorationScreen(engine::Scene& scene, SceneObject& templates)
     auto& pointers = eatPointers(scene, panelObject);
     panel.pointers = &pointers;
     panel.mpaint = eatingCanvas(scene, panelObject, pointers).getComponent<game::EatingPaint>();
+    panel.biteBrushPixelsPerUnit = kBiteBrushPixelsPerUnit;
     panel.finalBtns = &finalButtons(scene, panelObject, panel);
     cameraMarks(scene, panelObject, panel);
     endOfMeal(scene, panelObject, panel);

@@ -13,8 +13,13 @@ namespace app {
 
 engine::SceneObject& buildDecorationScreen(engine::Scene& scene, engine::SceneObject& templates);
 
-// The bite brush at the current screen's pixel scale (96 UI units across), row 0 at the
-// bottom; a blank 1 x 1 picture when the art is missing.
+// A bite is 96 UI units across. Its brush is drawn at 4 pixels per unit, finer than any screen
+// shows, and the canvas reads it scaled to the picture it bites into.
+inline constexpr float kBiteUnits = 96;
+inline constexpr float kBiteBrushPixelsPerUnit = 4;
+
+// The bite brush (kBiteUnits across at kBiteBrushPixelsPerUnit), row 0 at the bottom; a blank
+// 1 x 1 picture when the art is missing.
 engine::TexturePtr makeBiteBrush(engine::Engine& engine);
 
 }  // namespace app

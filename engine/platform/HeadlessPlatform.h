@@ -41,6 +41,8 @@ public:
     // Mouse button 0 down at `position` (screen pixels, origin bottom-left) on the next frame,
     // up on the frame after.
     void tap(Vec2 position) { input_.tap(position); }
+    // Down and up within the next frame.
+    void quickTap(Vec2 position) { input_.quickTap(position); }
     void pointerDown(Vec2 position) { input_.pointerDown(position); }
     void pointerMove(Vec2 position) { input_.pointerMove(position); }
     void pointerUp() { input_.pointerUp(); }

@@ -12,6 +12,13 @@ void ScriptedInput::tap(Vec2 position) {
     pointerUp();
 }
 
+void ScriptedInput::quickTap(Vec2 position) {
+    lastPosition_ = position;
+    queue({{Action::MouseMove, Key::Back, position},
+           {Action::MouseDown, Key::Back, position},
+           {Action::MouseUp, Key::Back, position}});
+}
+
 void ScriptedInput::pointerDown(Vec2 position) {
     lastPosition_ = position;
     queue({{Action::MouseMove, Key::Back, position}, {Action::MouseDown, Key::Back, position}});

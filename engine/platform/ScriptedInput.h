@@ -16,6 +16,8 @@ public:
     // Mouse button 0 down at `position` (screen pixels, origin bottom-left) on the next frame,
     // up on the frame after.
     void tap(Vec2 position);
+    // Down and up again at `position` within the next frame (a touchpad tap, a slow frame).
+    void quickTap(Vec2 position);
     // Each call takes one frame of its own, after the frames already queued.
     void pointerDown(Vec2 position);
     void pointerMove(Vec2 position);

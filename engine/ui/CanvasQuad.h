@@ -23,6 +23,8 @@ public:
     engine::TexturePtr texture;
     // When set, the quad covers this screen rectangle whatever its object's transform.
     std::optional<PixelRect> screenRect;
+    // Drawn with bilinear filtering; off: point sampling, each texel a sharp block when enlarged.
+    bool smooth = true;
 
     // The texture coordinates (u, v in 0..1, v up) of the quad under the screen point
     // `pixel`, or nullopt when the point is outside the quad (the ray misses it). `screen` is

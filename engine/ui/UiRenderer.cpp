@@ -494,6 +494,11 @@ void drawCanvas(Frame& f, UiRenderer::Cache& cache, const CanvasQuad& q) {
     std::optional<SDL_Rect> changed;
     auto* t = cache.stream(q.texture, f.stats, &uploads, &changed);
     if (!t) return;
+    const SDL_ScaleMode filter = q.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
+    if (SDL_ScaleMode now{}; SDL_GetTextureScaleMode(t->texture, &now) != 0 || now != filter) {
+        SDL_SetTextureScaleMode(t->texture, filter);
+        cache.player.reset();  // the kept composite was drawn with the other filter
+    }
     if (!q.screenRect) {
         drawRect(f, *t, q.object(), q.localMin(), q.localMax(), q.tint, q.finalAlpha(), false, uploads, changed);
         return;

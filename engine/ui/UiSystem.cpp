@@ -164,10 +164,16 @@ void UiSystem::release(bool mayClick) {
 void UiSystem::beforeUpdate() {
     const engine::Input& input = engine_.input();
     pointer_ = screenToUi(input.mousePosition());
+    // Kept through the release frame, so the frame's updates still see whose press it was.
+    if (!input.mouseButtonDown(0) && !input.mouseButton(0) && !input.mouseButtonUp(0)) pressTaken_ = false;
 
     if (input.mouseButtonDown(0)) {
         release(false);  // a press without the release of the one before (focus was lost)
-        if (SceneObject* hit = hitTest(pointer_)) press(*hit);
+        pressTaken_ = false;
+        if (SceneObject* hit = hitTest(pointer_)) {
+            pressTaken_ = true;
+            press(*hit);
+        }
     } else if (SceneObject* o = pressed_.get(); o && input.mouseButton(0)) {
         for (DragObject* d : o->getComponents<DragObject>()) d->dragTo(pointer_);
     }

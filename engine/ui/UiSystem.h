@@ -4,7 +4,8 @@
 // An engine system (`engine.get<ui::UiSystem>()`); widgets, buttons, drags and colliders
 // create it when they wake. Each frame, before the updates, it reads the pointer (mouse button
 // 0; the platform turns the first finger into it) and
-//   - on press: finds the topmost object that takes touches under the pointer, calls
+//   - on press (also one that begins and ends in the same frame: then the release below
+//     follows in that frame): finds the topmost object that takes touches under the pointer, calls
 //     onPress(true) on its enabled components and starts its drag behaviours;
 //   - while held: moves the pressed object's drag behaviours with the pointer;
 //   - on release: calls onPress(false) on the pressed object's components (even when it no
@@ -54,6 +55,10 @@ public:
     // The pointer in UI units as of this frame.
     engine::Vec2 pointer() const { return pointer_; }
     engine::SceneObject* pressedObject() const { return pressed_.get(); }
+    // The pointer's press, from the frame it began through the frame it ended, went to an
+    // object that takes touches (a button, an ad, a pop-up), even one gone since: what lies
+    // under the UI, such as a painting canvas, leaves that press alone.
+    bool pressTaken() const { return pressTaken_; }
     engine::SceneObject* hoveredObject() const { return hovered_.get(); }
 
     void beforeUpdate() override;
@@ -67,6 +72,7 @@ private:
     engine::Vec2 pointer_{};
     engine::Ref<engine::SceneObject> pressed_;
     engine::Ref<engine::SceneObject> hovered_;
+    bool pressTaken_ = false;
 };
 
 }  // namespace ui

@@ -243,6 +243,7 @@ engine::Routine Decoration::CaptureScreenshot() {
         engine().log().warning("Decoration: the screen could not be read; the cupcake to eat is blank");
         tex = std::make_shared<engine::Texture>(region.pixelWidth, region.pixelHeight);
     }
+    capturedPixelsPerUnit = static_cast<float>(tex->height()) / height;
     tex->name = "DecoratedCupcakes";
     // The cupcakes' own shape, read while they are still shown: the share of it eaten ends
     // the meal, whatever the plate and the wall behind them.
@@ -267,6 +268,9 @@ void Decoration::StartEating() {
         if (CanvasSurface* surface = paint->surface()) surface->material.setTexture(paint->targetTexture, picture);
         paint->edibleArea = edible;
         paint->eatenReceiver = &object();
+        // The brush is read at the picture's resolution: a bite is as big against the cupcake
+        // on a phone as on a 4K screen.
+        if (biteBrushPixelsPerUnit > 0) paint->brushScale = capturedPixelsPerUnit / biteBrushPixelsPerUnit;
         paint->InitializeEverything();
         paint->ReadCurrentCustomBrush();
     } else if (!paint) {

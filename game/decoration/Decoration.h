@@ -52,6 +52,7 @@ public:
     engine::Ref<engine::SceneObject> celebration;   // stars and confetti, shown (played) then too
     engine::Ref<engine::SceneObject> savedMark;     // shown a moment after a picture was saved
     engine::Ref<engine::SceneObject> notSavedMark;  // shown a moment when nothing could be saved
+    float biteBrushPixelsPerUnit = 1;            // the resolution mpaint's brushes are drawn for
 
     // ---- run-time state ----
     int index = 0;                                      // the selected cupcake
@@ -59,6 +60,7 @@ public:
     engine::TexturePtr tex;                             // the captured picture
     std::vector<std::uint8_t> edible;                   // per pixel of `tex`: 1 where the cupcakes are
     bool eaten = false;                                 // the celebration came
+    float capturedPixelsPerUnit = 1;                    // its pixels per UI unit
 
     Decoration() { state = GameState::Decoration; }
 

@@ -49,6 +49,7 @@ void CanvasSurface::syncQuad() {
     auto* quad = object().getComponent<ui::CanvasQuad>();
     if (!quad) return;
     quad->texture = material.getTexture(shownTexture);
+    quad->smooth = filterMode != TextureFilter::Point;
     if (!mesh) return;
     const auto& in = engine().input();
     engine::Vec2 lo, hi;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
+#include "game/eating/BrushScaling.h"
 #include "game/eating/CanvasBuffers.h"
 
 namespace game {
@@ -198,7 +199,8 @@ void EatingPaint::ReadCurrentCustomBrush() {
         engine().log().error("Problem: No custom brush assigned on " + object().name);
         return;
     }
-    const eating::PictureView view = viewOf(customBrushes[static_cast<std::size_t>(selectedBrush)].get());
+    const eating::ScaledPicture scaled = scaledForCanvas(viewOf(customBrushes[static_cast<std::size_t>(selectedBrush)].get()));
+    const eating::PictureView view = scaled.view();
     customBrushWidth = view.width;
     customBrushHeight = view.height;
     customBrushBytes.assign(view.byteSize(), 0);
@@ -215,7 +217,8 @@ void EatingPaint::ReadCurrentCustomPattern() {
         engine().log().error("Problem: No custom patterns assigned on " + object().name);
         return;
     }
-    const eating::PictureView view = viewOf(customPatterns[static_cast<std::size_t>(selectedPattern)].get());
+    const eating::ScaledPicture scaled = scaledForCanvas(viewOf(customPatterns[static_cast<std::size_t>(selectedPattern)].get()));
+    const eating::PictureView view = scaled.view();
     customPatternWidth = view.width;
     customPatternHeight = view.height;
     patternBrushBytes.assign(view.byteSize(), 0);
@@ -245,6 +248,26 @@ void EatingPaint::ClearImageWithImage() {
 void EatingPaint::ReassignFogImage() {
     ClearImageWithImage();
     ClearImage();
+}
+
+std::int32_t EatingPaint::strokeSize() const {
+    if (brushScale == 1.0f || !(brushScale > 0.0f) || !std::isfinite(brushScale)) return brushSize;
+    const double scaled = std::round(static_cast<double>(brushSize) * brushScale);
+    return static_cast<std::int32_t>(std::clamp(scaled, -2147483647.0, 2147483647.0));
+}
+
+eating::ScaledPicture EatingPaint::scaledForCanvas(eating::PictureView picture) {
+    if (brushScale == 1.0f) {
+        // Read as it is: copied, so brush and pattern bytes never alias the texture's.
+        const std::size_t n = picture.byteSize();
+        return {std::vector<std::uint8_t>(picture.bytes, picture.bytes + n), picture.width, picture.height};
+    }
+    if (!(brushScale > 0.0f) || !std::isfinite(brushScale)) {
+        engine().log().error("EatingPaint: brushScale " + std::to_string(brushScale) + " cannot scale a brush; using 1");
+        const std::size_t n = picture.byteSize();
+        return {std::vector<std::uint8_t>(picture.bytes, picture.bytes + n), picture.width, picture.height};
+    }
+    return eating::scalePicture(picture, brushScale);
 }
 
 void EatingPaint::SetBrushSize(int newSize) {

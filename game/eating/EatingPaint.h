@@ -21,6 +21,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/SceneObject.h"
 #include "engine/media/Texture.h"
+#include "game/eating/BrushScaling.h"
 #include "game/eating/CanvasSurface.h"
 #include "game/eating/EatenShare.h"
 #include "game/eating/RegionSearch.h"
@@ -94,6 +95,10 @@ public:
     std::vector<std::uint8_t> undoPixels;
     bool undoEnabled = false;
     float scaleAdjust = 1.0f;
+    // Canvas pixels per brush pixel: the brushes and patterns are read at this scale and the
+    // circle's radius, the line spacing and the stroke-joining distance are brushSize times it,
+    // so strokes keep their size against a picture captured at another resolution.
+    float brushScale = 1.0f;
     std::vector<std::uint8_t> pixels;
     std::vector<std::uint8_t> maskPixels;
     std::vector<std::uint8_t> clearPixels;     // the picture as read at set-up, for resets
@@ -134,8 +139,8 @@ public:
     // and clears. Problems are logged; set-up never stops early.
     void InitializeEverything();
     // Read a picture into its byte buffer (brush, pattern, the material's picture, the mask).
-    // The brush's bounds come from texWidth and texHeight: read it after set-up. A missing
-    // brush or pattern is logged and changes nothing.
+    // Brushes and patterns are read at brushScale. The brush's bounds come from texWidth and
+    // texHeight: read it after set-up. A missing brush or pattern is logged and changes nothing.
     void ReadCurrentCustomBrush();
     void ReadCurrentCustomPattern();
     void ReadClearingImage();
@@ -173,6 +178,8 @@ public:
 
     // The surface found on the canvas object at creation (null without one).
     CanvasSurface* surface() const { return surface_.get(); }
+    // brushSize in canvas pixels: times brushScale, rounded (brushSize itself at scale 1).
+    std::int32_t strokeSize() const;
 
 private:
     void CreateFullScreenQuad();
@@ -197,6 +204,7 @@ private:
     const std::uint8_t* lockMaskForBrush(bool& paintNothing) const;
     bool maskReadFor(bool byMask);
     eating::PixelGrid canvasGrid();
+    eating::ScaledPicture scaledForCanvas(eating::PictureView picture);
 
     // The canvas pixels changed since the last upload, to upload only them; `all` when a
     // change's extent is not kept (a fill). Half-open bounds, canvas pixels.

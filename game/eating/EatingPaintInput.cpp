@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/ui/TweenScale.h"
+#include "engine/ui/UiSystem.h"
 #include "game/eating/BrushStamp.h"
 #include "game/eating/EatingPaint.h"
 #include "game/eating/FloodFill.h"
@@ -79,7 +80,13 @@ void EatingPaint::keepUndoCopy() {
 void EatingPaint::MousePaint() {
     const engine::Input& in = engine().input();
     if (in.keyDown(engine::Key::U)) DoUndo();
-    const bool down = in.mouseButtonDown(0), held = in.mouseButton(0), up = in.mouseButtonUp(0);
+    // A press that begins and ends in one frame (a quick tap, a slow frame) is held in it too.
+    const bool down = in.mouseButtonDown(0), held = in.mouseButton(0) || down, up = in.mouseButtonUp(0);
+    // A press on a button, an ad or a pop-up over the canvas is theirs, not a bite.
+    if (engine().get<ui::UiSystem>().pressTaken()) {
+        if (up) isPaintEnable = true;
+        return;
+    }
     const engine::Vec2 mouse = in.mousePosition();
     const engine::Vec2 painting = mouse + paintErazerOffset.xy();
 
@@ -117,7 +124,7 @@ void EatingPaint::MousePaint() {
         if (!raycastCanvas(painting)) return;
         pixelUVOld = pixelUV;
     }
-    if (connectBrushStokes && distance(pixelUVOld, pixelUV) > static_cast<float>(brushSize)) {
+    if (connectBrushStokes && distance(pixelUVOld, pixelUV) > static_cast<float>(strokeSize())) {
         lineBetween(pixelUVOld, pixelUV);
         textureNeedsUpdate = true;
         pixelUVOld = pixelUV;
@@ -158,7 +165,7 @@ void EatingPaint::TouchPaint() {
             textureNeedsUpdate = true;
         }
         if (began) pixelUVOlds[f] = pixelUVs[f];
-        if (connectBrushStokes && distance(pixelUVOlds[f], pixelUVs[f]) > static_cast<float>(brushSize)) {
+        if (connectBrushStokes && distance(pixelUVOlds[f], pixelUVs[f]) > static_cast<float>(strokeSize())) {
             lineBetween(pixelUVOlds[f], pixelUVs[f]);
             textureNeedsUpdate = true;
             pixelUVOlds[f] = pixelUVs[f];
@@ -205,10 +212,11 @@ void EatingPaint::DrawCircle(int x, int y) {
     const std::uint8_t* lock = lockMaskForBrush(paintNothing);
     if (paintNothing) return;
     // Rows and columns within radius - 1 of the centre (one more kept all round).
-    const long long r = brushSize;
+    const std::int32_t radius = strokeSize();
+    const long long r = radius;
     if (r > 0) touched(x - r, y - r, x + r + 1, y + r + 1);
     eating::drawCircleStamp(canvasGrid(), x, y,
-                            {.radius = brushSize, .color = paintColor, .additive = useAdditiveColors,
+                            {.radius = radius, .color = paintColor, .additive = useAdditiveColors,
                              .alphaStrength = brushAlphaStrength, .lockMask = lock});
 }
 
@@ -239,29 +247,30 @@ void EatingPaint::DrawPatternCircle(int x, int y) {
     bool paintNothing = false;
     const std::uint8_t* lock = lockMaskForBrush(paintNothing);
     if (paintNothing) return;
-    const long long r = brushSize;
+    const std::int32_t radius = strokeSize();
+    const long long r = radius;
     if (r > 0) touched(x - r, y - r, x + r + 1, y + r + 1);
     eating::drawPatternStamp(canvasGrid(), x, y,
                              {.bytes = patternBrushBytes.empty() ? nullptr : patternBrushBytes.data(),
-                              .length = patternBrushBytes.size(), .width = customPatternWidth, .radius = brushSize,
+                              .length = patternBrushBytes.size(), .width = customPatternWidth, .radius = radius,
                               .additive = useAdditiveColors, .alphaStrength = brushAlphaStrength,
                               .paintColor = paintColor, .lockMask = lock});
 }
 
 void EatingPaint::DrawLine(engine::Vec2 start, engine::Vec2 end) {
-    eating::forEachLineStamp(start, end, brushSize, [&](long long x, long long y) {
+    eating::forEachLineStamp(start, end, strokeSize(), [&](long long x, long long y) {
         DrawCircle(static_cast<int>(x), static_cast<int>(y));
     });
 }
 
 void EatingPaint::DrawLineWithBrush(engine::Vec2 start, engine::Vec2 end) {
-    eating::forEachLineStamp(start, end, brushSize, [&](long long x, long long y) {
+    eating::forEachLineStamp(start, end, strokeSize(), [&](long long x, long long y) {
         DrawCustomBrush(static_cast<int>(x), static_cast<int>(y));
     });
 }
 
 void EatingPaint::DrawLineWithPattern(engine::Vec2 start, engine::Vec2 end) {
-    eating::forEachLineStamp(start, end, brushSize, [&](long long x, long long y) {
+    eating::forEachLineStamp(start, end, strokeSize(), [&](long long x, long long y) {
         DrawPatternCircle(static_cast<int>(x), static_cast<int>(y));
     });
 }

@@ -15,6 +15,7 @@
 #include "engine/platform/FrameDrawing.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/ui/UiRenderer.h"
+#include "tests/scenarios/EatingScreen.h"
 #include "tests/scenarios/SoftwareTarget.h"
 #include "game/decoration/Decoration.h"
 #include "game/eating/EatingPaint.h"
@@ -27,28 +28,6 @@ namespace {
 using scenario::differingPixels;
 using scenario::SoftwareTarget;
 
-// An engine on the eating screen (the decoration screen's picture handed to the canvas).
-std::unique_ptr<Engine> eatingScreen(int w, int h, HeadlessPlatform*& platform, bool render = false) {
-    EngineSettings settings;
-    settings.assetsDir = std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets";
-    auto engine = std::make_unique<Engine>(settings);
-    engine->log().setEcho(false, false);
-    auto p = std::make_unique<HeadlessPlatform>(w, h);
-    platform = p.get();
-    if (render && !p->enableRendering()) return nullptr;
-    engine->setPlatform(std::move(p));
-    engine->loadScene([](Scene& scene) { app::buildGameScene(scene); });
-    engine->runSeconds(1);
-    auto* nav = game::GameNavigationController::Instance();
-    nav->PushPanel(game::GameState::Decoration);
-    engine->runSeconds(1);
-    auto* deco = dynamic_cast<game::Decoration*>(nav->shownPanel(game::GameState::Decoration));
-    if (!deco) return nullptr;
-    deco->NextBtnClicked();
-    engine->runSeconds(4);
-    return engine;
-}
-
 // The n-th bite's place on the cupcakes, screen pixels.
 Vec2 bitePlace(int n, int w, int h) {
     const float t = static_cast<float>(n % 23) / 23.0f;
@@ -59,9 +38,10 @@ class EatingRender : public ::testing::TestWithParam<std::pair<int, int>> {};
 
 TEST_P(EatingRender, BitesRedrawnInTheCompositeMatchAFullRedraw) {
     const auto [w, h] = GetParam();
-    HeadlessPlatform* platform = nullptr;
-    auto engine = eatingScreen(w, h, platform, true);  // the platform draws the picture to eat
-    ASSERT_TRUE(engine);
+    scenario::EatingScreen eating;
+    ASSERT_TRUE(eating.open(w, h, true));  // the platform draws the picture to eat
+    auto& engine = eating.engine;
+    HeadlessPlatform* platform = eating.platform;
     SoftwareTarget fast(w, h), full(w, h);
     ASSERT_TRUE(fast.renderer && full.renderer) << SDL_GetError();
     ui::UiRenderer drawn;  // every frame, as a window draws
@@ -91,11 +71,12 @@ TEST_P(EatingRender, BitesRedrawnInTheCompositeMatchAFullRedraw) {
 
 TEST_P(EatingRender, FramesDrawnWhenReadEqualFramesDrawnEveryFrame) {
     const auto [w, h] = GetParam();
-    HeadlessPlatform* lazyPlatform = nullptr;
-    HeadlessPlatform* everyPlatform = nullptr;
-    auto lazy = eatingScreen(w, h, lazyPlatform, true);
-    auto every = eatingScreen(w, h, everyPlatform, true);
-    ASSERT_TRUE(lazy && every);
+    scenario::EatingScreen lazyScreen, everyScreen;
+    ASSERT_TRUE(lazyScreen.open(w, h, true) && everyScreen.open(w, h, true));
+    auto& lazy = lazyScreen.engine;
+    auto& every = everyScreen.engine;
+    HeadlessPlatform* lazyPlatform = lazyScreen.platform;
+    HeadlessPlatform* everyPlatform = everyScreen.platform;
     everyPlatform->setDrawEveryFrame(true);
     const long lazyDrawnBefore = lazyPlatform->framesDrawn();
     for (int frame = 0; frame < 60; ++frame) {

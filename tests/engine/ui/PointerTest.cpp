@@ -145,6 +145,35 @@ TEST_F(PointerTest, ClickCallsBindingsWithArgumentsAndTheClickedObject) {
     EXPECT_EQ(copy.find("inner")->getComponent<ui::Button>()->onClick[0].target.get(), copy.getComponent<Recorder>());
 }
 
+// A touchpad tap or a quick tap in a slow frame: the press and the release arrive together.
+TEST_F(PointerTest, APressAndReleaseInOneFrameCountOnce) {
+    auto& panel = engine_.scene().createObject("panel");
+    auto& rec = panel.addComponent<Recorder>();
+    auto& item = makeButton("7", {100, 100}, {80, 80});
+    item.getComponent<ui::Button>()->bind(rec, "ItemClicked");
+    auto& watcher = item.addComponent<Recorder>();
+    quickTap({100, 100});
+    EXPECT_EQ(rec.events, std::vector<std::string>{"clicked 7"});
+    EXPECT_EQ(watcher.events, (std::vector<std::string>{"press", "release"}));
+    EXPECT_TRUE(uiSystem().pressTaken()) << "through the frame of the release";
+    engine_.runFrames(1);
+    EXPECT_EQ(rec.events, std::vector<std::string>{"clicked 7"}) << "once";
+    EXPECT_FALSE(uiSystem().pressTaken());
+
+    quickTap({-300, -300});
+    EXPECT_FALSE(uiSystem().pressTaken()) << "nothing there to take it";
+
+    auto& bowl = engine_.scene().createObject("bowl");
+    bowl.transform.localPosition = {-200, 0, 0};
+    bowl.addComponent<ui::BoxCollider>(Vec2{100, 80});
+    auto& drag = bowl.addComponent<ui::DragObject>();
+    auto& dragged = bowl.addComponent<Recorder>();
+    quickTap({-200, 0});
+    EXPECT_EQ(dragged.events, (std::vector<std::string>{"press", "release"}));
+    EXPECT_FALSE(drag.isDragging()) << "begun and ended";
+    EXPECT_EQ(uiSystem().pressedObject(), nullptr);
+}
+
 TEST_F(PointerTest, ButtonShowsItsStatePictures) {
     auto& o = makeButton("SoundButton", {0, 0}, {110, 110});
     auto& b = *o.getComponent<ui::Button>();

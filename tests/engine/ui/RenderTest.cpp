@@ -208,6 +208,29 @@ TEST_F(RenderTest, CanvasTextureIsStreamedWithRowZeroAtTheBottom) {
     EXPECT_THAT(atUi({0, 250}), IsColour(255, 255, 255, 0)) << "512 x 384 units: not the whole screen";
 }
 
+// A 2 x 1 texture, black and white, enlarged over the screen: smoothed it blends across the
+// middle; point sampled it stays two sharp halves, also when switched between frames.
+TEST_F(RenderTest, CanvasQuadFiltersAsTold) {
+    auto tex = std::make_shared<engine::Texture>(2, 1);
+    for (int c = 0; c < 4; ++c) tex->pixels()[4 + c] = 255;  // right texel white
+    tex->pixels()[3] = 255;                                      // left texel opaque black
+    tex->markChanged();
+    auto& quad = engine_.scene().createObject("canvas").addComponent<ui::CanvasQuad>();
+    quad.texture = tex;
+    quad.screenRect = ui::PixelRect{0, 0, 512, 384};
+    draw();
+    const Rgba blended = at(240, 200);
+    EXPECT_GT(blended.r, 20) << "smoothed by default";
+    EXPECT_LT(blended.r, 235);
+    quad.smooth = false;
+    draw();
+    EXPECT_THAT(at(240, 200), IsColour(0, 0, 0, 0));
+    EXPECT_THAT(at(270, 200), IsColour(255, 255, 255, 0));
+    quad.smooth = true;
+    draw();
+    EXPECT_EQ(at(240, 200).r, blended.r);
+}
+
 TEST_F(RenderTest, StillFramesAreKeptYetEveryChangeShows) {
     auto& bg = picture("bg", "split", {0, 0}, {1024, 768}, 0);
     auto& square = picture("square", "square", {-100, 0}, {100, 100}, 1);

@@ -19,7 +19,7 @@ class PointerPlatform : public engine::Platform {
 public:
     struct Step {
         engine::Vec2 pixel{};
-        enum { None, Down, Up } edge = None;
+        enum { None, Down, Up, DownUp } edge = None;  // DownUp: a press and release in one frame
     };
     int width = 1024, height = 768;
     std::deque<Step> steps;
@@ -41,6 +41,10 @@ public:
             input.pressMouse(0);
             held = true;
         } else if (s.edge == Step::Up) {
+            input.releaseMouse(0);
+            held = false;
+        } else if (s.edge == Step::DownUp) {
+            input.pressMouse(0);
             input.releaseMouse(0);
             held = false;
         }
@@ -73,6 +77,7 @@ protected:
         down(at);
         up(at);
     }
+    void quickTap(engine::Vec2 at) { frame({px(at), PointerPlatform::Step::DownUp}); }
     void frame(PointerPlatform::Step s) {
         pointer_->steps.push_back(s);
         engine_.runFrames(1);

@@ -178,6 +178,52 @@ TEST_F(EatingFixture, TheStartBrushCoversTheWholeCanvasInOneTap) {
     EXPECT_EQ(paint->pixels, solid(1020, 1920, {127, 127, 127, 255}));  // additive, strength 0.5
 }
 
+// A canvas of twice the resolution, brushScale 2: the custom brush is read twice as large and
+// the circle's radius doubles, so each covers the same share of the picture.
+TEST(EatingScale, BrushesAndStrokesScaleWithTheCanvas) {
+    const TexturePtr brush = pictureOf(16, 16, [](int x, int y) {
+        const int dx = 2 * x - 15, dy = 2 * y - 15;
+        return dx * dx + dy * dy < 225 ? Color32{9, 9, 9, 255} : Color32{};
+    });
+    const auto cleared = [](const EatingScene& f) {
+        long n = 0;
+        for (std::size_t i = 3; i < f.paint->pixels.size(); i += 4) n += f.paint->pixels[i] == 0;
+        return n;
+    };
+    long bite[2] = {};
+    for (float scale : {1.0f, 2.0f}) {
+        EatingScene f;
+        f.build(1080, 1920, nullptr, [&](EatingPaint& p, CanvasSurface&) {
+            p.drawMode = DrawMode1::CustomBrush;
+            p.useCustomBrushAlpha = false;
+            p.useAdditiveColors = false;
+            p.customBrushes = {brush};
+            p.brushScale = scale;
+        });
+        f.paint->ReadCurrentCustomBrush();
+        EXPECT_EQ(f.paint->customBrushWidth, 16 * static_cast<int>(scale));
+        EXPECT_EQ(f.paint->customBrushWidthHalf, 8 * static_cast<int>(scale));
+        f.frame();
+        f.tap({500.5f, 500.5f});
+        bite[scale == 1.0f ? 0 : 1] = cleared(f);
+    }
+    EXPECT_NEAR(static_cast<double>(bite[1]) / static_cast<double>(bite[0]), 4.0, 0.3) << "twice as wide, four times the pixels";
+
+    EatingScene scaled, plain;
+    scaled.build(400, 400, nullptr, [](EatingPaint& p, CanvasSurface&) { p.useAdditiveColors = false; });
+    plain.build(400, 400, nullptr, [](EatingPaint& p, CanvasSurface&) { p.useAdditiveColors = false; });
+    scaled.paint->brushSize = 3;
+    scaled.paint->brushScale = 2;
+    plain.paint->brushSize = 6;
+    EXPECT_EQ(scaled.paint->strokeSize(), 6);
+    scaled.paint->DrawCircle(100, 100);
+    plain.paint->DrawCircle(100, 100);
+    EXPECT_EQ(scaled.paint->pixels, plain.paint->pixels);
+    scaled.paint->DrawLine({10, 300}, {300, 300});
+    plain.paint->DrawLine({10, 300}, {300, 300});
+    EXPECT_EQ(scaled.paint->pixels, plain.paint->pixels) << "stamps spaced as for the scaled size";
+}
+
 TEST_F(EatingFixture, UnknownModeDrawsNothingButStillUploads) {
     build(1080, 1920, nullptr, [](EatingPaint& p, CanvasSurface&) { p.drawMode = static_cast<DrawMode1>(7); });
     frame();
@@ -336,6 +382,7 @@ TEST(EatingRay, TheToolkitQuadShowsTheCanvasWhereRaysHit) {
     f.frame();
     ASSERT_TRUE(quad->screenRect);
     EXPECT_EQ(quad->texture, f.paint->tex);
+    EXPECT_FALSE(quad->smooth) << "the canvas's point filtering reaches the renderer";
     EXPECT_EQ(quad->screenRect->width, 1020.0f);
     EXPECT_EQ(quad->screenRect->height, 1920.0f);
     const ui::ScreenMapping screen{1080, 1920};
