@@ -100,6 +100,20 @@ void KivUtilities::ConsentWithdrawn() {
     Kiv::Log("Consent withdrawn: analytics stopped and the waiting events deleted");
 }
 
+void KivUtilities::ConsentGranted() {
+    setUSERCONSENT(true);
+    startAnalytics();
+    Kiv::Log("Consent granted: analytics started");
+}
+
+void KivUtilities::startAnalytics() {
+    const bool started = sdk::analytics().start(analyticsAndroidID, {.crashReporting = true,
+                                                                     .sdkLogging = true,
+                                                                     .logLevel = sdk::AnalyticsLogLevel::Verbose,
+                                                                     .collector = analyticsCollector()});
+    if (started) LogEvent(kAnalyticsStartedEvent);
+}
+
 sdk::EventCollector KivUtilities::analyticsCollector() const {
     return {.url = baseUrl + "ADN/Events", .bundle = gameBundle, .platform = platform, .version = gameVersion};
 }
@@ -117,13 +131,7 @@ void KivUtilities::ConsentReceived(bool p_consent) {
 engine::Routine KivUtilities::InitializeKivUtilitiesHeavyFunctions(bool p_wait) {
     if (p_wait) co_await engine::waitSeconds(1);
 
-    if (USERCONSENT()) {
-        const bool started = sdk::analytics().start(analyticsAndroidID, {.crashReporting = true,
-                                                                         .sdkLogging = true,
-                                                                         .logLevel = sdk::AnalyticsLogLevel::Verbose,
-                                                                         .collector = analyticsCollector()});
-        if (started) LogEvent(kAnalyticsStartedEvent);
-    }
+    if (USERCONSENT()) startAnalytics();
 
     // A required child that is missing ends the start-up here: no configuration, no ads.
     auto required = [this](engine::SceneObject* found, const char* path) {
@@ -182,6 +190,12 @@ void KivUtilities::Button_PrivacyPolicyLinkClicked() {
         }
         return;
     }
+}
+
+std::string KivUtilities::privacyPolicyPage() const {
+    for (const auto& page : privacyPolicies)
+        if (page.domainKey == domain) return isPrivacyPolicyUrl(page.url) ? page.url : std::string();
+    return {};
 }
 
 void KivUtilities::SetEditorSettings(AndroidTarget p_target) {

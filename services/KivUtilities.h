@@ -136,6 +136,12 @@ public:
     // A parent withdrew consent: analytics stops recording and uploading, every event still
     // waiting on the device is deleted, and "USERCONSENT" becomes 0 (declined).
     void ConsentWithdrawn();
+    // A parent granted consent after all (the pop-up's answer was no, or it was withdrawn):
+    // "USERCONSENT" becomes 1 and analytics starts at once; the rest of the start-up is not run
+    // again.
+    void ConsentGranted();
+    // The https page of `domain`'s privacy policy, or empty when none is set.
+    std::string privacyPolicyPage() const;
     // Where the analytics events go: baseUrl + "ADN/Events", with the game's bundle, platform
     // and version.
     sdk::EventCollector analyticsCollector() const;
@@ -264,6 +270,7 @@ public:
     static constexpr const char* kSocialShareTexture = "KivResources/socialShareTexture";
 
 private:
+    void startAnalytics();  // with the stored consent: starts analytics and reports it
     void ConsentAnswer(int answer) { ConsentReceived(answer != 0); }
     void LogEventName(const std::string& name) { LogEvent(name); }
     void ShowRateGameDialogue();

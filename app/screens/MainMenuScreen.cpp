@@ -2,6 +2,7 @@
 
 #include "app/screens/BakingScreenParts.h"
 #include "app/screens/ButtonMenuBuilder.h"
+#include "app/screens/ParentsCornerBuilder.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/TweenPosition.h"
@@ -59,6 +60,8 @@ SceneObject& buildMainMenuScreen(engine::Scene& scene, SceneObject& templates) {
     parts::keepToEdge(gallery, {-1, -1});
 
     buildButtonMenu(scene, panel);
+    // Last, so that its card lies over everything of the menu.
+    buildParentsCorner(scene, panel);
     return panel;
 }
 

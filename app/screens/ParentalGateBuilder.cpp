@@ -18,9 +18,14 @@ using engine::Vec3;
 
 constexpr int kDepth = game::ParentalGate::kDepth;
 
+ui::Label& label(engine::Scene& scene, SceneObject& parent, const std::string& name, Vec3 position, Vec2 size,
+                 float fontSize, int depth);
+
+}  // namespace
+
 // One dim colour stretched over any screen (a tiny texture: rasterising art at the size of the
 // screen would cost more than the card).
-engine::TexturePtr dimTexture() {
+engine::TexturePtr grownUpsBackdrop() {
     static const engine::TexturePtr dim = [] {
         auto t = std::make_shared<engine::Texture>(2, 2);
         for (std::size_t i = 0; i < t->pixels().size(); i += 4) {
@@ -34,6 +39,8 @@ engine::TexturePtr dimTexture() {
     }();
     return dim;
 }
+
+namespace {
 
 ui::Label& label(engine::Scene& scene, SceneObject& parent, const std::string& name, Vec3 position, Vec2 size,
                  float fontSize, int depth) {
@@ -57,7 +64,7 @@ game::ParentalGate& buildParentalGate(engine::Scene& scene, std::uint32_t seed) 
     gate.card = card;
 
     auto& backdrop = parts::picture(scene, card, "GateBackdrop", "", {6000, 3000}, {}, kDepth);
-    backdrop.getComponent<ui::Picture>()->texture = dimTexture();
+    backdrop.getComponent<ui::Picture>()->texture = grownUpsBackdrop();
     backdrop.addComponent<ui::Button>();  // no binding: it only keeps the touches from the game
 
     auto& panel = parts::picture(scene, card, "GatePanel", "gate/card", {700, 520}, {}, kDepth + 1);

@@ -9,10 +9,14 @@
 #include <cstdint>
 
 #include "engine/core/Scene.h"
+#include "engine/media/Texture.h"
 #include "game/shell/ParentalGate.h"
 
 namespace app {
 
 game::ParentalGate& buildParentalGate(engine::Scene& scene, std::uint32_t seed);
+
+// The dim veil the gate's card lies on, stretched over any screen; other grown-ups' cards share it.
+engine::TexturePtr grownUpsBackdrop();
 
 }  // namespace app

@@ -24,4 +24,23 @@ void rateGame(bool rateControlled) {
     if (auto* k = kiv()) k->RateGame(rateControlled);
 }
 
+bool consentGiven() {
+    auto* k = kiv();
+    return k && k->USERCONSENT();
+}
+void withdrawConsent() {
+    if (auto* k = kiv()) k->ConsentWithdrawn();
+}
+void grantConsent() {
+    if (auto* k = kiv()) k->ConsentGranted();
+}
+std::string gameVersion() {
+    auto* k = kiv();
+    return k ? k->gameVersion : std::string();
+}
+std::string privacyPolicyPage() {
+    auto* k = kiv();
+    return k ? k->privacyPolicyPage() : std::string();
+}
+
 }  // namespace game::services

@@ -17,4 +17,15 @@ void showInterstitialAd(bool rateControlled, std::function<void()> onComplete = 
 // every tenth request only.
 void rateGame(bool rateControlled);
 
+// The parent's stored consent to analytics (false without the services object).
+bool consentGiven();
+// Withdrawing stops analytics and deletes the events waiting on the device; granting stores
+// consent and starts analytics. Neither asks the gate: the parents' corner is behind it.
+void withdrawConsent();
+void grantConsent();
+// This build's version ("1.0.0"); empty without the services object.
+std::string gameVersion();
+// The publisher's privacy-policy page for this game's domain, or empty when none is set.
+std::string privacyPolicyPage();
+
 }  // namespace game::services

@@ -1,5 +1,9 @@
 #include "game/shell/SoundManager.h"
 
+#include <string>
+
+#include "engine/core/Engine.h"
+
 namespace game {
 
 void SoundManager::describe(engine::Operations<SoundManager>& ops) {
@@ -45,7 +49,46 @@ engine::AudioSource* SoundManager::music() const {
 
 void SoundManager::awake() { object().scene().surviveLoads(object()); }
 
+namespace {
+// A parent's switch as stored: absent is on; anything but 0 or 1 is on too, with a warning (a
+// damaged store must not silence the game for good).
+bool readSwitch(const char* key) {
+    auto& prefs = engine::Engine::current().prefs();
+    if (!prefs.has(key)) return true;
+    const int value = prefs.get(key, 1);
+    if (value == 0 || value == 1) return value == 1;
+    engine::Engine::current().log().warning(std::string("SoundManager: stored ") + key + " is " +
+                                            std::to_string(value) + ", not 0 or 1; read as on");
+    return true;
+}
+}  // namespace
+
+void SoundManager::readParentsSwitches() {
+    musicEnabled_ = readSwitch(kMusicKey);
+    effectsEnabled_ = readSwitch(kEffectsKey);
+    applyMutes();
+}
+
+void SoundManager::applyMutes() {
+    if (auto* m = music()) m->setMute(!musicEnabled_);
+    if (auto* e = effects()) e->setMute(!effectsEnabled_ || !isSound);
+    if (auto* loop = inGameLoopAudioSource.get()) loop->setMute(!effectsEnabled_);
+}
+
+void SoundManager::setMusicEnabled(bool on) {
+    musicEnabled_ = on;
+    engine().prefs().set(kMusicKey, on ? 1 : 0);
+    applyMutes();
+}
+
+void SoundManager::setEffectsEnabled(bool on) {
+    effectsEnabled_ = on;
+    engine().prefs().set(kEffectsKey, on ? 1 : 0);
+    applyMutes();
+}
+
 void SoundManager::start() {
+    readParentsSwitches();
     if (isMultipleSounds) PlayMenuBackgroundSound();
     else PlayBackgroundSound();
     if (auto* m = music(); m && !m->isPlaying()) m->play();
@@ -92,12 +135,12 @@ void SoundManager::StopInGameLoop() {
 
 void SoundManager::PlayMuteSound() {
     isSound = false;
-    if (auto* e = effects()) e->setMute(true);
+    applyMutes();
 }
 
 void SoundManager::PlayUnMuteSound() {
     isSound = true;
-    if (auto* e = effects()) e->setMute(false);
+    applyMutes();
 }
 
 }  // namespace game

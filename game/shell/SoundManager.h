@@ -51,6 +51,14 @@ public:
     void PlayMuteSound();
     void PlayUnMuteSound();
 
+    static constexpr const char* kMusicKey = "musicEnabled";
+    static constexpr const char* kEffectsKey = "effectsEnabled";
+    bool musicEnabled() const { return musicEnabled_; }
+    bool effectsEnabled() const { return effectsEnabled_; }
+    // Store the parent's choice and apply it at once.
+    void setMusicEnabled(bool on);
+    void setEffectsEnabled(bool on);
+
     void awake() override;
     void start() override;
 
@@ -60,6 +68,11 @@ private:
     void playEffect(const engine::AudioClipPtr& clip);
     void setMusic(const engine::AudioClipPtr& clip);
     void playLoop(const engine::AudioClipPtr& clip);
+    void readParentsSwitches();
+    void applyMutes();
+
+    bool musicEnabled_ = true;
+    bool effectsEnabled_ = true;
 };
 
 }  // namespace game
