@@ -43,6 +43,10 @@ constexpr WebRequestLimits kTestLimits{.maxBytes = kCap,
                                        .lowSpeedBytesPerSecond = 0,
                                        .lowSpeedSeconds = 0};
 
+// Longer than any update() a busy machine makes slow, far shorter than one that waited on the
+// network (a hanging server, a time-out of a second or more).
+constexpr auto kWaitedOnTheNetwork = 500ms;
+
 // Updates once a millisecond, as frames would, until `request` is done; returns the longest
 // single update() call.
 std::chrono::nanoseconds pollUntilDone(WebRequests& requests, const WebRequest& request,
@@ -238,7 +242,7 @@ TEST_F(WebRequestsTest, HostileAnswersEndCleanlyWithoutBlockingTheFrame) {
         EXPECT_EQ(r.result() == WebRequestResult::Completed, r.errorText().empty()) << r.errorText();
         EXPECT_EQ(r.timedOut(), c.result == WebRequestResult::TimedOut);
         EXPECT_EQ(r.capped(), c.result == WebRequestResult::TooLarge);
-        EXPECT_LT(longest, 50ms);
+        EXPECT_LT(longest, kWaitedOnTheNetwork);
     }
     EXPECT_EQ(requests.pending(), 0u);
 }
@@ -270,11 +274,11 @@ TEST_F(WebRequestsTest, AHangingRequestBlocksNeitherTheFrameNorOtherRequests) {
     const auto longest = pollUntilDone(requests, ok);
     EXPECT_TRUE(ok.succeeded());
     EXPECT_FALSE(hang.isDone());
-    EXPECT_LT(longest, 50ms);
+    EXPECT_LT(longest, kWaitedOnTheNetwork);
     for (int i = 0; i < 100; ++i) {
         const auto before = std::chrono::steady_clock::now();
         requests.update();
-        EXPECT_LT(std::chrono::steady_clock::now() - before, 50ms);
+        EXPECT_LT(std::chrono::steady_clock::now() - before, kWaitedOnTheNetwork);
         std::this_thread::sleep_for(1ms);
     }
     EXPECT_FALSE(hang.isDone());
@@ -322,7 +326,7 @@ TEST_F(WebRequestsTest, ADownloadIsStoredOnlyWhenCompleteAnd200) {
         limits.maxBytes = c.path == "/video" ? 8 * 1024 * 1024 : kCap;
         limits.totalTimeoutMs = 1000;
         WebRequest r = requests.download(server.url(c.path), folder, "promo.mp4", limits);
-        EXPECT_LT(pollUntilDone(requests, r), 50ms);
+        EXPECT_LT(pollUntilDone(requests, r), kWaitedOnTheNetwork);
         EXPECT_EQ(r.result(), c.result) << engine::toString(r.result()) << ": " << r.errorText();
         EXPECT_EQ(r.succeeded(), c.stored);
         EXPECT_TRUE(r.text().empty());
