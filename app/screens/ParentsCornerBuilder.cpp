@@ -10,7 +10,6 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/RegionFill.h"
 #include "engine/ui/ScreenMapping.h"
 #include "engine/ui/ScrollView.h"
 #include "game/gallery/GalleryStore.h"
@@ -62,13 +61,13 @@ ui::Label& row(engine::Scene& scene, SceneObject& card, const char* name, const 
 }
 
 SceneObject& cardWithBackdrop(engine::Scene& scene, SceneObject& parent, const std::string& name, const char* title,
-                              int depth) {
+                              int depth, game::ParentsCorner& corner) {
     auto& holder = scene.createObject(name, &parent);
-    // Exactly the drawing region, whatever its shape: it takes every touch that misses the card.
+    // Sized to the drawing region every frame (ParentsCorner::veils): it takes every touch that misses the card.
     auto& backdrop = parts::picture(scene, holder, name + "Backdrop", "", {ui::kDesignWidth, ui::kDesignHeight}, {}, depth);
     backdrop.getComponent<ui::Picture>()->texture = grownUpsBackdrop();
-    backdrop.addComponent<ui::RegionFill>();
     backdrop.addComponent<ui::Button>();  // no binding: it only keeps the touches from the menu
+    corner.veils.emplace_back(backdrop.getComponent<ui::Picture>());
     auto& card = parts::picture(scene, holder, name + "Panel", "gate/corner_card", {760, 620}, {}, depth + 1);
     auto& t = label(scene, card, name + "Title", title, {0, 252, 0}, {560, 60}, 40, depth + 2);
     t.bold = true;
@@ -111,7 +110,7 @@ game::ParentsCorner& buildParentsCorner(engine::Scene& scene, SceneObject& menuP
     // ---- the corner ----
     auto& holder = scene.createObject("CornerCard", &root);
     corner.card = holder;
-    auto& card = cardWithBackdrop(scene, holder, "Corner", "For parents", kDepth);
+    auto& card = cardWithBackdrop(scene, holder, "Corner", "For parents", kDepth, corner);
     corner.consentState = row(scene, card, "ConsentSwitch", "Analytics (your consent)", 150, corner, "ConsentSwitchClicked");
     corner.musicState = row(scene, card, "MusicSwitch", "Music", 70, corner, "MusicSwitchClicked");
     corner.effectsState = row(scene, card, "EffectsSwitch", "Sound effects", -10, corner, "EffectsSwitchClicked");
@@ -136,11 +135,11 @@ game::ParentsCorner& buildParentsCorner(engine::Scene& scene, SceneObject& menuP
     constexpr int kPolicyDepth = kDepth + 20;
     auto& privacyHolder = scene.createObject("PrivacyCard", &root);
     corner.privacyCard = privacyHolder;
-    auto& policy = cardWithBackdrop(scene, privacyHolder, "Privacy", "Privacy policy", kPolicyDepth);
+    auto& policy = cardWithBackdrop(scene, privacyHolder, "Privacy", "Privacy policy", kPolicyDepth, corner);
     auto& lines = scene.createObject("PrivacyText", &policy);
     lines.transform.localPosition = {-30, 30, 0};
     auto& window = lines.addComponent<ui::ScrollView>();
-    window.clipSize = {620, corner.privacyWindowHeight};
+    window.clipSize = {620, corner.privacyWindowHeight};  // the window's height is the corner's setting
     corner.privacyLines = lines;
     // Called on the corner as it is in play (a copy of this one), so it keeps no reference to
     // these objects.

@@ -5,6 +5,7 @@
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
 #include "engine/ui/ScrollView.h"
+#include "engine/ui/UiSystem.h"
 #include "game/shell/Services.h"
 #include "game/shell/SoundManager.h"
 
@@ -35,6 +36,12 @@ void ParentsCorner::describe(engine::Operations<ParentsCorner>& ops) {
 void ParentsCorner::awake() {
     if (card) card->setActive(false);
     if (privacyCard) privacyCard->setActive(false);
+}
+
+void ParentsCorner::update() {
+    const auto& ui = engine().get<ui::UiSystem>();
+    for (auto& veil : veils)
+        if (veil) veil->size = {ui.width(), ui.height()};
 }
 
 void ParentsCorner::ParentsBtnClicked() {

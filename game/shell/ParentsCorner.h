@@ -18,6 +18,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Widget.h"
 
 namespace game {
 
@@ -31,6 +32,9 @@ public:
     engine::Ref<engine::SceneObject> privacyCard;   // the policy's page over the corner
     engine::Ref<engine::SceneObject> privacyLines;  // the scrolled object holding the text's lines
     engine::Ref<engine::SceneObject> privacyLinkBtn;
+    // The dim veils under the two cards: sized to the drawing region every frame, so that they
+    // take every touch that misses a card on any shape of screen, and no more.
+    std::vector<engine::Ref<ui::Widget>> veils;
     std::string privacyAsset = "texts/privacy.txt";
     float privacyWindowHeight = 300;  // the visible part of the text, UI units
     float privacyLineHeight = 30;
@@ -56,6 +60,7 @@ public:
     void PrivacyDownClicked() { scrollPrivacy(1); }
 
     void awake() override;
+    void update() override;
 
 private:
     void refresh();
