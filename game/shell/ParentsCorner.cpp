@@ -34,8 +34,18 @@ void ParentsCorner::describe(engine::Operations<ParentsCorner>& ops) {
 }
 
 void ParentsCorner::awake() {
+    engine().addHooks(*this);
     if (card) card->setActive(false);
     if (privacyCard) privacyCard->setActive(false);
+}
+
+void ParentsCorner::onDestroy() { engine().removeHooks(*this); }
+
+void ParentsCorner::beforeUpdate() {
+    if (!isOpen() || !engine().input().keyDown(engine::Key::Back)) return;
+    if (privacyCard && privacyCard->activeSelf()) privacyCard->setActive(false);
+    else card->setActive(false);
+    engine().blankInputForFrame();
 }
 
 void ParentsCorner::update() {

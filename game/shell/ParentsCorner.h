@@ -9,20 +9,21 @@
 //   - PrivacyBtn: the privacy policy inside the game (a text from the assets, scrolled with
 //     PrivacyUpBtn / PrivacyDownBtn), with PrivacyLinkBtn to the publisher's page when one is
 //     set (through Engine::openURL, so the gate again);
-//   - the game's version; CloseBtn.
+//   - the game's version; CloseBtn (or the back key).
 // Nothing here is stored except through the services (consent) and the sound manager.
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/FrameHooks.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Widget.h"
 
 namespace game {
 
-class ParentsCorner : public engine::Behaviour<ParentsCorner> {
+class ParentsCorner : public engine::Behaviour<ParentsCorner>, public engine::FrameHooks {
 public:
     static void describe(engine::Operations<ParentsCorner>& ops);
 
@@ -61,6 +62,11 @@ public:
 
     void awake() override;
     void update() override;
+    void onDestroy() override;
+    // The back key closes the policy's page, then the corner, and reaches nothing else (the
+    // menu would end the game). After the gate, which lies over the corner.
+    void beforeUpdate() override;
+    int hookOrder() const override { return engine::kHookOrderOverlay + 1; }
 
 private:
     void refresh();

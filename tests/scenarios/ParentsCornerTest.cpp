@@ -105,6 +105,19 @@ TEST(ParentsCorner, OpensOnlyOnceTheGateIsPassed) {
     EXPECT_EQ(g.screen(), game::GameState::MainMenu);
     g.tap("CloseBtn");
     EXPECT_EQ(g.shown("CornerCard"), nullptr);
+
+    // The back key closes the policy's page, then the corner, and does not end the game.
+    g.openCorner();
+    g.tap("PrivacyBtn");
+    ASSERT_NE(g.shown("PrivacyCard"), nullptr);
+    g.platform->pressKey(Key::Back);
+    g.engine->runFrames(2);
+    EXPECT_EQ(g.shown("PrivacyCard"), nullptr);
+    EXPECT_NE(g.shown("CornerCard"), nullptr);
+    g.platform->pressKey(Key::Back);
+    g.engine->runFrames(2);
+    EXPECT_EQ(g.shown("CornerCard"), nullptr);
+    EXPECT_FALSE(g.engine->quitRequested());
 }
 
 TEST_F(ParentsCornerOnDisk, WithdrawingConsentDeletesTheEventsAndKeepsNoMoreGrantingStartsThem) {
