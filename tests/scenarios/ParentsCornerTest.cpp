@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/GameScene.h"
 #include "game/shell/SoundManager.h"
@@ -23,7 +24,8 @@ namespace fs = std::filesystem;
 
 // The game with its services on a data folder (empty: preferences in memory).
 struct CornerGame : scenario::SceneDriver {
-    explicit CornerGame(const fs::path& dataDir = {}, int consent = 1, std::function<void(Engine&)> beforeLoad = {}) {
+    explicit CornerGame(const fs::path& dataDir = {}, int consent = 1, std::function<void(Engine&)> beforeLoad = {},
+                        const std::vector<std::string>& settingLines = {}) {
         startEngine(1024, 768, dataDir);
         recordAudio();
         if (consent >= 0) engine->prefs().set("USERCONSENT", consent);
@@ -31,6 +33,7 @@ struct CornerGame : scenario::SceneDriver {
         services::KivSettings settings;
         Log quiet;
         EXPECT_TRUE(settings.applyLine("analyticsKey = CORNER-TEST-KEY", quiet));
+        for (const auto& line : settingLines) EXPECT_TRUE(settings.applyLine(line, quiet)) << line;
         services::KivServicesParts parts;
         parts.selectAdNetwork = [](services::KivUtilities&) -> Routine { co_return; };
         parts.startAdNetworkAfterDelay = [](services::KivUtilities&) -> Routine { co_return; };
@@ -188,4 +191,27 @@ TEST(ParentsCorner, AStoredSwitchThatIsNeitherZeroNorOneReadsAsOnWithAWarning) {
             if (line.text.find("not 0 or 1; read as on") != std::string::npos) ++warnings;
         EXPECT_EQ(warnings, static_cast<std::size_t>(c.warnings));
     }
+}
+
+TEST(ParentsCorner, ThePolicyIsShownInTheGameAndThePublishersPageOpensOnlyThroughTheGate) {
+    {
+        CornerGame g({}, 1, {}, {"domain = KivKids", "privacyPolicy.KivKids = https://example.org/privacy"});
+        g.openCorner();
+        g.tap("PrivacyBtn");
+        ASSERT_NE(g.shown("PrivacyCard/Line1"), nullptr);
+        EXPECT_NE(g.shown("PrivacyCard/Line1")->getComponent<ui::Label>()->text.find("Privacy policy"), std::string::npos);
+        g.tap("PrivacyLinkBtn");
+        ASSERT_TRUE(ParentalGate::Instance()->isOpen());
+        ASSERT_TRUE(scenario::answerGate(*g.engine, *g.platform, false));
+        EXPECT_TRUE(g.platform->openedURLs().empty());
+        g.tap("PrivacyLinkBtn");
+        ASSERT_TRUE(scenario::answerGate(*g.engine, *g.platform, true));
+        EXPECT_EQ(g.platform->openedURLs(), std::vector<std::string>{"https://example.org/privacy"});
+    }
+    // With no page set for the domain, the in-game text is all there is.
+    CornerGame g({}, 1, {}, {"domain = NoSuchPublisher"});
+    g.openCorner();
+    g.tap("PrivacyBtn");
+    EXPECT_NE(g.shown("PrivacyCard/Line1"), nullptr);
+    EXPECT_EQ(g.shown("PrivacyLinkBtn"), nullptr);
 }
