@@ -6,8 +6,6 @@
 
 #include <SDL.h>
 
-#include <filesystem>
-#include <memory>
 #include <string>
 
 #include "app/GameScene.h"
@@ -17,6 +15,7 @@
 #include "engine/ui/UiRenderer.h"
 #include "game/decoration/Decoration.h"
 #include "game/shell/GameNavigationController.h"
+#include "tests/scenarios/GameSceneFixture.h"
 #include "tests/scenarios/SoftwareTarget.h"
 
 using namespace engine;
@@ -30,15 +29,13 @@ class DecorationRender : public ::testing::TestWithParam<std::pair<int, int>> {}
 
 TEST_P(DecorationRender, FramesDrawnWhereTheyChangedEqualFramesDrawnWholeUnderConfetti) {
     const auto [w, h] = GetParam();
-    EngineSettings settings;
-    settings.assetsDir = std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets";
-    Engine engine(settings);
+    scenario::HeadlessGame game;
+    game.startEngine(w, h);
+    Engine& engine = *game.engine;
+    HeadlessPlatform& platform = *game.platform;
     engine.log().setEcho(false, false);
-    auto p = std::make_unique<HeadlessPlatform>(w, h);
-    HeadlessPlatform& platform = *p;
     ASSERT_TRUE(platform.enableRendering()) << platform.renderError();
     platform.setDrawEveryFrame(true);
-    engine.setPlatform(std::move(p));
     engine.loadScene([](Scene& scene) { app::buildGameScene(scene); });
     engine.runSeconds(1);
     auto* nav = game::GameNavigationController::Instance();
