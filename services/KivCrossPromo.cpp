@@ -56,7 +56,7 @@ engine::Routine KivUtilities::FetchSingleImage(Param p) {
         std::error_code ec;
         if (std::filesystem::is_regular_file(path, ec)) {
             std::string why;
-            if (engine::isPlayableVideo(path, &why)) {
+            if (engine::checkVideo(path, &why) == engine::VideoCheck::Playable) {
                 SetVideoOnCanvas(p.game, p.isConsistent);
                 co_return;
             }
@@ -74,7 +74,7 @@ engine::Routine KivUtilities::FetchSingleImage(Param p) {
             co_return;
         }
         std::string why;
-        if (!engine::isPlayableVideo(download.savedFile(), &why)) {
+        if (engine::checkVideo(download.savedFile(), &why) != engine::VideoCheck::Playable) {
             Kiv::Log("Promotion video " + name + " is not playable (" + why + "); not kept");
             std::filesystem::remove(download.savedFile(), ec);
             co_return;
@@ -95,14 +95,16 @@ engine::Routine KivUtilities::FetchSingleImage(Param p) {
                  std::to_string(answer.status()) + ")");
         co_return;
     }
-    std::string why;
-    engine::TexturePtr picture = engine::decodePicture(answer.bytes(), &why);
+    // A banner's decode takes longer than a frame: it runs on a thread of its own.
+    engine::PictureDecoding decoding({answer.bytes().begin(), answer.bytes().end()});
+    co_await decoding;
+    engine::TexturePtr picture = decoding.picture();
     if (!picture) {
-        Kiv::Log("Promotion picture " + name + " not used: " + why);
+        Kiv::Log("Promotion picture " + name + " not used: " + decoding.error());
         co_return;
     }
     picture->name = name;
-    p.game.Image = std::make_shared<engine::Texture>(*picture);
+    p.game.Image = picture;
     if (Games && p.index >= 0 && static_cast<std::size_t>(p.index) < Games->size())
         (*Games)[static_cast<std::size_t>(p.index)].Image = p.game.Image;
     crossPromoImage = picture;

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstring>
 #include <optional>
 
@@ -52,6 +53,11 @@ std::optional<Size> jpegSize(std::span<const std::uint8_t> b) {
     return std::nullopt;
 }
 
+PictureCheck refuseCheck(std::string* error, std::string why) {
+    if (error) *error = std::move(why);
+    return {};
+}
+
 TexturePtr refuse(std::string* error, std::string why) {
     if (error) *error = std::move(why);
     return nullptr;
@@ -59,23 +65,41 @@ TexturePtr refuse(std::string* error, std::string why) {
 
 }  // namespace
 
-TexturePtr decodePicture(std::span<const std::uint8_t> bytes, std::string* error) {
+PictureCheck checkPicture(std::span<const std::uint8_t> bytes, std::string* error) {
+    PictureType type = PictureType::Png;
     auto size = pngSize(bytes);
-    if (!size) size = jpegSize(bytes);
-    if (!size) return refuse(error, "not a PNG or JPEG picture");
-    if (size->width == 0 || size->height == 0 || size->width > kMaxPictureSide || size->height > kMaxPictureSide)
-        return refuse(error, "picture of unusable size " + std::to_string(size->width) + "x" +
-                                 std::to_string(size->height));
+    if (!size) {
+        type = PictureType::Jpeg;
+        size = jpegSize(bytes);
+    }
+    if (!size) return refuseCheck(error, "not a PNG or JPEG picture");
+    const std::string dimensions = std::to_string(size->width) + "x" + std::to_string(size->height);
+    if (size->width == 0 || size->height == 0) return refuseCheck(error, "picture of unusable size " + dimensions);
+    if (size->width > static_cast<std::uint32_t>(kMaxBannerPictureWidth) ||
+        size->height > static_cast<std::uint32_t>(kMaxBannerPictureHeight))
+        return refuseCheck(error, "picture of " + dimensions + " is larger than a banner needs (at most " +
+                                      std::to_string(kMaxBannerPictureWidth) + "x" +
+                                      std::to_string(kMaxBannerPictureHeight) + ")");
+    return {type, static_cast<int>(size->width), static_cast<int>(size->height)};
+}
+
+TexturePtr decodePicture(std::span<const std::uint8_t> bytes, std::string* error) {
+    const PictureCheck check = checkPicture(bytes, error);
+    if (!check.ok()) return nullptr;
 
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return refuse(error, std::string("cannot read the bytes: ") + SDL_GetError());
     std::string why;
-    SDL_Surface* loaded = loadPictureFile(rw, why);
+    SDL_Surface* loaded = loadPictureFile(rw, check.type == PictureType::Png ? PictureFileType::Png : PictureFileType::Jpeg, why);
     if (!loaded) return refuse(error, "cannot decode: " + why);
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return refuse(error, std::string("cannot convert to RGBA: ") + SDL_GetError());
-    if (rgba->w != static_cast<int>(size->width) || rgba->h != static_cast<int>(size->height)) {
+    // A PNG with alpha arrives as RGBA already; only other layouts pay for a conversion.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) return refuse(error, std::string("cannot convert to RGBA: ") + SDL_GetError());
+    }
+    if (rgba->w != check.width || rgba->h != check.height) {
         SDL_FreeSurface(rgba);
         return refuse(error, "picture size differs from its header");
     }
@@ -90,6 +114,24 @@ TexturePtr decodePicture(std::span<const std::uint8_t> bytes, std::string* error
     SDL_FreeSurface(rgba);
     texture->markChanged();
     return texture;
+}
+
+PictureDecoding::PictureDecoding(std::vector<std::uint8_t> bytes)
+    : result_(std::async(std::launch::async, [bytes = std::move(bytes)] {
+          Result r;
+          r.picture = decodePicture(bytes, &r.error);
+          return r;
+      })) {}
+
+bool PictureDecoding::isDone() const {
+    return !result_.valid() || result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+TexturePtr PictureDecoding::picture() {
+    if (!result_.valid()) return nullptr;
+    Result r = result_.get();
+    error_ = std::move(r.error);
+    return std::move(r.picture);
 }
 
 }  // namespace engine

@@ -20,13 +20,13 @@ Fn entry(const char* symbol, std::string& error) {
 
 }  // namespace
 
-SDL_Surface* loadPictureFile(SDL_RWops* rw, std::string& error) {
+SDL_Surface* loadPictureFile(SDL_RWops* rw, PictureFileType type, std::string& error) {
     auto load = entry<LoadPictureFn>(kLoadPictureSymbol, error);
     if (!load) {
         SDL_RWclose(rw);
         return nullptr;
     }
-    return load(rw, &error);
+    return load(rw, static_cast<int>(type), &error);
 }
 
 bool savePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error) {

@@ -13,9 +13,11 @@ struct SDL_Surface;
 
 namespace engine {
 
-// Decodes the picture `rw` reads (and closes it, whatever happens); null with `error` set when
-// it cannot. The caller frees the surface.
-SDL_Surface* loadPictureFile(SDL_RWops* rw, std::string& error);
+enum class PictureFileType { Png = 1, Jpeg = 2 };
+
+// Decodes the picture `rw` reads as `type` and nothing else (and closes `rw`, whatever
+// happens); null with `error` set when it cannot. The caller frees the surface.
+SDL_Surface* loadPictureFile(SDL_RWops* rw, PictureFileType type, std::string& error);
 // Writes `surface` as a PNG file; false with `error` set when it cannot.
 bool savePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error);
 // Writes width x height RGBA pixels with row 0 at the bottom (a texture's or a screen's
@@ -25,13 +27,13 @@ bool savePngPixels(const std::uint8_t* rgba, int width, int height, const std::f
                    std::string& error);
 
 // The module's entry points.
-using LoadPictureFn = SDL_Surface* (*)(SDL_RWops* rw, std::string* error);
+using LoadPictureFn = SDL_Surface* (*)(SDL_RWops* rw, int type, std::string* error);  // type: PictureFileType
 using SavePngFn = bool (*)(SDL_Surface* surface, const char* file, std::string* error);
 inline constexpr const char* kPicturesModule = "cupcake_pictures";
-inline constexpr const char* kLoadPictureSymbol = "cupcake_load_picture";
+inline constexpr const char* kLoadPictureSymbol = "cupcake_load_typed_picture";
 inline constexpr const char* kSavePngSymbol = "cupcake_save_png";
 
 }  // namespace engine
 
-CUPCAKE_MODULE_ENTRY SDL_Surface* cupcake_load_picture(SDL_RWops* rw, std::string* error);
+CUPCAKE_MODULE_ENTRY SDL_Surface* cupcake_load_typed_picture(SDL_RWops* rw, int type, std::string* error);
 CUPCAKE_MODULE_ENTRY bool cupcake_save_png(SDL_Surface* surface, const char* file, std::string* error);

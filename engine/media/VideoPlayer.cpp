@@ -144,16 +144,20 @@ bool VideoPlayer::convertShown() {
     return true;
 }
 
-bool isPlayableVideo(const std::filesystem::path& file, std::string* error) {
+VideoCheck checkVideo(const std::filesystem::path& file, std::string* error) {
     std::string why;
-    auto decoder = openVideo(file.string(), why);
-    bool ok = decoder != nullptr;
-    if (ok && !decoder->decodeNext()) {
+    VideoCheck check = VideoCheck::Playable;
+    if (!LoadableModule::function<OpenVideoFn>(kVideoModule, kOpenVideoSymbol, &why)) {
+        why = "video decoding is not available (" + why + ")";
+        check = VideoCheck::CannotCheck;
+    } else if (auto decoder = openVideo(file.string(), why); !decoder) {
+        check = VideoCheck::NotPlayable;
+    } else if (!decoder->decodeNext()) {
         why = decoder->failed() ? decoder->error() : "no frame";
-        ok = false;
+        check = VideoCheck::NotPlayable;
     }
-    if (error) *error = ok ? std::string() : why;
-    return ok;
+    if (error) *error = check == VideoCheck::Playable ? std::string() : why;
+    return check;
 }
 
 }  // namespace engine

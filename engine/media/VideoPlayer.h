@@ -83,8 +83,12 @@ private:
     int loops_ = 0;
 };
 
+// What checkVideo found. CannotCheck is not a verdict on the file: the video decoding is not
+// available here (its module cannot be loaded), so the file may be fine.
+enum class VideoCheck { Playable, NotPlayable, CannotCheck };
+
 // Whether `file` opens as a video with a decodable first frame of a sane size (at most
-// 4096 x 4096). `error` (when given) says why not.
-bool isPlayableVideo(const std::filesystem::path& file, std::string* error = nullptr);
+// 4096 x 4096). `error` (when given) says why not; empty when playable.
+VideoCheck checkVideo(const std::filesystem::path& file, std::string* error = nullptr);
 
 }  // namespace engine

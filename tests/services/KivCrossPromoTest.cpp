@@ -96,7 +96,7 @@ TEST(KivCrossPromo, BannerFromTheRealServerIsPlacedShownHiddenAndItsTapOpensTheS
     EXPECT_EQ(kiv.crossPromoImage->height(), 160);
     EXPECT_EQ(corner.getComponent<ui::Picture>()->texture, kiv.crossPromoImage);
     ASSERT_TRUE(kiv.Games && kiv.Games->front().Image);
-    EXPECT_EQ(kiv.Games->front().Image->pixels(), kiv.crossPromoImage->pixels());
+    EXPECT_EQ(kiv.Games->front().Image, kiv.crossPromoImage);  // one copy of the picture
     EXPECT_FALSE(kiv.bannerCanvas->activeSelf());  // not consistent: hidden until a screen asks
     for (const char* other : {"BannerBottomRight", "BannerTopLeft", "BannerTopRight", "BannerLeft", "BannerCenter",
                               "BannerRight", "BannerBottomLeft", "BannerBottom"})
@@ -238,7 +238,7 @@ TEST(KivCrossPromo, HostileDownloadsKeepNothing) {
          "not a PNG or JPEG picture"},
         {"picture: a header claiming a huge picture", "BannerBottom", "",
          nettest::HostileServer::answer(200, "OK", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\1\x86\xa0\0\1\x86\xa0", 24)),
-         "unusable size 100000x100000"},
+         "100000x100000 is larger than a banner needs"},
         {"picture: a name that climbs out", "BannerBottom", "", "", "no usable file name"},
     };
     for (const auto& c : cases) {

@@ -81,10 +81,11 @@ TEST(VideoPlayer, AFileThatIsNoVideoIsLoggedAndNothingPlays) {
     const fs::path broken = fs::temp_directory_path() / ("not-a-video-" + std::to_string(::getpid()) + ".mp4");
     std::ofstream(broken) << "<html><body>Not Found</body></html>";
     std::string why;
-    EXPECT_FALSE(engine::isPlayableVideo(broken, &why));
+    EXPECT_EQ(engine::checkVideo(broken, &why), engine::VideoCheck::NotPlayable);
     EXPECT_FALSE(why.empty());
-    EXPECT_TRUE(engine::isPlayableVideo(kVideo));
-    EXPECT_FALSE(engine::isPlayableVideo(broken.parent_path() / "absent.mp4"));
+    EXPECT_EQ(engine::checkVideo(kVideo, &why), engine::VideoCheck::Playable);
+    EXPECT_TRUE(why.empty());
+    EXPECT_EQ(engine::checkVideo(broken.parent_path() / "absent.mp4"), engine::VideoCheck::NotPlayable);
 
     // Half a video (its index is at the front): what is there plays, and then it loops.
     const std::string video = readFile(kVideo);

@@ -66,4 +66,46 @@ TEST(PictureDecode, PngAndJpegTheRightWayUpAndNothingElse) {
     }
 }
 
+// A file whose header passes as one type is decoded as that type only: a JPEG start and frame
+// marker before an SVG body is not drawn as the SVG.
+TEST(PictureDecode, ThePictureIsDecodedAsTheTypeItsHeaderNames) {
+    const std::string svgBody =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='257' height='257'><rect width='257' height='257'/></svg>";
+    const std::string jpegThenSvg = std::string("\xff\xd8\xff\xc0\x01\x01\x08\x01\x01\x01\x01", 11) + svgBody;
+    std::string why;
+    EXPECT_FALSE(engine::decodePicture(bytesOf(jpegThenSvg), &why));
+    EXPECT_NE(why.find("cannot decode"), std::string::npos) << why;
+    EXPECT_FALSE(engine::decodePicture(bytesOf(svgBody), &why));
+    EXPECT_EQ(why, "not a PNG or JPEG picture");
+}
+
+// A promotion picture is bounded to what a banner needs on the largest screen: a PNG within
+// the old 4096-pixel bound but larger than that is refused from its header, before any decode.
+TEST(PictureDecode, APictureLargerThanABannerNeedsIsRefusedFromItsHeader) {
+    struct Case {
+        int width, height;
+        bool taken;
+    };
+    for (const Case c : {Case{engine::kMaxBannerPictureWidth, engine::kMaxBannerPictureHeight, true},
+                         Case{engine::kMaxBannerPictureWidth + 1, 8, false},
+                         Case{8, engine::kMaxBannerPictureHeight + 1, false}, Case{4000, 4000, false}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, c.width, c.height, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(s);
+        SDL_FillRect(s, nullptr, 0xff8040ff);
+        std::vector<std::uint8_t> buffer(4 << 20);
+        SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+        ASSERT_EQ(IMG_SavePNG_RW(s, rw, 0), 0) << IMG_GetError();
+        const auto size = static_cast<std::size_t>(SDL_RWtell(rw));
+        SDL_RWclose(rw);
+        SDL_FreeSurface(s);
+        std::string why;
+        auto picture = engine::decodePicture({buffer.data(), size}, &why);
+        EXPECT_EQ(static_cast<bool>(picture), c.taken) << why;
+        if (!c.taken) {
+            EXPECT_NE(why.find("larger than a banner needs"), std::string::npos) << why;
+        }
+    }
+}
+
 }  // namespace

@@ -1,0 +1,50 @@
+// Feeds any bytes to the publisher settings reader as a settings file, line by line as the
+// file reader does. Beyond the sanitizers' findings, settings that break their promises, a log
+// line that is not one printable line, or a secret value in the log stop the run.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Log.h"
+#include "services/KivAdConfiguration.h"
+#include "services/KivSettings.h"
+
+namespace {
+void require(bool promise) {
+    if (!promise) std::abort();
+}
+bool printable(std::string_view text) {
+    for (unsigned char c : text)
+        if (c < 0x20 || c == 0x7f) return false;
+    return true;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace services;
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    engine::Log log;
+    log.setEcho(false, false);
+    KivSettings s;
+    int number = 0;
+    for (std::size_t pos = 0; pos <= text.size();) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        s.applyLine(text.substr(pos, end - pos), log, "fuzz:" + std::to_string(++number));
+        pos = end + 1;
+    }
+
+    require(s.gameBundle.empty() || isPackageId(s.gameBundle));
+    require(isServicesBaseUrl(s.baseUrl));
+    for (const auto& page : s.privacyPolicies) require(page.url.empty() || isPrivacyPolicyUrl(page.url));
+    for (const auto& line : log.lines()) {
+        require(printable(line.text) && line.text.size() < 400);
+        // A secret holding a character no key or message of the reader has can only reach the
+        // log through its value.
+        for (const std::string& secret : s.secrets())
+            if (secret.find_first_of("!$%&*;@^|~") != std::string::npos) require(line.text.find(secret) == std::string::npos);
+    }
+    return 0;
+}
