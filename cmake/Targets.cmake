@@ -65,8 +65,11 @@ function(cupcake_module name dir)
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-  # Every library a module needs is named in its own entry, so it loads in any program.
-  target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  # Every library a module needs is named in its own entry, so it loads in any program. (Not
+  # in the fuzzing build: clang leaves the sanitizer runtime to the program that loads it.)
+  if(NOT CUPCAKE_FUZZ)
+    target_link_options(${name} PRIVATE -Wl,--no-undefined)
+  endif()
   cupcake_warnings(${name})
   foreach(user ${ARG_USED_BY})
     add_dependencies(${user} ${name})

@@ -66,24 +66,6 @@ Answer refuse(int status, std::string note) {
 
 }  // namespace
 
-std::string escapeForLog(std::string_view text, std::size_t max) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    std::size_t i = 0;
-    for (; i < text.size() && out.size() < max; ++i) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x20 || c == 0x7f || c == '\\') {
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    if (i < text.size()) out += "...";
-    return out;
-}
-
 bool isPackageId(std::string_view text) {
     if (text.empty() || text.size() > 255) return false;
     bool sawDot = false;

@@ -22,6 +22,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/LogText.h"
+
 namespace server {
 
 // What the server answers to one request, apart from the transport.
@@ -87,9 +89,8 @@ private:
     std::string error_;
 };
 
-// Outside text made safe for one log line: control characters and backslashes as \xNN, cut to
-// `max` characters.
-std::string escapeForLog(std::string_view text, std::size_t max = 200);
+// Outside text made safe for one log line (engine/core/LogText.h).
+using engine::escapeForLog;
 
 // A store package id: [A-Za-z0-9_]+ ( "." [A-Za-z0-9_]+ )+, at most 255 characters.
 bool isPackageId(std::string_view text);

@@ -1,6 +1,7 @@
 #include "services/Kiv.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/LogText.h"
 #include "engine/ui/Label.h"
 
 namespace services {
@@ -21,9 +22,12 @@ ui::Label* logViewText(engine::Scene& scene) {
 
 std::int32_t& Kiv::logCounter() { return engine::Engine::current().get<KivLogState>().logCounter; }
 
-void Kiv::Log(const std::string& p_text) {
+void Kiv::Log(const std::string& p_line) {
     auto* engine = engine::Engine::currentOrNull();
     if (!engine) return;
+    // The on-screen log parts its entries with line breaks, so an entry holds none.
+    const std::string p_text =
+        engine::hasControlCharacters(p_line) ? engine::escapeForLog(p_line, p_line.size() * 4) : p_line;
     if (ui::Label* text = logViewText(engine->scene())) {
         text->text += "\n";
         text->text += kSeparator;

@@ -6,6 +6,7 @@
 #include <exception>
 #include <limits>
 
+#include "engine/core/LogText.h"
 #include "engine/net/WebRequest.h"
 
 namespace services {
@@ -74,24 +75,7 @@ KivPriorityPattern priorityPattern(const std::optional<std::string>& node) {
 }
 
 // Outside text quoted for one log line: control characters escaped, long texts cut.
-std::string quoteForLog(std::string_view text) {
-    constexpr std::size_t kMax = 80;
-    std::string out = "'";
-    std::size_t i = 0;
-    for (; i < text.size() && out.size() < kMax; ++i) {
-        unsigned char ch = static_cast<unsigned char>(text[i]);
-        if (ch < 0x20 || ch == 0x7f || ch == '\\') {
-            static constexpr char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out += kHex[ch >> 4];
-            out += kHex[ch & 15];
-        } else {
-            out += static_cast<char>(ch);
-        }
-    }
-    if (i < text.size()) out += "...";
-    return out + "'";
-}
+std::string quoteForLog(std::string_view text) { return "'" + engine::escapeForLog(text, 80) + "'"; }
 
 KivAdConfiguration stop(KivAdConfiguration c, KivAdConfigurationEnd end, std::string detail) {
     c.end = end;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/LogText.h"
 #include "engine/net/WebRequests.h"
 #include "services/Kiv.h"
 #include "services/KivConstants.h"
@@ -16,9 +17,9 @@ namespace {
 // The answer as the diagnostics log shows it: a long answer (an error page, say) is cut, so
 // the on-screen log stays readable.
 std::string answerForLog(std::string_view text) {
-    if (text.size() <= KivUtilities::kLoggedAnswerLength) return std::string(text);
-    return std::string(text.substr(0, KivUtilities::kLoggedAnswerLength)) + "... (" + std::to_string(text.size()) +
-           " bytes)";
+    std::string shown = engine::escapeForLog(text, KivUtilities::kLoggedAnswerLength);
+    if (text.size() > KivUtilities::kLoggedAnswerLength) shown += " (" + std::to_string(text.size()) + " bytes)";
+    return shown;
 }
 
 }  // namespace
@@ -36,7 +37,7 @@ engine::Routine KivUtilities::SelectAdNetwork() {
 
     if (answer.result() != engine::WebRequestResult::Completed)
         Kiv::Log(std::string("Configuration request ended ") + engine::toString(answer.result()) + ": " +
-                 answer.errorText());
+                 engine::escapeForLog(answer.errorText()));
     const std::string_view text = answer.text();
     Kiv::Log("Xml Text = " + answerForLog(text));
     ApplyAdConfiguration(readAdConfiguration(text));
@@ -59,7 +60,7 @@ void KivUtilities::ApplyAdConfiguration(const KivAdConfiguration& c) {
     if (c.ADMOBTESTIDS) {
         ADMOBTESTIDS = *c.ADMOBTESTIDS;
         Kiv::Log("ADMOB TEST IDs ---");
-        for (const auto& id : *ADMOBTESTIDS) Kiv::Log(id);
+        for (const auto& id : *ADMOBTESTIDS) Kiv::Log(engine::escapeForLog(id, 80));
     }
     if (c.bannerPriorityPattern) {
         for (const auto& item : *c.bannerPriorityPattern) {

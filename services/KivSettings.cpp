@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/Log.h"
+#include "engine/core/LogText.h"
 #include "services/KivAdConfiguration.h"
 
 namespace services {
@@ -25,17 +26,6 @@ bool hasControlOrBlank(std::string_view s) {
     for (unsigned char c : s)
         if (c <= 0x20 || c == 0x7f) return true;
     return false;
-}
-
-// A key as it may appear in a log line: letters, digits and ._- only, cut short.
-std::string printableKey(std::string_view key) {
-    std::string out;
-    for (char c : key.substr(0, 64)) {
-        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                           c == '.' || c == '_' || c == '-';
-        out += plain ? c : '?';
-    }
-    return out;
 }
 
 std::optional<bool> parseBool(std::string_view v) {
@@ -99,7 +89,7 @@ bool isGameVersion(std::string_view text) {
 
 bool KivSettings::set(std::string_view key, std::string_view value, engine::Log& log, std::string_view where) {
     const auto refuse = [&](const char* why) {
-        log.warning(std::string(where) + ": setting " + printableKey(key) + " refused: " + why);
+        log.warning(std::string(where) + ": setting " + engine::escapeForLog(key, 64) + " refused: " + why);
         return false;
     };
     if (value.size() > kMaxValueLength) return refuse("value too long");

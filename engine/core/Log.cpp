@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/LogText.h"
+
 namespace engine {
 
 namespace {
@@ -23,7 +25,10 @@ void Log::warning(std::string_view text) { write(LogLevel::Warning, text); }
 void Log::error(std::string_view text) { write(LogLevel::Error, text); }
 
 void Log::write(LogLevel level, std::string_view text) {
-    LogLine line{level, std::string(text), clock_ ? clock_() : 0.0};
+    // A line is one line whatever its caller forgot to escape: no text can start a line of its
+    // own in a log file or move a terminal's cursor.
+    LogLine line{level, hasControlCharacters(text) ? escapeForLog(text, text.size() * 4) : std::string(text),
+                 clock_ ? clock_() : 0.0};
     if ((level == LogLevel::Info && echoInfo_) || (level != LogLevel::Info && echoWarnings_)) {
         std::fprintf(stderr, "[%s] %s\n", toString(level), line.text.c_str());
     }

@@ -19,6 +19,8 @@ struct LogLine {
     double time;  // game time in seconds when the line was written
 };
 
+// Every line is kept and handed on as one printable line: control characters in a text are
+// escaped (LogText.h). Outside text should still be escaped and cut by its caller.
 class Log {
 public:
     using Sink = std::function<void(const LogLine&)>;

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "engine/core/LoadableModule.h"
+#include "engine/core/LogText.h"
 #include "engine/net/HttpTransport.h"
 
 namespace engine {
@@ -36,13 +37,6 @@ bool startsWithNoCase(std::string_view text, std::string_view prefix) {
         if (c != prefix[i]) return false;
     }
     return true;
-}
-
-// A name from outside, fit for one log line.
-std::string printable(std::string_view text) {
-    std::string out;
-    for (char c : text.substr(0, 140)) out += (c >= 0x20 && c < 0x7f) ? c : '?';
-    return text.size() > 140 ? out + "..." : out;
 }
 
 std::string tempPrefix(const std::string& name) { return "." + name + ".part-"; }
@@ -154,7 +148,7 @@ WebRequest WebRequests::start(WebRequestDef def) {
     const bool toFile = !d.saveFolder.empty() || !d.saveName.empty();
     if (toFile) {
         if (!isPlainFileName(d.saveName))
-            return fail(WebRequestResult::Failed, "not a plain file name: '" + printable(d.saveName) + "'");
+            return fail(WebRequestResult::Failed, "not a plain file name: '" + escapeForLog(d.saveName, 140) + "'");
         std::error_code ec;
         if (!std::filesystem::is_directory(d.saveFolder, ec))
             return fail(WebRequestResult::FileError, "no such folder: " + d.saveFolder.string());

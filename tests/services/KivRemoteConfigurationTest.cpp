@@ -8,6 +8,7 @@
 
 #include "../engine/net/HostileServer.h"
 #include "KivServerFixture.h"
+#include "engine/core/LogText.h"
 #include "services/KivConstants.h"
 
 using namespace std::chrono_literals;
@@ -81,6 +82,23 @@ struct ConfigServer {
 
 std::string ok(const std::string& body) { return nettest::HostileServer::answer(200, "OK", body); }
 
+// A server's text reaches the log escaped: its newlines and control characters cannot start a
+// line of their own in the log file or the on-screen log.
+TEST(KivRemoteConfiguration, AServerCannotForgeLogLines) {
+    TempFolder data("forged-log");
+    const std::string forged = "\n12.000 error VideoPlayer: forged\r\x1b[2K";
+    ConfigServer config(ok(answer({{"AdmobTestDevices", "DEV-1" + forged}, {"crossPromoGameName", "Bubble" + forged}})));
+    GameServices g(data.path, config.baseUrl());
+    ASSERT_TRUE(g.runUntil([&] { return g.kiv->ADNETWORKSTARTED; }));
+    EXPECT_TRUE(g.logged("Xml Text = "));
+    EXPECT_TRUE(g.kivLogged("DEV-1\\x0a12.000 error VideoPlayer: forged\\x0a\\x1b[2K"));  // XML reads \r as \n
+    for (const auto& line : g.s.engine.log().lines()) {
+        SCOPED_TRACE(line.text);
+        EXPECT_EQ(line.text.find_first_of("\n\r\x1b"), std::string::npos);
+        EXPECT_NE(line.text.rfind("12.000 error", 0), 0u);
+    }
+}
+
 TEST(KivRemoteConfiguration, TheRequestCarriesTheFormAndTheAnswerIsAppliedBeforeTheFallback) {
     TempFolder data("config");
     ConfigServer config(ok(answer()));
@@ -97,7 +115,7 @@ TEST(KivRemoteConfiguration, TheRequestCarriesTheFormAndTheAnswerIsAppliedBefore
     EXPECT_EQ(seen[0].body, "bundle=com.kiv.cupcakemaker&platform=Amazon&domain=KivKids");
     EXPECT_EQ(g.kiv->platform, "Amazon");
     EXPECT_TRUE(g.kivLogged("URL = " + config.baseUrl() + "ADN/Seladn.php"));
-    EXPECT_TRUE(g.kivLogged("Xml Text = " + answer()));
+    EXPECT_TRUE(g.kivLogged("Xml Text = " + engine::escapeForLog(answer(), services::KivUtilities::kLoggedAnswerLength)));
 
     auto& kiv = *g.kiv;
     EXPECT_EQ(kiv.ADMOBTESTIDS, (std::vector<std::string>{"DEV-1", "DEV-2"}));
@@ -283,7 +301,7 @@ TEST(KivRemoteConfiguration, AHangingServerNeitherHoldsUpAFrameNorTheFallbackAnd
     EXPECT_FALSE(g.kivLogged("Xml Text = "));  // still waiting
 
     config.release = true;  // the answer arrives after 8 s
-    ASSERT_TRUE(g.runUntil([&] { return g.kivLogged("Xml Text = " + answer({{"showCrossPromo", "1"}, {"interstitialRateGameOver", "9"}})); }));
+    ASSERT_TRUE(g.runUntil([&] { return g.kivLogged("Xml Text = " + engine::escapeForLog(answer({{"showCrossPromo", "1"}, {"interstitialRateGameOver", "9"}}), services::KivUtilities::kLoggedAnswerLength)); }));
     EXPECT_EQ(g.kiv->INTERSTITIALRATE, 9);
     EXPECT_EQ(classes(g.kiv->interstitialImplementsPrioritized), kDefaultTemplate);
     EXPECT_EQ(classes(g.kiv->videoAdImplementsPrioritized), kDefaultTemplate);
