@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
-#include <sstream>
 
 #include <SDL.h>
 
 #include "app/GameScene.h"
 #include "app/ScriptRunner.h"
 #include "engine/core/Engine.h"
+#include "engine/core/LogText.h"
 #include "engine/media/AudioMixer.h"
 #include "engine/platform/DesktopPlatform.h"
 #include "engine/platform/FrameDrawing.h"
@@ -30,12 +30,33 @@ constexpr double kFrameStep = 1.0 / 60.0;
 constexpr double kLongestFrame = 0.1;  // a stall (a dragged window) does not jump the game ahead
 constexpr std::chrono::milliseconds kUploadAtTheEnd{3000};
 
-std::optional<std::string> readFile(const std::filesystem::path& file) {
+// The script file's text, read in pieces up to its bound: a device or a pipe has no size to
+// check first. Nullopt, with `error` saying why, for a folder, an unreadable file or a larger one.
+std::optional<std::string> readScriptFile(const std::filesystem::path& file, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec)) {
+        error = "is a folder, not a script file";
+        return std::nullopt;
+    }
     std::ifstream in(file, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    if (!in) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
+    std::string text;
+    char piece[64 * 1024];
+    while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+        text.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxScriptBytes) {
+            error = "is larger than " + std::to_string(kMaxScriptBytes >> 20) + " MiB";
+            return std::nullopt;
+        }
+    }
+    if (in.bad()) {
+        error = "cannot be read";
+        return std::nullopt;
+    }
+    return text;
 }
 
 std::optional<std::string> currentScreenName() {
@@ -82,14 +103,16 @@ int GameApp::run() {
     // The script is read and checked before anything opens, so a typo costs no start-up.
     ParsedScript script;
     if (!o.scriptFile.empty()) {
-        auto text = readFile(o.scriptFile);
+        std::string why;
+        auto text = readScriptFile(o.scriptFile, why);
         if (!text) {
-            std::fprintf(stderr, "cupcake: the script %s cannot be read\n", o.scriptFile.string().c_str());
+            std::fprintf(stderr, "cupcake: the script %s %s\n", engine::escapeForLog(o.scriptFile.string()).c_str(),
+                         why.c_str());
             return kExitCannotStart;
         }
         script = parseScript(*text);
         if (script.error) {
-            std::fprintf(stderr, "cupcake: %s line %d: %s\n", o.scriptFile.string().c_str(), script.error->line,
+            std::fprintf(stderr, "cupcake: %s line %d: %s\n", engine::escapeForLog(o.scriptFile.string()).c_str(), script.error->line,
                          script.error->message.c_str());
             return kExitBadInput;
         }

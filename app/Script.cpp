@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/core/LogText.h"
 #include "engine/core/ParseNumber.h"
 #include "game/shell/GameState.h"
 
@@ -16,6 +17,10 @@ struct Line {
 };
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// A word of the script as a message shows it: escaped and cut, so an error line stays one
+// short printable line whatever the file holds.
+std::string shown(std::string_view word) { return "'" + engine::escapeForLog(word, 60) + "'"; }
 
 Line split(std::string_view text) {
     // A comment starts with a '#' at the start of a word, so "expect-log #3" needs no escape
@@ -51,7 +56,7 @@ bool parseNumber(std::string_view word, float& out) {
 }
 
 bool isObjectName(std::string_view name) {
-    if (name.empty() || name.front() == '/' || name.back() == '/') return false;
+    if (name.empty() || name.front() == '/' || name.back() == '/' || engine::hasControlCharacters(name)) return false;
     return name.find("//") == std::string_view::npos;
 }
 
@@ -74,13 +79,13 @@ struct Parser {
         return false;
     }
     bool seconds(std::string_view word, float& s, const char* what) {
-        if (!parseNumber(word, s)) return fail(std::string(what) + " wants a number of seconds, not '" + std::string(word) + "'");
+        if (!parseNumber(word, s)) return fail(std::string(what) + " wants a number of seconds, not " + shown(word));
         if (s < 0 || s > kMaxScriptSeconds)
             return fail(std::string(what) + " wants 0 to " + std::to_string(static_cast<int>(kMaxScriptSeconds)) + " seconds");
         return true;
     }
     bool objectName(std::string_view word) {
-        if (!isObjectName(word)) return fail("'" + std::string(word) + "' is not an object name or path A/B");
+        if (!isObjectName(word)) return fail(shown(word) + " is not an object name or path A/B");
         return true;
     }
 
@@ -137,8 +142,7 @@ struct Parser {
         } else if (verb == "expect-screen") {
             if (args != 1) return fail("expect-screen wants one screen name");
             if (!game::gameStateFromString(w[1]))
-                return fail("'" + std::string(w[1]) +
-                            "' is not a screen (MainMenu, Decoration, Flavors, Mixing, Oven, Pouring)");
+                return fail(shown(w[1]) + " is not a screen (MainMenu, Decoration, Flavors, Mixing, Oven, Pouring)");
             c.kind = ScriptCommand::Kind::ExpectScreen;
             c.text = w[1];
         } else if (verb == "expect-log") {
@@ -146,7 +150,7 @@ struct Parser {
             c.kind = ScriptCommand::Kind::ExpectLog;
             c.text = l.rest;
         } else {
-            return fail("unknown command '" + std::string(verb) + "'");
+            return fail("unknown command " + shown(verb));
         }
         out.commands.push_back(std::move(c));
         return true;
@@ -157,6 +161,8 @@ struct Parser {
 
 ParsedScript parseScript(std::string_view text) {
     ParsedScript out;
+    // Editors on some systems start a UTF-8 file with a byte-order mark.
+    if (text.substr(0, 3) == "\xef\xbb\xbf") text.remove_prefix(3);
     int lineNumber = 0;
     for (std::size_t pos = 0; pos <= text.size();) {
         ++lineNumber;

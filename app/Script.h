@@ -13,6 +13,7 @@
 //   expect-log TEXT         a log line containing TEXT must have been written since the start
 // A NAME may be a path "A/B": an object named B anywhere under an active object named A.
 // Parsing only reads the text; ScriptRunner.h plays the commands.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,7 +47,11 @@ struct ParsedScript {
 
 // Longest wait or drag a line may ask for, in seconds.
 inline constexpr float kMaxScriptSeconds = 3600;
+// Largest script file the game reads.
+inline constexpr std::size_t kMaxScriptBytes = 4 << 20;
 
+// A byte-order mark at the start is skipped. Error messages quote the script's words escaped
+// and cut (one short printable line).
 ParsedScript parseScript(std::string_view text);
 
 }  // namespace app

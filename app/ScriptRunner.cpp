@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "engine/core/LogText.h"
 #include "engine/ui/UiSystem.h"
 
 namespace app {
@@ -12,6 +13,9 @@ namespace {
 constexpr double kTimeSlack = 1e-6;
 
 bool matches(const engine::SceneObject& o, std::string_view name) { return o.name == name && o.activeInHierarchy(); }
+
+// A script's name as a message shows it (escaped and cut).
+std::string shown(const std::string& name) { return engine::escapeForLog(name, 60); }
 }  // namespace
 
 ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, ScriptHost host)
@@ -79,10 +83,14 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
         case Kind::TapObject: {
             auto* object = findObject(c.name, true);
             if (!object) {
-                fail(c, "tap " + c.name + ": no active object '" + c.name + "' that takes touches");
+                fail(c, "tap " + shown(c.name) + ": no active object '" + shown(c.name) + "' that takes touches");
                 return false;
             }
-            note("Script line " + std::to_string(c.line) + ": tap " + c.name);
+            if (!onScreen(*object)) {
+                fail(c, "tap " + shown(c.name) + ": its centre is off the screen");
+                return false;
+            }
+            note("Script line " + std::to_string(c.line) + ": tap " + shown(c.name));
             host_.input.tap(screenCentre(*object));
             return false;
         }
@@ -90,19 +98,28 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
         case Kind::DragOnto: {
             auto* object = findObject(c.name, true);
             if (!object) {
-                fail(c, "drag " + c.name + ": no active object '" + c.name + "' that takes touches");
+                fail(c, "drag " + shown(c.name) + ": no active object '" + shown(c.name) + "' that takes touches");
+                return false;
+            }
+            if (!onScreen(*object)) {
+                fail(c, "drag " + shown(c.name) + ": its centre is off the screen");
                 return false;
             }
             engine::Vec2 to = uiToScreen(c.point);
             if (c.kind == Kind::DragOnto) {
+                const std::string what = "drag " + shown(c.name) + " onto " + shown(c.target);
                 auto* target = findObject(c.target, false);
                 if (!target) {
-                    fail(c, "drag " + c.name + " onto " + c.target + ": no active object '" + c.target + "'");
+                    fail(c, what + ": no active object '" + shown(c.target) + "'");
+                    return false;
+                }
+                if (!onScreen(*target)) {
+                    fail(c, what + ": its centre is off the screen");
                     return false;
                 }
                 to = screenCentre(*target);
             }
-            note("Script line " + std::to_string(c.line) + ": drag " + c.name);
+            note("Script line " + std::to_string(c.line) + ": drag " + shown(c.name));
             drag_ = Drag{screenCentre(*object), to, now(), c.seconds};
             stepDrag();
             return false;
@@ -122,20 +139,22 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
             return false;
         }
         case Kind::Shot: {
+            // A screenshot check never passes without its screenshot.
             std::string error;
-            if (!host_.takeShot || !host_.takeShot(c.name, error))
-                host_.engine.log().error("script line " + std::to_string(c.line) + ": shot " + c.name +
-                                         " not written: " + (error.empty() ? "no screenshots" : error));
+            if (!host_.takeShot || !host_.takeShot(c.name, error)) {
+                fail(c, "shot " + c.name + " not written: " + (error.empty() ? "no screenshots" : error));
+                return false;
+            }
             return true;
         }
         case Kind::ExpectScreen: {
             auto screen = host_.currentScreen ? host_.currentScreen() : std::nullopt;
             if (!screen) {
-                fail(c, "expect-screen " + c.text + ": no screen is shown");
+                fail(c, "expect-screen " + shown(c.text) + ": no screen is shown");
                 return false;
             }
             if (*screen != c.text) {
-                fail(c, "expect-screen " + c.text + ": the screen is " + *screen);
+                fail(c, "expect-screen " + shown(c.text) + ": the screen is " + *screen);
                 return false;
             }
             return true;
@@ -144,7 +163,7 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
             const bool found = std::any_of(logSince_.begin(), logSince_.end(),
                                            [&](const std::string& line) { return line.find(c.text) != std::string::npos; });
             if (!found) {
-                fail(c, "expect-log: no log line containing '" + c.text + "' since the script began");
+                fail(c, "expect-log: no log line containing '" + shown(c.text) + "' since the script began");
                 return false;
             }
             return true;
@@ -210,6 +229,13 @@ engine::SceneObject* ScriptRunner::findObject(const std::string& path, bool must
 engine::Vec2 ScriptRunner::screenCentre(const engine::SceneObject& object) const {
     auto& ui = host_.engine.get<ui::UiSystem>();
     return ui.uiToScreen(ui.screenCentreOf(object));
+}
+
+bool ScriptRunner::onScreen(const engine::SceneObject& object) const {
+    const auto mapping = host_.engine.get<ui::UiSystem>().mapping();
+    const engine::Vec2 at = screenCentre(object);
+    return at.x >= 0 && at.y >= 0 && at.x < static_cast<float>(mapping.pixelWidth) &&
+           at.y < static_cast<float>(mapping.pixelHeight);
 }
 
 engine::Vec2 ScriptRunner::uiToScreen(engine::Vec2 point) const { return host_.engine.get<ui::UiSystem>().uiToScreen(point); }

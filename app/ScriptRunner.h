@@ -11,8 +11,9 @@
 // `gate pass` and `gate fail` tap the open parental gate's right or a wrong answer, as a parent
 // or a guessing child would; with no gate open they fail like a missing object.
 //
-// Ending: after the last command the status is 0; a failed expectation or an object not found
-// active ends it at once with status 3 and failure() says which line and why. When the game
+// Ending: after the last command the status is 0; a failed expectation, an object not found
+// active or with its centre off the screen, or a shot that cannot be written ends it at once
+// with status 3 and failure() says which line and why (the script's names escaped and cut). When the game
 // quits first (the back key on the first screen), the script ends with status 0.
 #include <functional>
 #include <optional>
@@ -70,6 +71,8 @@ private:
     // any active one).
     engine::SceneObject* findObject(const std::string& path, bool mustTakeTouches) const;
     engine::Vec2 screenCentre(const engine::SceneObject& object) const;
+    // Whether the object's centre lies on the screen, where a player could touch it.
+    bool onScreen(const engine::SceneObject& object) const;
     engine::Vec2 uiToScreen(engine::Vec2 point) const;
 
     std::vector<ScriptCommand> commands_;

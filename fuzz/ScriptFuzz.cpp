@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         lastLine = c.line;
         require(std::isfinite(c.seconds) && c.seconds >= 0 && c.seconds <= app::kMaxScriptSeconds);
         require(std::isfinite(c.point.x) && std::isfinite(c.point.y));
-        require(printable(c.name) && printable(c.target) && printable(c.text));
+        require(printable(c.name) && printable(c.target));
         if (c.kind == Kind::TapObject || c.kind == Kind::DragTo || c.kind == Kind::DragOnto)
             require(!c.name.empty() && c.name.front() != '/' && c.name.back() != '/');
         if (c.kind == Kind::Shot)

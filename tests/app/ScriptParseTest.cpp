@@ -85,6 +85,7 @@ TEST(ScriptParse, BadLinesStopWithTheirLineNumber) {
         {"tap 1 y\n", 1, "tap X Y wants two numbers"},
         {"tap A//B\n", 1, "is not an object name"},
         {"tap /B\n", 1, "is not an object name"},
+        {"tap Play\x1b[2JBtn\n", 1, "is not an object name"},
         {"# ok\n\ndrag Flour 1\n", 3, "drag wants NAME X Y SECONDS or NAME TARGET SECONDS"},
         {"drag Flour 1 x 2\n", 1, "wants two numbers for X and Y"},
         {"drag Flour Bowl later\n", 1, "drag wants a number of seconds"},
@@ -105,4 +106,27 @@ TEST(ScriptParse, BadLinesStopWithTheirLineNumber) {
         EXPECT_EQ(s.error->line, c.line) << c.text;
         EXPECT_NE(s.error->message.find(c.says), std::string::npos) << c.text << " -> " << s.error->message;
     }
+}
+
+TEST(ScriptParse, AByteOrderMarkIsSkippedAndOutsideTextInMessagesIsEscapedAndCut) {
+    auto s = parseScript("\xef\xbb\xbfwait 1\ntap PlayBtn\n");
+    ASSERT_FALSE(s.error) << s.error->message;
+    ASSERT_EQ(s.commands.size(), 2u);
+    EXPECT_EQ(s.commands[0].kind, Kind::Wait);
+
+    // A BOM anywhere else is text like any other.
+    s = parseScript("wait 1\n\xef\xbb\xbfwait 1\n");
+    ASSERT_TRUE(s.error);
+    EXPECT_EQ(s.error->line, 2);
+
+    const std::string longName(10 << 20, 'x');
+    for (const std::string& text : std::vector<std::string>{"jump\x1b[2J\x07\n", "tap A//" + longName + "\n",
+                                    "\x1b]0;title\x07wait 1\n", "wait 1\x01\n", "expect-screen " + longName + "\n"}) {
+        auto bad = parseScript(text);
+        ASSERT_TRUE(bad.error);
+        const std::string& m = bad.error->message;
+        EXPECT_LT(m.size(), 200u) << m.substr(0, 200);
+        for (unsigned char c : m) ASSERT_TRUE(c >= 0x20 && c != 0x7f) << m;
+    }
+    EXPECT_NE(parseScript("jump\x1b[2J\n").error->message.find("unknown command 'jump\\x1b[2J'"), std::string::npos);
 }

@@ -47,8 +47,8 @@ SceneObject& addButton(Scene& scene, const std::string& name, SceneObject* paren
     return o;
 }
 
-// Two "PlayBtn": one under "Menu", one under "Other"; a hidden "HiddenBtn"; a draggable "Flour"
-// and a drop target "Bowl".
+// Two "PlayBtn": one under "Menu", one under "Other"; a hidden "HiddenBtn"; "OffscreenBtn" past
+// the right edge; a draggable "Flour" and a drop target "Bowl".
 struct TinyGame {
     Clicks* clicks = nullptr;
     SceneObject* flour = nullptr;
@@ -62,6 +62,7 @@ struct TinyGame {
         auto& panel = scene.createObject("Panel", &menu);
         addButton(scene, "PlayBtn", &panel, {0, 0}, *clicks);
         addButton(scene, "HiddenBtn", &menu, {200, 0}, *clicks).setActive(false);
+        addButton(scene, "OffscreenBtn", &root, {700, 0}, *clicks);
         flour = &scene.createObject("Flour", &root);
         flour->transform.localPosition = {-200, -200, 0};
         flour->addComponent<ui::Widget>().size = {100, 100};
@@ -213,17 +214,57 @@ TEST_F(ScriptRun, GatePassAndFailTapTheOpenGatesAnswersAndFailWithoutOne) {
     EXPECT_EQ(run.failure, "script line 2: gate fail: no parental gate is open");
 }
 
-TEST_F(ScriptRun, ShotsGoToTheHostAndAFailedShotIsLoggedNotFatal) {
+// A screenshot check never passes without its screenshot.
+TEST_F(ScriptRun, ShotsGoToTheHostAndAShotNotWrittenEndsWithStatusThree) {
     std::vector<std::string> names;
+    bool full = false;
     shots = [&](const std::string& name, std::string& error) {
         names.push_back(name);
-        error = "disk full";
-        return false;
+        if (full) error = "disk full";
+        return !full;
     };
     auto run = play("shot first\ntap PlayBtn\nshot second\n");
     EXPECT_EQ(run.status, 0) << run.failure;
     EXPECT_EQ(names, (std::vector<std::string>{"first", "second"}));
-    EXPECT_TRUE(engine.log().contains("script line 3: shot second not written: disk full", LogLevel::Error));
+
+    full = true;
+    run = play("shot third\ntap PlayBtn\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.failure, "script line 1: shot third not written: disk full");
+    EXPECT_TRUE(game.clicks->clicked.size() == 1u);  // only the first script's tap
+
+    shots = nullptr;
+    run = play("shot fourth\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.failure, "script line 1: shot fourth not written: no screenshots");
+}
+
+// A script never taps or drags what a child could not see: an object whose centre is off the
+// screen ends it with status 3.
+TEST_F(ScriptRun, AnObjectOffTheScreenIsNeitherTappedNorDragged) {
+    struct Case {
+        const char* script;
+        const char* says;
+    } cases[] = {
+        {"tap OffscreenBtn\n", "script line 1: tap OffscreenBtn: its centre is off the screen"},
+        {"drag Flour OffscreenBtn 0.5\n", "script line 1: drag Flour onto OffscreenBtn: its centre is off the screen"},
+    };
+    for (const auto& c : cases) {
+        auto run = play(c.script);
+        EXPECT_EQ(run.status, 3) << c.script;
+        EXPECT_EQ(run.failure, c.says);
+    }
+    EXPECT_TRUE(game.clicks->clicked.empty());
+    EXPECT_NEAR(game.flour->worldPosition().x, -200, 1);
+}
+
+// Names from the script reach the log escaped and cut.
+TEST_F(ScriptRun, ANameInAFailureIsEscapedAndCut) {
+    const std::string name = "No\\Btn" + std::string(5000, 'x');
+    auto run = play("tap " + name + "\n");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_LT(run.failure.size(), 300u);
+    EXPECT_NE(run.failure.find("tap No\\x5cBtnxxx"), std::string::npos) << run.failure;
 }
 
 // ---- the whole run, as `cupcake --headless --script FILE` does it ----
@@ -302,4 +343,27 @@ TEST(GameRun, HeadlessWithoutAnEndIsACommandLineError) {
     EXPECT_EQ(app::GameApp(options).run(), 2);
     options.scriptFile = "/no/such/script.txt";
     EXPECT_EQ(app::GameApp(options).run(), 1);
+}
+
+// A script file is read with a bound, a folder is refused, and either ends the game with status
+// 1 and a clear line before anything opens.
+TEST(GameRun, AScriptFileThatIsAFolderOrTooLargeIsRefused) {
+    const auto dir = scratch("script-files");
+    const auto big = dir / "big.txt";
+    {
+        std::ofstream out(big);
+        const std::string comment(1023, '#');
+        for (int i = 0; i < 5 * 1024; ++i) out << comment << '\n';  // 5 MiB of comments
+    }
+    for (const std::filesystem::path& file : {dir, big, std::filesystem::path("/dev/zero")}) {
+        SCOPED_TRACE(file.string());
+        app::AppOptions options;
+        options.headless = true;
+        options.scriptFile = file;
+        options.dataDir = dir / "data";
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(app::GameApp(options).run(), 1);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find(file == dir ? "is a folder" : "larger than 4 MiB"), std::string::npos) << said;
+    }
 }
