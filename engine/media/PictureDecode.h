@@ -15,8 +15,9 @@
 
 namespace engine {
 
-// A banner place is 330 x 110 UI units of a 768-unit-high design; on a 4K screen held upright
-// (3840 pixels high) that is 1650 x 550 pixels. These bounds keep a decoded banner under 8 MB.
+// A banner place is 330 x 110 UI units, and a UI unit is at most 1/768 of the screen's short
+// side: on an 8K screen (4320 pixels) that is 1856 x 619 pixels. These bounds leave room for
+// that and keep a decoded banner under 8 MB.
 inline constexpr int kMaxBannerPictureWidth = 2048, kMaxBannerPictureHeight = 1024;
 
 enum class PictureType { None, Png, Jpeg };
