@@ -67,7 +67,7 @@ function(cupcake_module name dir)
     VISIBILITY_INLINES_HIDDEN ON)
   # Every library a module needs is named in its own entry, so it loads in any program. (Not
   # in the fuzzing build: clang leaves the sanitizer runtime to the program that loads it.)
-  if(NOT CUPCAKE_FUZZ)
+  if(NOT CUPCAKE_LIBFUZZER)
     target_link_options(${name} PRIVATE -Wl,--no-undefined)
   endif()
   cupcake_warnings(${name})

@@ -39,12 +39,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(s.gameBundle.empty() || isPackageId(s.gameBundle));
     require(isServicesBaseUrl(s.baseUrl));
     for (const auto& page : s.privacyPolicies) require(page.url.empty() || isPrivacyPolicyUrl(page.url));
+    // The keys as written, which the reader may log (a secret's value never).
+    std::string keys;
+    for (std::size_t pos = 0; pos <= text.size();) {
+        std::size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        const std::string_view line = text.substr(pos, end - pos);
+        keys.append(line.substr(0, line.find('='))).push_back('\n');
+        pos = end + 1;
+    }
     for (const auto& line : log.lines()) {
         require(printable(line.text) && line.text.size() < 400);
-        // A secret holding a character no key or message of the reader has can only reach the
-        // log through its value.
+        // A secret holding a character no message of the reader has, and found in no key, can
+        // only reach the log through its value.
         for (const std::string& secret : s.secrets())
-            if (secret.find_first_of("!$%&*;@^|~") != std::string::npos) require(line.text.find(secret) == std::string::npos);
+            if (secret.find_first_of("!$%&*;@^|~") != std::string::npos && keys.find(secret) == std::string::npos)
+                require(line.text.find(secret) == std::string::npos);
     }
     return 0;
 }

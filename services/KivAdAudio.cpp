@@ -33,6 +33,7 @@ void KivUtilities::update() {
     const auto before = adsShowing_.size();
     std::erase_if(adsShowing_, [](const engine::Ref<BasicAdNetwork>& r) { return !r; });
     if (adsShowing_.size() != before) startRoutine(SetSoundOnWithDelay());
+    if (!watchedPromoVideo_.empty()) checkPromoVideoPlay();
 }
 
 engine::Routine KivUtilities::SetSoundOffWithDelay() {

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 #include <limits>
@@ -169,6 +170,11 @@ KivAdConfiguration read(std::string_view xmlText) {
     if (!c.INTERSTITIALRATE)
         return stop(std::move(c), KivAdConfigurationEnd::NoInterstitialRate,
                     "interstitialRateGameOver is not an integer: " + quoteForLog(*rate));
+    if (const std::int32_t r = *c.INTERSTITIALRATE; r < 0 || r > kMaxInterstitialRate) {
+        c.INTERSTITIALRATE = std::clamp(r, 0, kMaxInterstitialRate);
+        c.rejected.push_back("interstitialRateGameOver " + std::to_string(r) + " is outside 0 to " +
+                             std::to_string(kMaxInterstitialRate) + ", " + std::to_string(*c.INTERSTITIALRATE) + " used");
+    }
 
     c.interstitialPriority = priorityPattern(xml.read("interstitialPriorityPattern"));
     c.forcedVideoAdTemplate = xml.read("forcedVideoAdTemplate");

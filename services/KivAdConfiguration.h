@@ -44,6 +44,10 @@
 
 namespace services {
 
+// The largest interstitial rate a configuration sets (a gap of a day); a rate outside 0 .. this
+// is clamped into it, with a line in `rejected`.
+inline constexpr std::int32_t kMaxInterstitialRate = 8640;
+
 // ---- the request ----------------------------------------------------------------------------
 
 // Appended to `baseUrl` for the configuration (POST) and the promotion files (GET + file name).
@@ -120,7 +124,7 @@ struct KivAdConfiguration {
     std::optional<std::string> submissionMode;                      // read and ignored
     std::optional<std::vector<std::string>> ADMOBTESTIDS;           // AdmobTestDevices, split
     std::optional<std::vector<std::string>> bannerPriorityPattern;  // split, see step 3 above
-    std::optional<std::int32_t> INTERSTITIALRATE;                   // interstitialRateGameOver
+    std::optional<std::int32_t> INTERSTITIALRATE;                   // interstitialRateGameOver, 0 .. kMaxInterstitialRate
     std::optional<KivPriorityPattern> interstitialPriority;         // interstitialPriorityPattern
     std::optional<std::string> forcedVideoAdTemplate;               // read and ignored
     std::optional<KivPriorityPattern> videoPriority;                // videoPriorityPattern

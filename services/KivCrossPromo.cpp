@@ -6,6 +6,7 @@
 // a package id arrive blank); they are checked again here before a request or a path is made,
 // so no caller can get a name from outside past this file.
 #include <filesystem>
+#include <fstream>
 #include <system_error>
 
 #include "engine/core/Engine.h"
@@ -28,12 +29,57 @@ void setNameLabel(engine::SceneObject* parent, const std::string& name) {
     if (label) label->setText(name);
 }
 
+// What became of a stored video that broke while playing, kept beside it in the downloads
+// folder (a name starting with '.', which no download takes).
+std::filesystem::path markFile(const std::filesystem::path& video) {
+    return video.parent_path() / ("." + video.filename().string() + ".broken");
+}
+
+bool makeDownloadsFolder(const std::filesystem::path& folder) {
+    std::error_code ec;
+    std::filesystem::create_directory(folder, ec);
+    // A link in its place would lead the downloads elsewhere.
+    return std::filesystem::symlink_status(folder, ec).type() == std::filesystem::file_type::directory;
+}
+
 }  // namespace
+
+KivUtilities::PromoVideoMark KivUtilities::readMark(const std::filesystem::path& video) {
+    std::ifstream in(markFile(video));
+    std::string word;
+    in >> word;
+    if (word == "broke") return PromoVideoMark::Broke;
+    if (word == "fetched-afresh") return PromoVideoMark::FetchedAfresh;
+    if (word == "given-up") return PromoVideoMark::GivenUp;
+    return PromoVideoMark::None;
+}
+
+void KivUtilities::writeMark(const std::filesystem::path& video, PromoVideoMark mark) {
+    const char* word = mark == PromoVideoMark::Broke           ? "broke"
+                       : mark == PromoVideoMark::FetchedAfresh ? "fetched-afresh"
+                                                               : "given-up";
+    std::ofstream(markFile(video), std::ios::trunc) << word << '\n';
+}
+
+void KivUtilities::checkPromoVideoPlay() {
+    const std::filesystem::path path = crossPromoVideoPath(watchedPromoVideo_);
+    if (!crossPromoVideoPlayer || crossPromoVideoPlayer->source() != path) {
+        watchedPromoVideo_.clear();
+        return;
+    }
+    if (!crossPromoVideoPlayer->failed()) return;
+    // Checked by its first frame, broken further in: the next start fetches it afresh, once.
+    const bool again = readMark(path) == PromoVideoMark::FetchedAfresh;
+    writeMark(path, again ? PromoVideoMark::GivenUp : PromoVideoMark::Broke);
+    Kiv::Log("Promotion video " + watchedPromoVideo_ + " broke while playing; " +
+             (again ? "not played again" : "fetched afresh at the next start"));
+    watchedPromoVideo_.clear();
+}
 
 std::filesystem::path KivUtilities::crossPromoVideoPath(const std::string& videoName) const {
     const auto& dataDir = engine().settings().dataDir;
-    if (dataDir.empty() || !engine::isPlainFileName(videoName)) return {};
-    return dataDir / videoName;
+    if (dataDir.empty() || !engine::isPlainDownloadName(videoName)) return {};
+    return dataDir / kDownloadsFolder / videoName;
 }
 
 void KivUtilities::FetchImages(CrossPromoAdType p_cpat, bool p_isCons) {
@@ -53,16 +99,39 @@ engine::Routine KivUtilities::FetchSingleImage(Param p) {
                                                          : "Promotion video not fetched: no usable file name");
             co_return;
         }
+        if (!makeDownloadsFolder(path.parent_path())) {
+            Kiv::Log("Promotion video not fetched: the downloads folder cannot be made");
+            co_return;
+        }
+        const PromoVideoMark mark = readMark(path);
+        if (mark == PromoVideoMark::GivenUp) {
+            Kiv::Log("Stored promotion video " + name + " broke while playing again after it was fetched afresh; not played");
+            co_return;
+        }
         std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec)) {
+        // Only a regular file the game stored there counts; a link is never followed.
+        if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::regular) {
             std::string why;
-            if (engine::checkVideo(path, &why) == engine::VideoCheck::Playable) {
+            const engine::VideoCheck check = mark == PromoVideoMark::Broke ? engine::VideoCheck::NotPlayable
+                                                                          : checkStoredVideo(path, &why);
+            if (check == engine::VideoCheck::Playable) {
                 SetVideoOnCanvas(p.game, p.isConsistent);
+                watchedPromoVideo_ = name;
                 co_return;
             }
-            // Only complete downloads are ever stored, so this file was broken on the server:
-            // it goes, and the video is fetched again.
-            Kiv::Log("Stored promotion video " + name + " is not playable (" + why + "); fetched again");
+            if (check == engine::VideoCheck::CannotCheck) {
+                // Not a verdict on the file: it stays for a start that can play it.
+                Kiv::Log("Stored promotion video " + name + " cannot be checked here (" + why + "); kept, not played");
+                co_return;
+            }
+            if (mark == PromoVideoMark::Broke) {
+                Kiv::Log("Stored promotion video " + name + " broke while playing; fetched afresh");
+                writeMark(path, PromoVideoMark::FetchedAfresh);
+            } else {
+                // Only complete downloads are ever stored, so this file was broken on the server:
+                // it goes, and the video is fetched again.
+                Kiv::Log("Stored promotion video " + name + " is not playable (" + why + "); fetched again");
+            }
             std::filesystem::remove(path, ec);
         }
         const std::string url = baseUrl + std::string(kPromoVideosPath) + name;
@@ -74,12 +143,18 @@ engine::Routine KivUtilities::FetchSingleImage(Param p) {
             co_return;
         }
         std::string why;
-        if (engine::checkVideo(download.savedFile(), &why) != engine::VideoCheck::Playable) {
+        const engine::VideoCheck check = checkStoredVideo(download.savedFile(), &why);
+        if (check == engine::VideoCheck::CannotCheck) {
+            Kiv::Log("Promotion video " + name + " cannot be checked here (" + why + "); kept, not played");
+            co_return;
+        }
+        if (check == engine::VideoCheck::NotPlayable) {
             Kiv::Log("Promotion video " + name + " is not playable (" + why + "); not kept");
             std::filesystem::remove(download.savedFile(), ec);
             co_return;
         }
         SetVideoOnCanvas(p.game, p.isConsistent);
+        watchedPromoVideo_ = name;
         co_return;
     }
 

@@ -198,7 +198,8 @@ void KivUtilities::ShowInterstitialAd(bool p_rateContolled, InterstitialAdAction
         return;
     }
     log.info("YES RATE CONTROLLED");
-    const float minimumGap = static_cast<float>(INTERSTITIALRATE * 10);
+    // Widened first: a rate set past the configuration's bound still makes a long gap.
+    const float minimumGap = static_cast<float>(static_cast<std::int64_t>(INTERSTITIALRATE) * 10);
     log.info("MINIMUM DIFFERENCE REQUIRED = " + seconds(minimumGap));
     const double now = engine().time().time;
     const double difference = now - timeInterstitialShown;

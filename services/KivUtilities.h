@@ -110,6 +110,10 @@ public:
     // StartAdNetworkAfterDelay() below.
     ConfigurationRoutine SelectAdNetworkHook;
     ConfigurationRoutine StartAdNetworkAfterDelayHook;
+    // How a promotion video is checked before it is played (a test stands in for a machine
+    // without video decoding).
+    std::function<engine::VideoCheck(const std::filesystem::path&, std::string*)> checkStoredVideo =
+        [](const std::filesystem::path& file, std::string* error) { return engine::checkVideo(file, error); };
 
     // Copies the publisher's settings into the scene settings above.
     void applySettings(const KivSettings& settings);
@@ -196,9 +200,11 @@ public:
     // ---- cross-promotion ----
     // One FetchSingleImage routine per game of Games, all at once.
     void FetchImages(CrossPromoAdType p_cpat, bool p_isCons);
-    // Video placement: the stored file dataDir/videoName is used when it is a playable video,
-    // else GET baseUrl + "ADN/PromoVideos/" + videoName streams into the data folder (kept only
-    // when 200, complete and playable), then SetVideoOnCanvas. Banner: GET baseUrl +
+    // Video placement: the stored file dataDir/downloads/videoName is used when it is a playable
+    // video, else GET baseUrl + "ADN/PromoVideos/" + videoName streams into the downloads folder
+    // (kept only when 200, complete and playable), then SetVideoOnCanvas. A video that cannot be
+    // checked here (no video decoding) is kept and not played; one that broke while playing is
+    // fetched afresh once (see PromoVideoMark). Banner: GET baseUrl +
     // "ADN/PromoImages/" + ImageURL (kept only when 200 and complete, decoded as PNG or JPEG)
     // into the game's Image and crossPromoImage; after 4 s SetBannerOnCanvas. A name that is
     // not plain, a failed download or an undecodable file is logged and ends the routine;
@@ -223,9 +229,21 @@ public:
     // id, else nothing is opened), reported with its appID. Before any game is known: logged,
     // nothing opened.
     void ItemClicked();
-    // Where the video of `videoName` is stored: the data folder / videoName; empty when there is
-    // no data folder or the name is not a plain file name.
+    // Where the video of `videoName` is stored: the data folder / kDownloadsFolder / videoName;
+    // empty when there is no data folder or the name is not a plain download name
+    // (engine::isPlainDownloadName). Only files the game downloaded live there, so only they are
+    // ever played, replaced or removed.
     std::filesystem::path crossPromoVideoPath(const std::string& videoName) const;
+    static constexpr const char* kDownloadsFolder = "downloads";
+    // What became of a stored video after a play broke: None (never broke), Broke (fetch it
+    // afresh at the next start), FetchedAfresh (the fresh copy), GivenUp (the fresh copy broke
+    // too: neither played nor fetched again).
+    enum class PromoVideoMark { None, Broke, FetchedAfresh, GivenUp };
+    static PromoVideoMark readMark(const std::filesystem::path& video);
+    static void writeMark(const std::filesystem::path& video, PromoVideoMark mark);
+    // Once a frame while the player plays the stored video watchedPromoVideo_: when the play
+    // broke, marks the video.
+    void checkPromoVideoPlay();
     static constexpr float kBannerPlaceDelay = 4;
     static constexpr float kBannerCanvasSearchSeconds = 2;
 
@@ -281,6 +299,7 @@ private:
     std::vector<engine::Ref<BasicAdNetwork>> adsShowing_;  // one entry per full-screen ad up
     bool applicationPaused_ = false;
     bool crossPromoVideoClosed_ = false;  // closed by the player on this screen
+    std::string watchedPromoVideo_;  // the stored promotion video being played, watched for a break
 };
 
 }  // namespace services

@@ -35,6 +35,7 @@ int VideoPlayer::height() const { return decoder_ ? decoder_->height() : 0; }
 void VideoPlayer::setSource(const std::filesystem::path& file) {
     close();
     source_ = file;
+    failed_ = false;
     // The decoder's libraries start loading now, on a thread of their own, for the Play to come.
     if (!file.empty()) LoadableModule::preload({kVideoModule});
     framesShown_ = 0;
@@ -86,6 +87,7 @@ void VideoPlayer::onDestroy() { close(); }
 
 void VideoPlayer::fail(const std::string& why) {
     playing_ = false;
+    failed_ = true;
     Engine::current().log().error("VideoPlayer: " + source_.filename().string() + ": " + why);
     decoder_.reset();
 }

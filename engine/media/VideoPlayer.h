@@ -51,6 +51,8 @@ public:
     // Stops and goes back to the beginning.
     void Stop();
     bool isPlaying() const { return playing_; }
+    // The source could not be opened or broke while playing (until the next setSource).
+    bool failed() const { return failed_; }
 
     // The player's clock in seconds from the start of the current loop.
     double time() const { return clock_; }
@@ -77,6 +79,7 @@ private:
     std::filesystem::path source_;
     std::unique_ptr<VideoDecoding> decoder_;
     bool playing_ = false;
+    bool failed_ = false;
     double clock_ = 0;           // seconds into the current loop
     double shownUntil_ = -1;     // presentation end of the frame in the texture (-1: none yet)
     long framesShown_ = 0;

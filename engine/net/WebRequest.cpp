@@ -49,6 +49,8 @@ std::string encodeForm(const std::vector<FormField>& fields) {
     return out;
 }
 
+bool isPlainDownloadName(std::string_view name) { return isPlainFileName(name) && name.front() != '.'; }
+
 bool isPlainFileName(std::string_view name) {
     if (name.empty() || name.size() > 128 || name == "." || name == "..") return false;
     for (unsigned char c : name) {

@@ -146,5 +146,8 @@ private:
 // A plain file name from outside: 1 to 128 of [A-Za-z0-9._-], not "." or "..". Such a name
 // never leaves the folder it is joined to.
 bool isPlainFileName(std::string_view name);
+// A name a download may be stored under: a plain file name that does not start with '.' (the
+// names a download's temporary files and bookkeeping take).
+bool isPlainDownloadName(std::string_view name);
 
 }  // namespace engine

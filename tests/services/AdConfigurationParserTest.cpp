@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <map>
 #include <set>
@@ -170,7 +172,8 @@ TEST(AdConfigurationParser, NumbersAreDecimalIntegersAndAnythingElseEndsTheReadi
     for (const auto& [text, value] : cases) {
         SCOPED_TRACE(text);
         KivAdConfiguration rate = readAdConfiguration(answer({}, {{"interstitialRateGameOver", text}}));
-        EXPECT_EQ(rate.INTERSTITIALRATE, value);
+        EXPECT_EQ(rate.INTERSTITIALRATE,
+                  value ? std::optional<int>(std::clamp(*value, 0, services::kMaxInterstitialRate)) : std::nullopt);
         EXPECT_EQ(rate.end, value ? End::Complete : End::NoInterstitialRate);
         EXPECT_EQ(rate.interstitialPriority.has_value(), value.has_value());
 
@@ -178,6 +181,28 @@ TEST(AdConfigurationParser, NumbersAreDecimalIntegersAndAnythingElseEndsTheReadi
         EXPECT_EQ(consistent.end, value ? End::Complete : End::NoIsConsistent);
         EXPECT_EQ(consistent.startAdNetwork, value.has_value());
         EXPECT_EQ(consistent.local_isConsistent, value ? std::optional<bool>(*value == 1) : std::nullopt);
+    }
+}
+
+// A rate sets a gap of ten times as many seconds: one that would overflow that product, or a
+// negative one, is clamped into 0 .. kMaxInterstitialRate with a line saying so.
+TEST(AdConfigurationParser, RatesOutsideTheSaneRangeAreClampedWithALine) {
+    const std::string max = std::to_string(services::kMaxInterstitialRate);
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"5", 5}, {"0", 0}, {max, services::kMaxInterstitialRate}, {"-5", 0},
+        {std::to_string(services::kMaxInterstitialRate + 1), services::kMaxInterstitialRate},
+        {"214748365", services::kMaxInterstitialRate}, {"2147483647", services::kMaxInterstitialRate},
+        {"-2147483648", 0},
+    };
+    for (const auto& [text, rate] : cases) {
+        SCOPED_TRACE(text);
+        KivAdConfiguration c = readAdConfiguration(answer({}, {{"interstitialRateGameOver", text}}));
+        EXPECT_EQ(c.end, End::Complete);
+        EXPECT_EQ(c.INTERSTITIALRATE, rate);
+        const std::string line = "interstitialRateGameOver " + text + " is outside 0 to " + max + ", " +
+                                 std::to_string(rate) + " used";
+        const bool clamped = std::to_string(rate) != text;
+        EXPECT_EQ(std::count(c.rejected.begin(), c.rejected.end(), line), clamped ? 1 : 0);
     }
 }
 

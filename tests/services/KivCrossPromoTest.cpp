@@ -71,12 +71,16 @@ engine::SceneObject& place(GameServices& g, const char* name) {
     return *g.kiv->object().find(std::string("KivCrossPromoBannerCanvas/") + name);
 }
 
-// Files the data folder holds apart from the preference database.
+// Files the downloads folder holds, and anything else the data folder holds beside the
+// preference database and the downloads folder.
 std::vector<std::string> downloads(const TempFolder& data) {
     std::vector<std::string> names;
     for (const auto& name : data.entries())
-        if (name.rfind("cupcake.db", 0) != 0 && name.rfind("prefs", 0) != 0 && name.find(".db") == std::string::npos)
-            names.push_back(name);
+        if (name.rfind("cupcake.db", 0) != 0 && name != services::KivUtilities::kDownloadsFolder) names.push_back(name);
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(data.path / services::KivUtilities::kDownloadsFolder, ec))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
     return names;
 }
 
@@ -147,7 +151,7 @@ TEST(KivCrossPromo, VideoFromTheRealServerIsStoredOncePlaysAndIsNotFetchedAgain)
         GameServices g(data.path, server.baseUrl());
         auto& kiv = *g.kiv;
         ASSERT_TRUE(g.runUntil([&] { return kiv.crossPromoVideoHolder && kiv.crossPromoVideoHolder->activeSelf(); }));
-        const fs::path stored = data.path / "bubblebath-promo.mp4";
+        const fs::path stored = data.path / "downloads" / "bubblebath-promo.mp4";
         EXPECT_EQ(kiv.crossPromoVideoPlayer->source(), stored);
         EXPECT_EQ(readFile(stored), readFile(kivtest::kServerData / "PromoVideos" / "bubblebath-promo.mp4"));
         EXPECT_EQ(downloads(data), std::vector<std::string>{"bubblebath-promo.mp4"});  // no temporary file left
@@ -234,6 +238,7 @@ TEST(KivCrossPromo, HostileDownloadsKeepNothing) {
          "status 302"},
         {"video: chunked past the 64 MiB cap", "Video", "bubblebath-promo.mp4", chunkedBomb, "not stored (TooLarge"},
         {"video: a name that climbs out", "Video", "../../escape.mp4", "", "no usable file name"},
+        {"video: a hidden name", "Video", ".cupcake.db", "", "no usable file name"},
         {"picture: HTML with 200", "BannerBottom", "", nettest::HostileServer::answer(200, "OK", html),
          "not a PNG or JPEG picture"},
         {"picture: a header claiming a huge picture", "BannerBottom", "",
@@ -275,6 +280,29 @@ TEST(KivCrossPromo, HostileDownloadsKeepNothing) {
             GameServices again(data.path, publisher.baseUrl());
             ASSERT_TRUE(again.runUntil([&] { return publisher.requestsTo("/GSrvrsControl/ADN/PromoVideos/") == 2; }));
         }
+    }
+}
+
+// "Cannot check here" is not "bad video": without video decoding a stored video is kept, not
+// played, and not fetched again.
+TEST(KivCrossPromo, AVideoThatCannotBeCheckedIsKeptAndNotPlayed) {
+    TempFolder data("cannot-check");
+    ScriptedPublisher publisher(configuration("Video", 1));
+    publisher.file("/GSrvrsControl/ADN/PromoVideos/bubblebath-promo.mp4",
+                   nettest::HostileServer::answer(200, "OK", readFile(kivtest::kServerData / "PromoVideos" / "bubblebath-promo.mp4")));
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        GameServices g(data.path, publisher.baseUrl());
+        g.kiv->checkStoredVideo = [](const fs::path&, std::string* why) {
+            if (why) *why = "video decoding is not available (test)";
+            return engine::VideoCheck::CannotCheck;
+        };
+        ASSERT_TRUE(g.runUntil([&] { return g.logged("cannot be checked here"); }));
+        g.engine().runSeconds(1);
+        EXPECT_TRUE(g.kiv->crossPromoVideoPlayer->source().empty());
+        EXPECT_FALSE(g.kiv->crossPromoVideoHolder->activeSelf());
+        EXPECT_EQ(downloads(data), std::vector<std::string>{"bubblebath-promo.mp4"});
+        EXPECT_EQ(publisher.requestsTo("/GSrvrsControl/ADN/PromoVideos/"), 1);
     }
 }
 

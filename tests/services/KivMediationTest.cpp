@@ -237,6 +237,17 @@ TEST_F(Mediation, RateControlCountsFiftySecondsOfSteppedGameTime) {
     EXPECT_EQ(iron->interstitialShows, 2);
 }
 
+// A rate set past what the gap's product holds still means a long gap, never an ad at once.
+TEST_F(Mediation, AHugeRateRefusesRateControlledInterstitials) {
+    start();
+    iron->interstitialLoads();
+    kiv->INTERSTITIALRATE = 214748365;
+    s.engine.runSeconds(60);
+    kiv->ShowInterstitialAd(true);
+    EXPECT_EQ(iron->interstitialShows, 0);
+    EXPECT_TRUE(s.engine.log().contains("ENOUGH TIME NOT PASSED"));
+}
+
 TEST_F(Mediation, AnInterstitialCompletionRunsTheStoredActionAndResumesAudio) {
     start();
     int completions = 0;
