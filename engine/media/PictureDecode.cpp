@@ -116,15 +116,26 @@ TexturePtr decodePicture(std::span<const std::uint8_t> bytes, std::string* error
     return texture;
 }
 
+namespace {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+// A build without threads (the browser's) decodes when the picture is asked for.
+constexpr std::launch kDecodeLaunch = std::launch::deferred;
+#else
+constexpr std::launch kDecodeLaunch = std::launch::async;
+#endif
+}  // namespace
+
 PictureDecoding::PictureDecoding(std::vector<std::uint8_t> bytes)
-    : result_(std::async(std::launch::async, [bytes = std::move(bytes)] {
+    : result_(std::async(kDecodeLaunch, [bytes = std::move(bytes)] {
           Result r;
           r.picture = decodePicture(bytes, &r.error);
           return r;
       })) {}
 
 bool PictureDecoding::isDone() const {
-    return !result_.valid() || result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    if (!result_.valid()) return true;
+    const std::future_status status = result_.wait_for(std::chrono::seconds(0));
+    return status == std::future_status::ready || status == std::future_status::deferred;
 }
 
 TexturePtr PictureDecoding::picture() {
