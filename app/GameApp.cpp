@@ -9,6 +9,7 @@
 
 #include "app/GameScene.h"
 #include "app/ScriptRunner.h"
+#include "app/screens/ScreenTable.h"
 #include "engine/core/Engine.h"
 #include "engine/core/LogText.h"
 #include "engine/media/AudioMixer.h"
@@ -62,7 +63,8 @@ std::optional<std::string> readScriptFile(const std::filesystem::path& file, std
 std::optional<std::string> currentScreenName() {
     auto* nav = game::GameNavigationController::Instance();
     if (!nav || nav->stack().empty()) return std::nullopt;
-    return std::string(game::toString(nav->NavigationStackPeek()));
+    const ScreenRow* screen = findScreen(nav->NavigationStackPeek());
+    return screen ? std::string(screen->name) : game::toString(nav->NavigationStackPeek());
 }
 
 engine::SceneObject* openGateAnswer(bool right) {

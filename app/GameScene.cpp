@@ -6,7 +6,7 @@
 #include "app/AdOptions.h"
 #include "app/Options.h"
 #include "app/screens/ParentalGateBuilder.h"
-#include "app/screens/ScreenBuilders.h"
+#include "app/screens/ScreenTable.h"
 #include "engine/core/Engine.h"
 #include "engine/media/AudioMixer.h"
 #include "engine/media/AudioSource.h"
@@ -65,13 +65,8 @@ void buildSound(engine::Scene& scene) {
 void buildNavigation(engine::Scene& scene) {
     auto& templates = scene.createObject("ScreenTemplates");
     std::vector<engine::Ref<game::BasePanel>> panels;
-    for (auto state : {game::GameState::MainMenu, game::GameState::Mixing, game::GameState::Flavors,
-                       game::GameState::Pouring, game::GameState::Oven, game::GameState::Decoration,
-                       game::GameState::Gallery}) {
-        ScreenBuilder builder = screenBuilderFor(state);
-        SceneObject& panel = builder ? builder(scene, templates) : buildPlaceholderScreen(scene, templates, state);
-        panels.emplace_back(panel.getComponent<game::BasePanel>());
-    }
+    for (const ScreenRow& screen : screenRows())
+        panels.emplace_back(screen.build(scene, templates).getComponent<game::BasePanel>());
     auto& object = scene.createObject("GameNavigationController");
     object.tag = "GameNavigationController";
     auto& nav = object.addComponent<game::GameNavigationController>();

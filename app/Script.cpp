@@ -3,9 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "app/screens/ScreenTable.h"
 #include "engine/core/LogText.h"
 #include "engine/core/ParseNumber.h"
-#include "game/shell/GameState.h"
 
 namespace app {
 
@@ -141,8 +141,7 @@ struct Parser {
             c.name = w[1];
         } else if (verb == "expect-screen") {
             if (args != 1) return fail("expect-screen wants one screen name");
-            if (!game::gameStateFromString(w[1]))
-                return fail(shown(w[1]) + " is not a screen (MainMenu, Decoration, Flavors, Mixing, Oven, Pouring)");
+            if (!findScreen(w[1])) return fail(shown(w[1]) + " is not a screen (" + screenNames() + ")");
             c.kind = ScriptCommand::Kind::ExpectScreen;
             c.text = w[1];
         } else if (verb == "expect-log") {

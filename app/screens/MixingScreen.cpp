@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/screens/BakingScreenParts.h"
-#include "app/screens/BakingScreens.h"
 #include "app/screens/ButtonMenuBuilder.h"
+#include "app/screens/ScreenTable.h"
 #include "engine/ui/Collider.h"
 #include "engine/ui/DragObject.h"
 #include "engine/ui/TweenAlpha.h"

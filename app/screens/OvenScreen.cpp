@@ -2,13 +2,13 @@
 // and the big round On button beside it. On lights a warm glow and the cupcakes rise golden;
 // when they are done the glow dies down, the red Off button pulses, and Off opens the window.
 #include "app/screens/BakingScreenParts.h"
-#include "app/screens/BakingScreens.h"
 #include "app/screens/ButtonMenuBuilder.h"
+#include "app/screens/ScreenTable.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Collider.h"
 #include "engine/ui/Label.h"
-#include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenAlpha.h"
+#include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
 #include "engine/ui/UntouchableLook.h"
 #include "game/shell/FlavoredPicture.h"

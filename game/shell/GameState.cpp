@@ -1,26 +1,21 @@
 #include "game/shell/GameState.h"
 
 #include <array>
+#include <string>
 #include <utility>
 
 namespace game {
 
 namespace {
-constexpr std::array<std::pair<GameState, std::string_view>, 7> kNames{{
-    {GameState::MainMenu, "MainMenu"},
-    {GameState::Decoration, "Decoration"},
-    {GameState::Flavors, "Flavors"},
-    {GameState::Mixing, "Mixing"},
-    {GameState::Oven, "Oven"},
-    {GameState::Pouring, "Pouring"},
-    {GameState::Gallery, "Gallery"},
-}};
-}
+#define CUPCAKE_GAME_STATE_NAME(name, number) std::pair{GameState::name, std::string_view(#name)},
+constexpr std::array kNames{CUPCAKE_GAME_SCREENS(CUPCAKE_GAME_STATE_NAME)};
+#undef CUPCAKE_GAME_STATE_NAME
+}  // namespace
 
-std::string_view toString(GameState state) {
+std::string toString(GameState state) {
     for (auto& [s, name] : kNames)
-        if (s == state) return name;
-    return "Unknown";
+        if (s == state) return std::string(name);
+    return "GameState " + std::to_string(static_cast<std::int32_t>(state));
 }
 
 std::optional<GameState> gameStateFromString(std::string_view name) {

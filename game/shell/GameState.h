@@ -6,11 +6,24 @@
 
 namespace game {
 
-enum class GameState : std::int32_t { MainMenu = 0, Decoration = 1, Flavors = 2, Mixing = 3, Oven = 4, Pouring = 5,
-                                      Gallery = 6 };
+// Every screen of the game, written once: its name (as log lines and scripts write it) and its
+// fixed number, in the order the navigation creates them (the main menu first). Each screen's
+// panel is built by app::build<Name>Screen, in app/screens/<Name>Screen.cpp.
+#define CUPCAKE_GAME_SCREENS(SCREEN) \
+    SCREEN(MainMenu, 0)              \
+    SCREEN(Mixing, 3)                \
+    SCREEN(Flavors, 2)               \
+    SCREEN(Pouring, 5)               \
+    SCREEN(Oven, 4)                  \
+    SCREEN(Decoration, 1)            \
+    SCREEN(Gallery, 6)
 
-// The enumerator's name ("MainMenu"), as log lines and scripts write it.
-std::string_view toString(GameState state);
+#define CUPCAKE_GAME_STATE_ENUMERATOR(name, number) name = number,
+enum class GameState : std::int32_t { CUPCAKE_GAME_SCREENS(CUPCAKE_GAME_STATE_ENUMERATOR) };
+#undef CUPCAKE_GAME_STATE_ENUMERATOR
+
+// The enumerator's name ("MainMenu"); "GameState 9" for a number the game has no screen for.
+std::string toString(GameState state);
 std::optional<GameState> gameStateFromString(std::string_view name);
 
 }  // namespace game

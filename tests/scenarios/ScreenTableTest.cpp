@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "app/GameScene.h"
+#include "app/Script.h"
+#include "app/screens/ScreenTable.h"
+#include "game/shell/BasePanel.h"
+#include "tests/scenarios/GameSceneFixture.h"
+
+using game::GameState;
+
+namespace {
+
+constexpr auto kTestState = static_cast<GameState>(40);
+
+// A screen of the test's own, built the way the game's screens are: a panel template under
+// `templates`, standing for its state, with one thing on it to find.
+engine::SceneObject& buildTestScreen(engine::Scene& scene, engine::SceneObject& templates) {
+    auto& panel = scene.createObject("TestScreenPanel", &templates);
+    panel.addComponent<game::BasePanel>().state = kTestState;
+    scene.createObject("TestScreenMark", &panel);
+    return panel;
+}
+
+struct ScreenTableFixture : scenario::SceneDriver, ::testing::Test {};
+
+}  // namespace
+
+TEST_F(ScreenTableFixture, AnAddedScreenIsBuiltWithTheGameAndReachedByTheNavigation) {
+    std::optional<app::AddedScreen> added;
+    added.emplace(app::ScreenRow{kTestState, "TestScreen", &buildTestScreen});
+    startEngine();
+    engine->loadScene(app::buildGameScene);
+    engine->runFrames(1);
+    EXPECT_EQ(shown("TestScreenMark"), nullptr);
+
+    game::GameNavigationController::Instance()->PushPanel(kTestState);
+    engine->runFrames(1);
+    EXPECT_EQ(screen(), kTestState);
+    EXPECT_NE(shown("TestScreenMark"), nullptr);
+    EXPECT_EQ(shown("PlayBtn"), nullptr);
+    EXPECT_FALSE(app::parseScript("expect-screen TestScreen\n").error);
+
+    added.reset();
+    EXPECT_EQ(app::findScreen(kTestState), nullptr);
+    EXPECT_TRUE(app::parseScript("expect-screen TestScreen\n").error);
+}
+
+TEST_F(ScreenTableFixture, EveryScreenIsBuiltOnceAndScriptsNameThemAll) {
+    startEngine();
+    engine->loadScene(app::buildGameScene);
+    engine->runFrames(1);
+    auto* nav = game::GameNavigationController::Instance();
+    ASSERT_EQ(nav->panels.size(), app::screenRows().size());
+    const auto bad = app::parseScript("expect-screen Kitchen\n");
+    ASSERT_TRUE(bad.error);
+    for (const app::ScreenRow& row : app::screenRows()) {
+        SCOPED_TRACE(std::string(row.name));
+        EXPECT_EQ(std::count_if(nav->panels.begin(), nav->panels.end(),
+                                [&](const auto& panel) { return panel && panel->state == row.state; }),
+                  1);
+        EXPECT_EQ(game::gameStateFromString(row.name), row.state);
+        EXPECT_NE(bad.error->message.find(std::string(row.name)), std::string::npos);
+        EXPECT_FALSE(app::parseScript("expect-screen " + std::string(row.name) + "\n").error);
+    }
+}
