@@ -200,13 +200,15 @@ void BM_EmptySdlMemory(benchmark::State& state) {
 
 // The demo's script with "shot every-N" put in wherever the time its waits and drags add up to
 // passes a multiple of `every` seconds (a wait is cut in two at that moment). For a returning
-// player the consent is given already: the tap on it is left out.
+// player the consent is given already: the tap on it and the grown-up's answer to its gate are
+// left out.
 std::string withShotsEvery(const std::filesystem::path& script, double every, bool returning) {
     std::ifstream in(script);
     std::ostringstream out;
     std::string line;
     double t = 0, nextShot = every;
     int shots = 0;
+    bool consentLeftOut = false;
     auto shoot = [&] {
         out << "shot every-" << ++shots << '\n';
         nextShot += every;
@@ -215,7 +217,14 @@ std::string withShotsEvery(const std::filesystem::path& script, double every, bo
         std::istringstream words(line);
         std::string verb;
         words >> verb;
-        if (returning && line == "tap ConsentAccept") continue;
+        if (returning && line == "tap ConsentAccept") {
+            consentLeftOut = true;
+            continue;
+        }
+        if (consentLeftOut && line == "gate pass") {
+            consentLeftOut = false;
+            continue;
+        }
         if (verb == "wait") {
             double s = 0;
             words >> s;

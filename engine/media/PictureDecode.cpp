@@ -65,7 +65,7 @@ TexturePtr refuse(std::string* error, std::string why) {
 
 }  // namespace
 
-PictureCheck checkPicture(std::span<const std::uint8_t> bytes, std::string* error) {
+PictureCheck checkPicture(std::span<const std::uint8_t> bytes, std::string* error, const PictureBounds& bounds) {
     PictureType type = PictureType::Png;
     auto size = pngSize(bytes);
     if (!size) {
@@ -75,16 +75,14 @@ PictureCheck checkPicture(std::span<const std::uint8_t> bytes, std::string* erro
     if (!size) return refuseCheck(error, "not a PNG or JPEG picture");
     const std::string dimensions = std::to_string(size->width) + "x" + std::to_string(size->height);
     if (size->width == 0 || size->height == 0) return refuseCheck(error, "picture of unusable size " + dimensions);
-    if (size->width > static_cast<std::uint32_t>(kMaxBannerPictureWidth) ||
-        size->height > static_cast<std::uint32_t>(kMaxBannerPictureHeight))
-        return refuseCheck(error, "picture of " + dimensions + " is larger than a banner needs (at most " +
-                                      std::to_string(kMaxBannerPictureWidth) + "x" +
-                                      std::to_string(kMaxBannerPictureHeight) + ")");
+    if (size->width > static_cast<std::uint32_t>(bounds.width) || size->height > static_cast<std::uint32_t>(bounds.height))
+        return refuseCheck(error, "picture of " + dimensions + " is larger than " + bounds.purpose + " needs (at most " +
+                                      std::to_string(bounds.width) + "x" + std::to_string(bounds.height) + ")");
     return {type, static_cast<int>(size->width), static_cast<int>(size->height)};
 }
 
-TexturePtr decodePicture(std::span<const std::uint8_t> bytes, std::string* error) {
-    const PictureCheck check = checkPicture(bytes, error);
+TexturePtr decodePicture(std::span<const std::uint8_t> bytes, std::string* error, const PictureBounds& bounds) {
+    const PictureCheck check = checkPicture(bytes, error, bounds);
     if (!check.ok()) return nullptr;
 
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

@@ -174,10 +174,15 @@ bool GalleryStore::save(const engine::Texture& picture, std::string* error) {
     return true;
 }
 
+namespace {
+constexpr engine::PictureBounds kSavedPicture{GalleryStore::kMaxPictureSide, GalleryStore::kMaxPictureSide,
+                                              "a saved cupcake"};
+}  // namespace
+
 engine::TexturePtr GalleryStore::loadPicture(const GalleryEntry& entry) const {
     const auto bytes = readBytes(entry.picture);
     std::string why = "cannot be read";
-    engine::TexturePtr picture = bytes ? engine::decodePicture(*bytes, &why) : nullptr;
+    engine::TexturePtr picture = bytes ? engine::decodePicture(*bytes, &why, kSavedPicture) : nullptr;
     if (!picture) logLine("Gallery: skipped " + entry.picture.filename().string() + ": " + why);
     return picture;
 }
@@ -186,7 +191,7 @@ engine::TexturePtr GalleryStore::loadThumbnail(const GalleryEntry& entry) const 
     if (!entry.thumbnail.empty()) {
         if (const auto bytes = readBytes(entry.thumbnail)) {
             std::string why;
-            if (engine::TexturePtr thumbnail = engine::decodePicture(*bytes, &why)) return thumbnail;
+            if (engine::TexturePtr thumbnail = engine::decodePicture(*bytes, &why, kSavedPicture)) return thumbnail;
             logLine("Gallery: the thumbnail " + entry.thumbnail.filename().string() + " does not decode (" + why +
                     "); made again from its picture");
         }

@@ -39,6 +39,8 @@ class GalleryStore {
 public:
     static constexpr std::size_t kMaxKept = 60;
     static constexpr int kThumbnailWidth = 240;
+    // A saved picture is as large as the window it was eaten in: read back up to an 8K screen.
+    static constexpr int kMaxPictureSide = 8192;
 
     // The folder need not exist yet; `log` (may be null) gets a line for every picture that
     // cannot be read and every save that fails.

@@ -79,6 +79,23 @@ TEST_F(GalleryFolder, SavedPictureDecodesToTheCanvasPixelsWithASmallThumbnail) {
     EXPECT_EQ(files(), (std::set<std::string>{"cupcake-000000001.png", "cupcake-000000001-thumb.png"}));
 }
 
+// A picture saved from a 1920x1080 or 4K window is taller or wider than any banner: the
+// gallery still reads it back (strips of those heights and widths keep the files small).
+TEST_F(GalleryFolder, PicturesOfLargeWindowsReadBack) {
+    for (const auto [width, height] : {std::pair{64, 1080}, std::pair{64, 2160}, std::pair{3840, 16}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        fs::remove_all(folder);
+        const engine::Texture canvas = picture(4, width, height);
+        ASSERT_TRUE(store.save(canvas));
+        const auto entries = store.newest();
+        ASSERT_EQ(entries.size(), 1u);
+        engine::TexturePtr back = store.loadPicture(entries[0]);
+        ASSERT_TRUE(back) << (log.lines().empty() ? std::string() : log.lines().back().text);
+        EXPECT_EQ(back->pixels(), canvas.pixels());
+        EXPECT_TRUE(store.loadThumbnail(entries[0]));
+    }
+}
+
 TEST_F(GalleryFolder, NewestFirstAndTheSixtyFirstSaveRemovesTheOldest) {
     for (int i = 1; i <= 61; ++i) ASSERT_TRUE(store.save(picture(i, 8, 8)));
     const auto entries = store.newest();
