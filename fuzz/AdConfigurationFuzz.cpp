@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(!c.INTERSTITIALRATE == !c.interstitialPriority);
     require(!c.interstitialPriority == !c.videoPriority);
     if (c.interstitialPriority && !c.interstitialPriority->fromNode)
-        require(c.interstitialPriority->networks == kDefaultPriorityTemplate);
+        require(c.interstitialPriority->networks == defaultPriorityTemplate());
     require(!c.crossPromoGame || (c.local_isConsistent && c.fetchedGameCrossPromoAdType && c.showCrossPromo));
     if (c.crossPromoGame) {
         const KivCrossPromoGameConfig& g = *c.crossPromoGame;

@@ -3,6 +3,7 @@
 //
 // An adapter is a component on the same scene object as KivUtilities, derived as
 //   class KivIronSourceImplementation : public engine::Behaviour<KivIronSourceImplementation, BasicAdNetwork>
+// and names the network of the table (KivAdNetworkTable.h) it stands for with networkId().
 // Two adapters count as the same network when they are of the same class.
 //
 // Contract the mediation core relies on:
@@ -25,9 +26,15 @@
 //   - An adapter's SDK key is a secret: never logged, shown or stored.
 // The base does nothing and answers false to every query: an adapter that overrides nothing is
 // idle for both kinds and never reports.
+#include <optional>
+#include <string>
+
 #include "engine/core/Component.h"
+#include "services/KivAdNetworkTable.h"
 
 namespace services {
+
+class KivUtilities;
 
 class BasicAdNetwork : public engine::Component {
 public:
@@ -45,6 +52,14 @@ public:
     virtual bool IsVideoAdRequested() const { return false; }
     virtual bool IsVideoAdLoaded() const { return false; }
     virtual bool ReportsFullScreenAdEnds() const { return false; }
+    // The network of the table this adapter stands for; none for an adapter outside it.
+    virtual std::optional<KivAdNetworkId> networkId() const { return std::nullopt; }
+
+protected:
+    // The KivUtilities of this adapter's object, else the current one; nullptr when there is none.
+    KivUtilities* kiv() const;
+    // One step to analytics: LogEvent(source, kind, step) on kiv(), when there is one.
+    void logEvent(const std::string& source, const std::string& kind, const std::string& step) const;
 };
 
 // Whether two adapters are of the same class (the same network).

@@ -64,7 +64,7 @@ private:
 KivPriorityPattern priorityPattern(const std::optional<std::string>& node) {
     KivPriorityPattern p;
     if (!node) {
-        p.networks = kDefaultPriorityTemplate;
+        p.networks = defaultPriorityTemplate();
         return p;
     }
     p.fromNode = true;
@@ -102,8 +102,7 @@ const char* toString(KivAdConfigurationEnd end) {
 }
 
 std::optional<KivAdNetworkId> adNetworkFromToken(std::string_view item) {
-    if (item == kIronSourceToken) return KivAdNetworkId::IronSource;
-    if (item == kVendelAdsToken) return KivAdNetworkId::VendelAds;
+    if (const KivAdNetworkRow* row = findAdNetwork(item)) return row->id;
     return std::nullopt;
 }
 

@@ -13,8 +13,8 @@
 //   1. c.end == EmptyText or MalformedXml: nothing. (The 6 s fallback starts the networks.)
 //   2. c.ADMOBTESTIDS present: replace ADMOBTESTIDS by a new list of its items; Kiv.Log
 //      "ADMOB TEST IDs ---" and then each item.
-//   3. c.bannerPriorityPattern present: for each item in order: an item equal to kIronSourceToken
-//      sets BANNERNETWORK to the KivIronSourceImplementation component; after each item, whatever
+//   3. c.bannerPriorityPattern present: for each item in order: an item naming a network that
+//      serves banners (KivIronSource) sets BANNERNETWORK to its adapter; after each item, whatever
 //      it was, if BANNERNETWORK is set, Kiv.Log "BANNER PRIORITY ---" and the banner adapter's
 //      class name. (BANNERNETWORK may already be set by the fallback's start.)
 //   4. c.INTERSTITIALRATE present: INTERSTITIALRATE = it.
@@ -41,6 +41,7 @@
 #include <vector>
 
 #include "services/CrossPromoAdType.h"
+#include "services/KivAdNetworkTable.h"
 
 namespace services {
 
@@ -64,21 +65,9 @@ struct KivConfigurationForm {
 
 // ---- the answer -----------------------------------------------------------------------------
 
-// The network tokens of the priority patterns and the adapters they stand for.
-inline constexpr std::string_view kIronSourceToken = "KivIronSource";  // KivIronSourceImplementation
-inline constexpr std::string_view kVendelAdsToken = "KivVendelAds";    // KivVendelAdsImplementation
-
-enum class KivAdNetworkId {
-    IronSource,  // KivIronSourceImplementation
-    VendelAds,   // KivVendelAdsImplementation
-};
-
-// The token named exactly `item` (no blanks, letter case counts), or none.
+// The network whose token (KivAdNetworkTable.h) is exactly `item` (no blanks, letter case
+// counts), or none.
 std::optional<KivAdNetworkId> adNetworkFromToken(std::string_view item);
-
-// The list used for a priority list that the configuration does not supply.
-inline const std::vector<KivAdNetworkId> kDefaultPriorityTemplate = {KivAdNetworkId::IronSource,
-                                                                     KivAdNetworkId::VendelAds};
 
 // One priority list as the answer gives it.
 struct KivPriorityPattern {

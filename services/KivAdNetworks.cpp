@@ -1,7 +1,6 @@
 #include "services/KivAdNetworks.h"
 
-#include "services/KivIronSourceImplementation.h"
-#include "services/KivVendelAdsImplementation.h"
+#include "services/KivAdNetworkTable.h"
 #include "services/sdk/InGameMediationSdk.h"
 #include "services/sdk/InGameVendelAdsSdk.h"
 
@@ -28,12 +27,7 @@ void installInGameAdLayers(engine::Engine& engine, const KivAdNetworkSettings& s
 
 void addKivAdNetworks(engine::SceneObject& servicesObject, const KivSettings& settings,
                       const KivAdNetworkSettings& adSettings) {
-    auto& iron = servicesObject.addComponent<KivIronSourceImplementation>();
-    iron.appKeyAndroid = settings.ironSourceAppKey;
-    iron.bannerPosition = adSettings.bannerPosition;
-    auto& vendel = servicesObject.addComponent<KivVendelAdsImplementation>();
-    vendel.ANDROIDID = settings.vendelGameId;
-    vendel.TEST_MODE = settings.vendelTestMode;
+    for (const KivAdNetworkRow& row : kivAdNetworks()) row.add(servicesObject, settings, adSettings);
 }
 
 }  // namespace services

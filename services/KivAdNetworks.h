@@ -1,5 +1,6 @@
 #pragma once
-// The two ad networks of a game's services object and the SDK layers they run on.
+// The ad networks of a game's services object (the rows of KivAdNetworkTable.h) and the SDK
+// layers they run on.
 //
 //   auto ads = services::KivAdNetworkSettings{};           // or read from the command line
 //   services::installInGameAdLayers(engine, ads);          // the desktop build's SDKs
@@ -35,8 +36,8 @@ struct KivAdNetworkSettings {
 // with `settings.inGame`.
 void installInGameAdLayers(engine::Engine& engine, const KivAdNetworkSettings& settings);
 
-// Adds KivIronSourceImplementation and KivVendelAdsImplementation (in that order) to the
-// services object, before it wakes.
+// Adds the adapter of every network of the table (KivIronSourceImplementation, then
+// KivVendelAdsImplementation), in table order, to the services object, before it wakes.
 void addKivAdNetworks(engine::SceneObject& servicesObject, const KivSettings& settings,
                       const KivAdNetworkSettings& adSettings = {});
 

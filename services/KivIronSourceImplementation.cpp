@@ -9,15 +9,6 @@ namespace services {
 
 using K = KivConstants;
 
-KivUtilities* KivIronSourceImplementation::kiv() const {
-    if (auto* own = object().getComponent<KivUtilities>()) return own;
-    return KivUtilities::Instance();
-}
-
-void KivIronSourceImplementation::logEvent(const std::string& kind, const std::string& step) const {
-    if (auto* k = kiv()) k->LogEvent(K::IRONSOURCE, kind, step);
-}
-
 void KivIronSourceImplementation::InitializeAdNetwork() {
     appKey = appKeyAndroid;
     auto& sdk = sdk::mediationSdk();
@@ -50,7 +41,7 @@ void KivIronSourceImplementation::onApplicationPause(bool paused) { sdk::mediati
 
 void KivIronSourceImplementation::RequestBanner() {
     sdk::mediationSdk().loadBanner(sdk::BannerSize::Smart, bannerPosition);
-    logEvent(K::BANNER, K::REQUESTED);
+    logEvent(K::IRONSOURCE, K::BANNER, K::REQUESTED);
 }
 
 void KivIronSourceImplementation::DestroyBanner() { sdk::mediationSdk().destroyBanner(); }
@@ -61,7 +52,7 @@ void KivIronSourceImplementation::RequestInterstitial() {
     sdk::mediationSdk().loadInterstitial();
     interstitialRequested = true;
     interstitialLoaded = false;
-    logEvent(K::INTERSTITIAL, K::REQUESTED);
+    logEvent(K::IRONSOURCE, K::INTERSTITIAL, K::REQUESTED);
 }
 
 void KivIronSourceImplementation::ShowInterstitialAd() {
@@ -69,7 +60,7 @@ void KivIronSourceImplementation::ShowInterstitialAd() {
     sdk::mediationSdk().showInterstitial();
     interstitialRequested = false;
     interstitialLoaded = false;
-    logEvent(K::INTERSTITIAL, K::SHOWN);
+    logEvent(K::IRONSOURCE, K::INTERSTITIAL, K::SHOWN);
 }
 
 void KivIronSourceImplementation::RequestVideoAd() {
@@ -77,7 +68,7 @@ void KivIronSourceImplementation::RequestVideoAd() {
     Kiv::Log("IronSource Video Requested");
     videoRequested = true;
     videoLoaded = false;
-    logEvent(K::REWARDEDVIDEO, K::REQUESTED);
+    logEvent(K::IRONSOURCE, K::REWARDEDVIDEO, K::REQUESTED);
 }
 
 void KivIronSourceImplementation::ShowVideoAd() {
@@ -86,7 +77,7 @@ void KivIronSourceImplementation::ShowVideoAd() {
     sdk::mediationSdk().showRewardedVideo();
     videoRequested = false;
     videoLoaded = false;
-    logEvent(K::REWARDEDVIDEO, K::SHOWN);
+    logEvent(K::IRONSOURCE, K::REWARDEDVIDEO, K::SHOWN);
 }
 
 void KivIronSourceImplementation::InterstitialAdReadyEvent() {
@@ -94,7 +85,7 @@ void KivIronSourceImplementation::InterstitialAdReadyEvent() {
     interstitialRequested = false;
     interstitialLoaded = true;
     if (auto* k = kiv()) k->InterstitialLoadSuccess(*this);
-    logEvent(K::INTERSTITIAL, K::LOADED);
+    logEvent(K::IRONSOURCE, K::INTERSTITIAL, K::LOADED);
 }
 
 void KivIronSourceImplementation::InterstitialAdLoadFailedEvent(const sdk::AdError&) {
@@ -102,7 +93,7 @@ void KivIronSourceImplementation::InterstitialAdLoadFailedEvent(const sdk::AdErr
     interstitialRequested = false;
     interstitialLoaded = false;
     if (auto* k = kiv()) k->InterstitialLoadFailed(*this);
-    logEvent(K::INTERSTITIAL, K::FAILED);
+    logEvent(K::IRONSOURCE, K::INTERSTITIAL, K::FAILED);
 }
 
 void KivIronSourceImplementation::InterstitialAdShowFailedEvent(const sdk::AdError&) {
@@ -116,7 +107,7 @@ void KivIronSourceImplementation::InterstitialAdClosedEvent() {
         k->InterstitialCompleted();
         k->FullScreenAdEnded(*this);
     }
-    logEvent(K::INTERSTITIAL, K::COMPLETED);
+    logEvent(K::IRONSOURCE, K::INTERSTITIAL, K::COMPLETED);
 }
 
 void KivIronSourceImplementation::RewardedVideoAdClosedEvent() {
@@ -134,20 +125,20 @@ void KivIronSourceImplementation::RewardedVideoAvailabilityChangedEvent(bool ava
         videoRequested = false;
         videoLoaded = true;
         if (auto* k = kiv()) k->VideoAdLoadSuccess(*this);
-        logEvent(K::REWARDEDVIDEO, K::LOADED);
+        logEvent(K::IRONSOURCE, K::REWARDEDVIDEO, K::LOADED);
     } else {
         Kiv::Log("IronSource Video Failed");
         videoRequested = false;
         videoLoaded = false;
         if (auto* k = kiv()) k->VideoAdLoadFailed(*this);
-        logEvent(K::REWARDEDVIDEO, K::FAILED);
+        logEvent(K::IRONSOURCE, K::REWARDEDVIDEO, K::FAILED);
     }
 }
 
 void KivIronSourceImplementation::RewardedVideoAdRewardedEvent(const std::string&) {
     rewardSinceShow_ = true;
     if (auto* k = kiv()) k->VideoAdCompleted(*this);
-    logEvent(K::REWARDEDVIDEO, K::COMPLETED);
+    logEvent(K::IRONSOURCE, K::REWARDEDVIDEO, K::COMPLETED);
 }
 
 void KivIronSourceImplementation::RewardedVideoAdShowFailedEvent(const sdk::AdError&) {

@@ -55,6 +55,7 @@ public:
     bool IsVideoAdRequested() const override { return videoRequested; }
     bool IsVideoAdLoaded() const override { return videoLoaded; }
     bool ReportsFullScreenAdEnds() const override { return true; }
+    std::optional<KivAdNetworkId> networkId() const override { return KivAdNetworkId::IronSource; }
 
     void onEnable() override;
     void onApplicationPause(bool paused) override;
@@ -76,8 +77,6 @@ public:
     void RewardedVideoAdShowFailedEvent(const sdk::AdError& error);
 
 private:
-    KivUtilities* kiv() const;
-    void logEvent(const std::string& kind, const std::string& step) const;
     void adEnded(const char* why);  // a full-screen ad gone without a completion
     bool rewardSinceShow_ = true;  // the rewarded video shown last has reported its reward
 };

@@ -44,30 +44,28 @@ constexpr int kMaxWaterfallDepth = 32;
 
 }  // namespace
 
-const char* KivUtilities::adNetworkClassName(KivAdNetworkId id) {
-    switch (id) {
-        case KivAdNetworkId::IronSource: return "KivIronSourceImplementation";
-        case KivAdNetworkId::VendelAds: return "KivVendelAdsImplementation";
-    }
-    return "";
+BasicAdNetwork* KivUtilities::adNetwork(KivAdNetworkId id) const { return findAdapter(object(), id); }
+
+BasicAdNetwork* KivUtilities::bannerNetwork() const {
+    for (const KivAdNetworkRow& row : kivAdNetworks())
+        if (row.servesBanners)
+            if (auto* adapter = adNetwork(row.id)) return adapter;
+    return nullptr;
 }
 
-BasicAdNetwork* KivUtilities::adNetwork(KivAdNetworkId id) const {
-    const std::string name = adNetworkClassName(id);
-    for (auto* adapter : object().getComponents<BasicAdNetwork>())
-        if (adapter->typeName() == name) return adapter;
-    return nullptr;
+void KivUtilities::appendAdapters(AdNetworkList& list, const std::vector<KivAdNetworkId>& ids) const {
+    for (auto id : ids) {
+        if (auto* adapter = adNetwork(id)) {
+            list.emplace_back(adapter);
+        } else if (const KivAdNetworkRow* row = findAdNetwork(id)) {
+            Kiv::Log("Ad network " + std::string(row->className) + " is not on the services object");
+        }
+    }
 }
 
 void KivUtilities::fillDefaultTemplate(std::optional<AdNetworkList>& list) {
     list.emplace();
-    for (auto id : kDefaultPriorityTemplate) {
-        if (auto* adapter = adNetwork(id)) {
-            list->emplace_back(adapter);
-        } else {
-            Kiv::Log(std::string("Ad network ") + adNetworkClassName(id) + " is not on the services object");
-        }
-    }
+    appendAdapters(*list, defaultPriorityTemplate());
 }
 
 void KivUtilities::setInterstitialButtonsInteractable(bool interactable) {
@@ -77,7 +75,7 @@ void KivUtilities::setInterstitialButtonsInteractable(bool interactable) {
 
 void KivUtilities::StartAdNetwork(const std::string& str) {
     if (ADNETWORKSTARTED) return;
-    if (!BANNERNETWORK) BANNERNETWORK = adNetwork(KivAdNetworkId::IronSource);
+    if (!BANNERNETWORK) BANNERNETWORK = bannerNetwork();
     if (!interstitialImplementsPrioritized) {
         fillDefaultTemplate(interstitialImplementsPrioritized);
         LogEvent(KivConstants::KivADNETWORK, KivConstants::DEFAULTINTERSTITIALTEMPLATEDLOADED, "");

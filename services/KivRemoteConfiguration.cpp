@@ -64,8 +64,8 @@ void KivUtilities::ApplyAdConfiguration(const KivAdConfiguration& c) {
     }
     if (c.bannerPriorityPattern) {
         for (const auto& item : *c.bannerPriorityPattern) {
-            if (item == kIronSourceToken)
-                if (auto* iron = adNetwork(KivAdNetworkId::IronSource)) BANNERNETWORK = iron;
+            if (const KivAdNetworkRow* row = findAdNetwork(item); row && row->servesBanners)
+                if (auto* adapter = adNetwork(row->id)) BANNERNETWORK = adapter;
             if (BANNERNETWORK) {
                 Kiv::Log("BANNER PRIORITY ---");
                 Kiv::Log(BANNERNETWORK->typeName());
@@ -100,13 +100,7 @@ void KivUtilities::ApplyAdConfiguration(const KivAdConfiguration& c) {
             continue;
         }
         kind.list.emplace();
-        for (auto id : kind.pattern->networks) {
-            if (auto* adapter = adNetwork(id)) {
-                kind.list->emplace_back(adapter);
-            } else {
-                Kiv::Log(std::string("Ad network ") + adNetworkClassName(id) + " is not on the services object");
-            }
-        }
+        appendAdapters(*kind.list, kind.pattern->networks);
         // The event's value is the pattern's items as the node wrote them, comma-separated.
         LogEvent(KivConstants::KivADNETWORK, kind.fetchedParameter, kind.pattern->text);
         Kiv::Log(kind.fetchedLine);

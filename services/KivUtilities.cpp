@@ -206,8 +206,10 @@ void KivUtilities::SetEditorSettings(AndroidTarget p_target) {
         case AndroidTarget::Amazon: enabled = false; break;
     }
     if (!enabled) return;
-    for (auto id : {KivAdNetworkId::VendelAds, KivAdNetworkId::IronSource})
-        if (auto* adapter = adNetwork(id)) adapter->setEnabled(*enabled);
+    // In reverse table order (Vendel Ads before IronSource), as the switch has always gone.
+    const auto networks = kivAdNetworks();
+    for (auto row = networks.rbegin(); row != networks.rend(); ++row)
+        if (auto* adapter = adNetwork(row->id)) adapter->setEnabled(*enabled);
 }
 
 void KivUtilities::OnHideVendel(bool isGameShown) { engine().setTimeScale(isGameShown ? 1.0f : 0.0f); }

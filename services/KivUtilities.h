@@ -263,10 +263,8 @@ public:
                      RewardedVideoAction p_rewardedVideoNotAvailableAction);
     void DestroyBannerAd();
 
-    // The adapter of network `id` on this object ("KivIronSourceImplementation",
-    // "KivVendelAdsImplementation"), or nullptr.
+    // The adapter of network `id` (KivAdNetworkTable.h) on this object, or nullptr.
     BasicAdNetwork* adNetwork(KivAdNetworkId id) const;
-    static const char* adNetworkClassName(KivAdNetworkId id);
 
     // ---- rating ----
     void RateGame(bool p_rateControlled);
@@ -295,6 +293,10 @@ private:
     void setInterstitialButtonsInteractable(bool interactable);
     void runAction(const std::function<void()>& action, const char* what);
     void fillDefaultTemplate(std::optional<AdNetworkList>& list);
+    // The adapters of `ids` in order; a network without one on this object is logged and left out.
+    void appendAdapters(AdNetworkList& list, const std::vector<KivAdNetworkId>& ids) const;
+    // The adapter of the first network of the table that serves banners, or nullptr.
+    BasicAdNetwork* bannerNetwork() const;
     int waterfallDepth_ = 0;  // nested load failures answered at once by the adapters
     std::vector<engine::Ref<BasicAdNetwork>> adsShowing_;  // one entry per full-screen ad up
     bool applicationPaused_ = false;

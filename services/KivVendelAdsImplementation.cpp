@@ -9,15 +9,6 @@ namespace services {
 
 using K = KivConstants;
 
-KivUtilities* KivVendelAdsImplementation::kiv() const {
-    if (auto* own = object().getComponent<KivUtilities>()) return own;
-    return KivUtilities::Instance();
-}
-
-void KivVendelAdsImplementation::logEvent(const std::string& kind, const std::string& step) const {
-    if (auto* k = kiv()) k->LogEvent(K::VENDEL, kind, step);
-}
-
 void KivVendelAdsImplementation::InitializeAdNetwork() {
     auto& sdk = sdk::vendelAdsSdk();
     auto* k = kiv();
@@ -54,11 +45,11 @@ void KivVendelAdsImplementation::checkVideo(sdk::VendelAdsSdk& sdk) {
             Kiv::Log("Vendel Video Forced Show");
             if (auto* k = kiv()) k->FullScreenAdShown(*this);
             showRewardedPlacement();
-            logEvent(K::FORCEDREWARDEDVIDEO, K::SHOWN);
+            logEvent(K::VENDEL, K::FORCEDREWARDEDVIDEO, K::SHOWN);
         } else {
             Kiv::Log("Vendel Video Loaded");
             if (auto* k = kiv()) k->VideoAdLoadSuccess(*this);
-            logEvent(K::REWARDEDVIDEO, K::LOADED);
+            logEvent(K::VENDEL, K::REWARDEDVIDEO, K::LOADED);
         }
         return;
     }
@@ -69,7 +60,7 @@ void KivVendelAdsImplementation::checkVideo(sdk::VendelAdsSdk& sdk) {
         videoForced = false;
         timeOut = 0;
         if (auto* k = kiv()) k->VideoAdLoadFailed(*this);
-        logEvent(K::REWARDEDVIDEO, K::FAILED);
+        logEvent(K::VENDEL, K::REWARDEDVIDEO, K::FAILED);
     }
 }
 
@@ -81,7 +72,7 @@ void KivVendelAdsImplementation::checkInterstitial(sdk::VendelAdsSdk& sdk) {
         interstitialLoaded = true;
         Kiv::Log("Vendel Interstitial Loaded");
         if (auto* k = kiv()) k->InterstitialLoadSuccess(*this);
-        logEvent(K::INTERSTITIAL, K::LOADED);
+        logEvent(K::VENDEL, K::INTERSTITIAL, K::LOADED);
         return;
     }
     timeOutInterstitial += kCheckInterval;
@@ -90,7 +81,7 @@ void KivVendelAdsImplementation::checkInterstitial(sdk::VendelAdsSdk& sdk) {
         timeOutInterstitial = 0;
         interstitialLoaded = false;  // interstitialRequested stays set
         if (auto* k = kiv()) k->InterstitialLoadFailed(*this);
-        logEvent(K::INTERSTITIAL, K::FAILED);
+        logEvent(K::VENDEL, K::INTERSTITIAL, K::FAILED);
     }
 }
 
@@ -98,14 +89,14 @@ void KivVendelAdsImplementation::RequestVideoAd() {
     if (videoRequested) return;
     Kiv::Log("VendelAds Video Requested");
     videoRequested = true;
-    logEvent(K::REWARDEDVIDEO, K::REQUESTED);
+    logEvent(K::VENDEL, K::REWARDEDVIDEO, K::REQUESTED);
 }
 
 void KivVendelAdsImplementation::RequestInterstitial() {
     if (interstitialRequested) return;
     Kiv::Log("VendelAds Interstitial Requested");
     interstitialRequested = true;
-    logEvent(K::INTERSTITIAL, K::REQUESTED);
+    logEvent(K::VENDEL, K::INTERSTITIAL, K::REQUESTED);
 }
 
 void KivVendelAdsImplementation::showRewardedPlacement() {
@@ -125,7 +116,7 @@ void KivVendelAdsImplementation::ShowVideoAd() {
     showRewardedPlacement();
     videoRequested = false;
     videoLoaded = false;
-    logEvent(K::REWARDEDVIDEO, K::SHOWN);
+    logEvent(K::VENDEL, K::REWARDEDVIDEO, K::SHOWN);
 }
 
 void KivVendelAdsImplementation::ShowForcedVideoAd() {
@@ -134,7 +125,7 @@ void KivVendelAdsImplementation::ShowForcedVideoAd() {
     videoRequested = true;
     videoLoaded = false;
     videoForced = true;
-    logEvent(K::FORCEDREWARDEDVIDEO, K::REQUESTED);
+    logEvent(K::VENDEL, K::FORCEDREWARDEDVIDEO, K::REQUESTED);
 }
 
 void KivVendelAdsImplementation::ShowInterstitialAd() {
@@ -148,11 +139,11 @@ void KivVendelAdsImplementation::ShowInterstitialAd() {
             adapter->adEnded();
         }
     });
-    logEvent(K::INTERSTITIAL, K::SHOWN);
+    logEvent(K::VENDEL, K::INTERSTITIAL, K::SHOWN);
     interstitialRequested = false;
     interstitialLoaded = false;
     if (auto* k = kiv()) k->InterstitialCompleted();
-    logEvent(K::INTERSTITIAL, K::COMPLETED);
+    logEvent(K::VENDEL, K::INTERSTITIAL, K::COMPLETED);
 }
 
 void KivVendelAdsImplementation::HandleShowResult(sdk::ShowResult result) {
@@ -162,7 +153,7 @@ void KivVendelAdsImplementation::HandleShowResult(sdk::ShowResult result) {
         videoLoaded = false;
         videoForced = false;
         if (auto* k = kiv()) k->VideoAdCompleted(*this);
-        logEvent(K::REWARDEDVIDEO, K::COMPLETED);
+        logEvent(K::VENDEL, K::REWARDEDVIDEO, K::COMPLETED);
         adEnded();
         return;
     }

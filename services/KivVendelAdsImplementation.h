@@ -56,6 +56,7 @@ public:
     bool IsVideoAdRequested() const override { return videoRequested; }
     bool IsVideoAdLoaded() const override { return videoLoaded; }
     bool ReportsFullScreenAdEnds() const override { return true; }
+    std::optional<KivAdNetworkId> networkId() const override { return KivAdNetworkId::VendelAds; }
 
     // One check after 0.1 s of game time; then it starts the next check.
     engine::Routine VendelAdsCheckLoop();
@@ -65,8 +66,6 @@ public:
     static constexpr float kTimeOut = 4.0f;
 
 private:
-    KivUtilities* kiv() const;
-    void logEvent(const std::string& kind, const std::string& step) const;
     void checkVideo(sdk::VendelAdsSdk& sdk);
     void checkInterstitial(sdk::VendelAdsSdk& sdk);
     void showRewardedPlacement();

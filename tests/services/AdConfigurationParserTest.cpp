@@ -130,7 +130,7 @@ TEST(AdConfigurationParser, AMissingNodeEndsTheReadingWhereTheRoutineEnds) {
     KivAdConfiguration noLists = readAdConfiguration(answer({"interstitialPriorityPattern", "videoPriorityPattern"}));
     for (const auto& p : {*noLists.interstitialPriority, *noLists.videoPriority}) {
         EXPECT_FALSE(p.fromNode);
-        EXPECT_EQ(p.networks, kDefaultPriorityTemplate);
+        EXPECT_EQ(p.networks, defaultPriorityTemplate());
         EXPECT_TRUE(p.items.empty());
     }
 }

@@ -1,9 +1,10 @@
 #pragma once
-// Shared by the services tests: scripted fake ad adapters named like the real ones (the
-// mediation core finds adapters by class), a journal of the calls they receive, and a builder
+// Shared by the services tests: scripted fake ad adapters standing for the real networks (and
+// named like their adapters, as the log writes them), a journal of the calls they receive, and a builder
 // for a services object with the children its start-up looks up.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,8 +108,14 @@ private:
     }
 };
 
-class KivIronSourceImplementation : public engine::Behaviour<KivIronSourceImplementation, ScriptedAdNetwork> {};
-class KivVendelAdsImplementation : public engine::Behaviour<KivVendelAdsImplementation, ScriptedAdNetwork> {};
+class KivIronSourceImplementation : public engine::Behaviour<KivIronSourceImplementation, ScriptedAdNetwork> {
+public:
+    std::optional<services::KivAdNetworkId> networkId() const override { return services::KivAdNetworkId::IronSource; }
+};
+class KivVendelAdsImplementation : public engine::Behaviour<KivVendelAdsImplementation, ScriptedAdNetwork> {
+public:
+    std::optional<services::KivAdNetworkId> networkId() const override { return services::KivAdNetworkId::VendelAds; }
+};
 // A third network, not on the default template.
 class KivOtherImplementation : public engine::Behaviour<KivOtherImplementation, ScriptedAdNetwork> {};
 
