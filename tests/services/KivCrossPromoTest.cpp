@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <map>
 
 #include "../engine/net/HostileServer.h"
 #include "KivServerFixture.h"
@@ -283,8 +284,117 @@ TEST(KivCrossPromo, HostileDownloadsKeepNothing) {
     }
 }
 
+// Every file below `root` but those in its downloads folder, by path, with its bytes.
+using Files = std::map<std::string, std::string>;
+Files filesOutsideDownloads(const fs::path& root) {
+    Files files;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        const std::string relative = fs::relative(e.path(), root).string();
+        if (relative.find(services::KivUtilities::kDownloadsFolder) != std::string::npos) continue;
+        files[relative] = e.is_regular_file() ? readFile(e.path()) : "(folder)";
+    }
+    return files;
+}
+// The paths that were added, removed or changed from `before` to `after`.
+std::vector<std::string> changed(const Files& before, const Files& after) {
+    std::vector<std::string> paths;
+    for (const auto& [path, bytes] : before)
+        if (auto it = after.find(path); it == after.end() || it->second != bytes) paths.push_back(path);
+    for (const auto& [path, bytes] : after)
+        if (!before.contains(path)) paths.push_back(path);
+    return paths;
+}
+
+// A server that names its promotion video after a file of the player's, or gives a path: the
+// player's files survive byte for byte. A plain name is stored, checked and played inside the
+// downloads folder only; any other name is refused before the disk or the network is touched.
+TEST(KivCrossPromo, AVideoNamedAfterAPlayersFileOrAPathLeavesThePlayersFilesAsTheyWere) {
+    const std::string video = readFile(kivtest::kServerData / "PromoVideos" / "bubblebath-promo.mp4");
+    struct Case {
+        const char* what;
+        std::string name;
+        bool plain;  // a plain download name: fetched into the downloads folder
+    };
+    TempFolder outer("player-files");
+    const std::vector<Case> cases = {
+        {"the preference database", "cupcake.db", true},
+        {"the publisher settings", "services.settings", true},
+        {"a climb out of the downloads", "../services.settings", false},
+        {"an absolute path", (outer.path / "data" / "cupcake.db").string(), false},
+        {"a name with a slash", "downloads/../cupcake.db", false},
+        {"a control byte", "promo\x01.mp4", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(outer.path / "data");
+        const fs::path data = outer.path / "data";
+        fs::create_directories(data);
+        {  // a player's data folder: the preferences written by a start, the publisher settings
+            GameServices first(data, "http://127.0.0.1:" + std::to_string(nettest::HostileServer::closedPort()) + "/");
+            first.engine().runSeconds(1.5);
+        }
+        std::ofstream(data / "services.settings") << "domain = KivKids\n";
+        ASSERT_TRUE(fs::exists(data / "cupcake.db"));
+        const auto before = filesOutsideDownloads(outer.path);
+
+        ScriptedPublisher publisher(configuration("Video", 1, c.name));
+        publisher.file("/GSrvrsControl/ADN/PromoVideos/" + c.name, nettest::HostileServer::answer(200, "OK", video));
+        {
+            GameServices g(data, publisher.baseUrl());
+            auto player = [&]() -> engine::VideoPlayer& { return *g.kiv->crossPromoVideoPlayer; };
+            if (c.plain) {
+                ASSERT_TRUE(g.runUntil([&] { return g.kiv->crossPromoVideoPlayer && player().isPlaying(); }));
+                EXPECT_EQ(player().source(), data / "downloads" / c.name);
+                EXPECT_TRUE(readFile(data / "downloads" / c.name) == video);
+            } else {
+                ASSERT_TRUE(g.runUntil([&] { return g.kivLogged("Promotion video not fetched: no usable file name"); }));
+                g.engine().runSeconds(1);
+                EXPECT_TRUE(player().source().empty());
+                EXPECT_FALSE(g.kiv->crossPromoVideoHolder->activeSelf());
+                EXPECT_FALSE(fs::exists(data / "downloads"));  // refused before the disk
+                EXPECT_EQ(publisher.requestsTo("/GSrvrsControl/ADN/PromoVideos/"), 0);
+            }
+        }
+        EXPECT_EQ(changed(before, filesOutsideDownloads(outer.path)), std::vector<std::string>{});
+    }
+}
+
+// A stored video whose first second plays and whose rest is broken: the play that breaks marks
+// it, the next start fetches it afresh once, and a second broken copy is neither played nor
+// fetched again.
+TEST(KivCrossPromo, AVideoThatBreaksWhilePlayingIsFetchedAfreshOnceThenGivenUp) {
+    std::string video = readFile(kivtest::kServerData / "PromoVideos" / "bubblebath-promo.mp4");
+    // The index stays at the front; the frames from about two seconds on become noise.
+    const std::size_t cut = video.size() * 45 / 100;
+    std::fill(video.begin() + static_cast<std::ptrdiff_t>(cut), video.end(), '\xff');
+
+    TempFolder data("breaks-later");
+    ScriptedPublisher publisher(configuration("Video", 1));
+    publisher.file("/GSrvrsControl/ADN/PromoVideos/bubblebath-promo.mp4", nettest::HostileServer::answer(200, "OK", video));
+    const fs::path stored = data.path / "downloads" / "bubblebath-promo.mp4";
+    auto videoRequests = [&] { return publisher.requestsTo("/GSrvrsControl/ADN/PromoVideos/"); };
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        GameServices g(data.path, publisher.baseUrl());
+        auto player = [&]() -> engine::VideoPlayer& { return *g.kiv->crossPromoVideoPlayer; };
+        ASSERT_TRUE(g.runUntil([&] { return g.kiv->crossPromoVideoPlayer && player().isPlaying(); }));  // its first frames pass the check
+        EXPECT_EQ(videoRequests(), start);
+        EXPECT_TRUE(readFile(stored) == video);
+        ASSERT_TRUE(g.runUntil([&] { return player().failed(); }, 20s));
+        g.engine().runFrames(2);
+        EXPECT_TRUE(g.kivLogged(start == 1 ? "Promotion video bubblebath-promo.mp4 broke while playing; fetched afresh at the next start"
+                                           : "Promotion video bubblebath-promo.mp4 broke while playing; not played again"));
+    }
+    GameServices third(data.path, publisher.baseUrl());
+    ASSERT_TRUE(third.runUntil([&] { return third.kivLogged("Stored promotion video bubblebath-promo.mp4 broke while playing again after it was fetched afresh; not played"); }));
+    third.engine().runSeconds(2);
+    EXPECT_TRUE(third.kiv->crossPromoVideoPlayer->source().empty());
+    EXPECT_FALSE(third.kiv->crossPromoVideoHolder->activeSelf());
+    EXPECT_EQ(videoRequests(), 2);
+}
+
 // "Cannot check here" is not "bad video": without video decoding a stored video is kept, not
-// played, and not fetched again.
+// played, and not fetched again; a start that can check it plays it.
 TEST(KivCrossPromo, AVideoThatCannotBeCheckedIsKeptAndNotPlayed) {
     TempFolder data("cannot-check");
     ScriptedPublisher publisher(configuration("Video", 1));
@@ -304,6 +414,10 @@ TEST(KivCrossPromo, AVideoThatCannotBeCheckedIsKeptAndNotPlayed) {
         EXPECT_EQ(downloads(data), std::vector<std::string>{"bubblebath-promo.mp4"});
         EXPECT_EQ(publisher.requestsTo("/GSrvrsControl/ADN/PromoVideos/"), 1);
     }
+    // Kept for a start that can check it: that one plays it without fetching it again.
+    GameServices g(data.path, publisher.baseUrl());
+    ASSERT_TRUE(g.runUntil([&] { return g.kiv->crossPromoVideoPlayer && g.kiv->crossPromoVideoPlayer->isPlaying(); }));
+    EXPECT_EQ(publisher.requestsTo("/GSrvrsControl/ADN/PromoVideos/"), 1);
 }
 
 TEST(KivCrossPromo, WithoutABannerCanvasItIsLookedForEveryTwoSeconds) {
