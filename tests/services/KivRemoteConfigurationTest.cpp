@@ -68,13 +68,11 @@ bool hasEvent(GameServices& g, const std::string& parameter, const std::string& 
 // answer), optionally held back until released.
 struct ConfigServer {
     nettest::HostileServer server;
-    std::atomic<bool> release{true};
+    // With `hold`, the answer waits for server.release() (see HostileServer).
     explicit ConfigServer(std::string raw, bool hold = false) {
-        release = !hold;
-        server.on("/GSrvrsControl/ADN/Seladn.php", [this, raw](const nettest::Request&, nettest::Connection& c) {
-            while (!release)
-                if (!c.pause(5ms)) return;
-            c.send(raw);
+        if (hold) server.holdAnswers();
+        server.on("/GSrvrsControl/ADN/Seladn.php", [raw](const nettest::Request&, nettest::Connection& c) {
+            if (c.hold()) c.send(raw);
         });
     }
     std::string baseUrl() const { return server.url("/GSrvrsControl/"); }
@@ -284,23 +282,17 @@ TEST(KivRemoteConfiguration, AHangingServerNeitherHoldsUpAFrameNorTheFallbackAnd
     TempFolder data("late");
     ConfigServer config(ok(answer({{"showCrossPromo", "1"}, {"interstitialRateGameOver", "9"}})), /*hold=*/true);
     GameServices g(data.path, config.baseUrl());
-    double longest = 0;
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (g.now() < 8 && std::chrono::steady_clock::now() < deadline) {
-        const auto t0 = std::chrono::steady_clock::now();
-        g.engine().runFrames(1);
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        std::this_thread::sleep_for(1ms);
-    }
-    // A frame that waited on the hanging request would wait seconds, until the answer or the
-    // time-out; a busy machine makes frames slow by a tenth of that at most.
-    EXPECT_LT(longest, 1000.0) << "a frame took " << longest << " ms while the request hung";
-    RecordProperty("longest_frame_us", static_cast<int>(longest * 1000));
+    // The answer is held until these frames have come back: a frame that waited on the
+    // request would wait for ever (the server's hold then gives up, which fails below), and
+    // one that waited until the request timed out would leave no answer to apply.
+    ASSERT_TRUE(g.runUntil([&] { return config.server.holding(); }));
+    g.runUntilGameTime(8);
+    ASSERT_GE(g.now(), 8 - engine::kTimeEpsilon);
     ASSERT_TRUE(g.kiv->ADNETWORKSTARTED);
     EXPECT_TRUE(g.kivLogged("ADNETWORK INITIALIZED FROM TIME EXPIRATION"));
     EXPECT_FALSE(g.kivLogged("Xml Text = "));  // still waiting
 
-    config.release = true;  // the answer arrives after 8 s
+    config.server.release();  // the answer arrives after 8 s
     ASSERT_TRUE(g.runUntil([&] { return g.kivLogged("Xml Text = " + engine::escapeForLog(answer({{"showCrossPromo", "1"}, {"interstitialRateGameOver", "9"}}), services::KivUtilities::kLoggedAnswerLength)); }));
     EXPECT_EQ(g.kiv->INTERSTITIALRATE, 9);
     EXPECT_EQ(classes(g.kiv->interstitialImplementsPrioritized), kDefaultTemplate);
@@ -309,6 +301,7 @@ TEST(KivRemoteConfiguration, AHangingServerNeitherHoldsUpAFrameNorTheFallbackAnd
     EXPECT_FALSE(g.kivLogged("LIVE INTERSTITIAL PRIORITIES ARE ---"));
     EXPECT_EQ(g.kivLoggedCount("Following AdNetworks Are Initializing:"), 1);
     EXPECT_FALSE(g.kivLogged("ADNETWORK INITIALIZED FROM SUCCESSFUL FETCH"));
+    EXPECT_FALSE(config.server.gaveUpHolding()) << "a frame waited on the network";
 }
 
 TEST(KivRemoteConfiguration, TheRealServerAnswersThisGamesConfiguration) {

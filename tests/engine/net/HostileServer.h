@@ -2,6 +2,12 @@
 // A raw HTTP/1.1 server on loopback for the web request tests: each path answers with exactly
 // the bytes its script writes (truncated, oversized, chunked past a cap, slow, hanging, HTML,
 // redirecting), one thread per connection, all of them ended by the destructor.
+//
+// Held answers tell a frame that never waits on the network without a clock: once the test
+// calls holdAnswers(), a script's hold() waits until the test's release(), and the test releases
+// only after its frames have come back. A frame that waited for the answer would wait for ever;
+// so that it fails rather than hangs, a hold nobody releases gives up after kHoldGivesUp and
+// says so (gaveUpHolding()).
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -28,10 +34,19 @@ struct Request {
     std::string body;
 };
 
+inline constexpr auto kHoldGivesUp = std::chrono::seconds(30);
+
+struct Holds {
+    bool armed = false;   // hold() waits only once the test asked for it
+    int arrived = 0;      // holds reached so far
+    int released = 0;     // holds the test let go of
+    bool gaveUp = false;  // a hold waited kHoldGivesUp for its release
+};
+
 class Connection {
 public:
-    Connection(int fd, const std::atomic<bool>& stopping, std::mutex& m, std::condition_variable& cv)
-        : fd_(fd), stopping_(stopping), m_(m), cv_(cv) {}
+    Connection(int fd, const std::atomic<bool>& stopping, std::mutex& m, std::condition_variable& cv, Holds& holds)
+        : fd_(fd), stopping_(stopping), m_(m), cv_(cv), holds_(holds) {}
     // False once the peer has gone (or the server stops).
     bool send(const std::string& bytes) {
         std::size_t off = 0;
@@ -47,12 +62,24 @@ public:
         std::unique_lock lock(m_);
         return !cv_.wait_for(lock, d, [&] { return stopping_.load(); });
     }
+    // With answers held, waits for the test's release (holds are released in the order they
+    // were reached); at once otherwise. False when the server stopped.
+    bool hold() {
+        std::unique_lock lock(m_);
+        if (!holds_.armed) return !stopping_;
+        const int ticket = holds_.arrived++;
+        cv_.notify_all();
+        if (!cv_.wait_for(lock, kHoldGivesUp, [&] { return holds_.released > ticket || stopping_.load(); }))
+            holds_.gaveUp = true;
+        return !stopping_;
+    }
 
 private:
     int fd_;
     const std::atomic<bool>& stopping_;
     std::mutex& m_;
     std::condition_variable& cv_;
+    Holds& holds_;
 };
 
 using Script = std::function<void(const Request&, Connection&)>;
@@ -99,6 +126,28 @@ public:
     std::vector<Request> requests() const {
         std::lock_guard lock(scriptsMutex_);
         return seen_;
+    }
+
+    // From now on every script's hold() waits for release().
+    void holdAnswers() {
+        std::lock_guard lock(waitMutex_);
+        holds_.armed = true;
+    }
+    // Whether a script waits in hold() now.
+    bool holding() const {
+        std::lock_guard lock(waitMutex_);
+        return holds_.arrived > holds_.released;
+    }
+    // Lets the longest-waiting hold go on.
+    void release() {
+        std::lock_guard lock(waitMutex_);
+        ++holds_.released;
+        cv_.notify_all();
+    }
+    // A hold waited kHoldGivesUp without a release: the test's frame never came back.
+    bool gaveUpHolding() const {
+        std::lock_guard lock(waitMutex_);
+        return holds_.gaveUp;
     }
 
     // A port on loopback where nothing listens.
@@ -170,7 +219,7 @@ private:
                 seen_.push_back(req);
                 if (auto it = scripts_.find(req.path); it != scripts_.end()) script = it->second;
             }
-            Connection c(fd, stopping_, waitMutex_, cv_);
+            Connection c(fd, stopping_, waitMutex_, cv_, holds_);
             if (script)
                 script(req, c);
             else
@@ -192,8 +241,9 @@ private:
     mutable std::mutex scriptsMutex_;
     std::map<std::string, Script> scripts_;
     std::vector<Request> seen_;
-    std::mutex waitMutex_;
+    mutable std::mutex waitMutex_;
     std::condition_variable cv_;
+    Holds holds_;
 };
 
 }  // namespace nettest

@@ -43,23 +43,31 @@ constexpr WebRequestLimits kTestLimits{.maxBytes = kCap,
                                        .lowSpeedBytesPerSecond = 0,
                                        .lowSpeedSeconds = 0};
 
-// Longer than any update() a busy machine makes slow, far shorter than one that waited on the
-// network (a hanging server, a time-out of a second or more).
-constexpr auto kWaitedOnTheNetwork = 500ms;
-
-// Updates once a millisecond, as frames would, until `request` is done; returns the longest
-// single update() call.
-std::chrono::nanoseconds pollUntilDone(WebRequests& requests, const WebRequest& request,
-                                       std::chrono::milliseconds limit = 10s) {
-    std::chrono::nanoseconds longest{0};
+// Updates once a millisecond, as frames would, until `request` is done.
+void pollUntilDone(WebRequests& requests, const WebRequest& request, std::chrono::milliseconds limit = 10s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!request.isDone() && std::chrono::steady_clock::now() < deadline) {
-        const auto before = std::chrono::steady_clock::now();
         requests.update();
-        longest = std::max(longest, std::chrono::steady_clock::now() - before);
         std::this_thread::sleep_for(1ms);
     }
-    return longest;
+}
+
+// Updates until the request's script holds its answer back (HostileServer::holdAnswers).
+void updateUntilTheServerHolds(WebRequests& requests, const HostileServer& server) {
+    for (int i = 0; i < 10000 && !server.holding(); ++i) {
+        requests.update();
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_TRUE(server.holding()) << "the request never reached the server";
+}
+// A hundred updates while the answer is held, then the answer goes on. It comes only after these
+// updates have returned, so an update that waited on the network for it would never return:
+// the server's hold gives up and says so.
+void updateWhileTheAnswerIsHeld(WebRequests& requests, HostileServer& server) {
+    updateUntilTheServerHolds(requests, server);
+    for (int i = 0; i < 100; ++i) requests.update();
+    server.release();
+    EXPECT_FALSE(server.gaveUpHolding()) << "an update waited on the network";
 }
 
 std::vector<std::string> filesIn(const fs::path& folder) {
@@ -90,56 +98,54 @@ protected:
         fs::remove_all(folder);
         fs::create_directories(folder);
         const std::string video = bytesOf(200 * 1024);
+        // Each script but /ok holds (see HostileServer) where a client would wait on it: before
+        // its answer, or after the part it sends before it stalls.
+        auto held = [](std::string raw) {
+            return [raw = std::move(raw)](const Request&, Connection& c) {
+                if (c.hold()) c.send(raw);
+            };
+        };
         server.on("/ok", [](const Request&, Connection& c) { c.send(HostileServer::answer(200, "OK", "hello")); });
-        server.on("/video", [video](const Request&, Connection& c) {
-            c.send(HostileServer::answer(200, "OK", video, "Content-Type: video/mp4\r\n"));
-        });
+        server.on("/video", held(HostileServer::answer(200, "OK", video, "Content-Type: video/mp4\r\n")));
         server.on("/echo", [](const Request& r, Connection& c) {
             c.send(HostileServer::answer(200, "OK", r.method + " " + r.body));
         });
         server.on("/truncated", [](const Request&, Connection& c) {
-            c.send("HTTP/1.1 200 OK\r\nContent-Length: 10000\r\n\r\n" + std::string(1000, 'x'));
+            if (c.send("HTTP/1.1 200 OK\r\nContent-Length: 10000\r\n\r\n" + std::string(1000, 'x'))) c.hold();
         });
         server.on("/truncated-chunked", [](const Request&, Connection& c) {
-            c.send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + HostileServer::chunk("<AdNetwork>"));
+            if (c.send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + HostileServer::chunk("<AdNetwork>")))
+                c.hold();
         });
-        server.on("/oversized", [](const Request&, Connection& c) {
-            c.send(HostileServer::answer(200, "OK", std::string(kCap + 1, 'x')));
-        });
-        server.on("/exactly-cap", [](const Request&, Connection& c) {
-            c.send(HostileServer::answer(200, "OK", std::string(kCap, 'x')));
-        });
+        server.on("/oversized", held(HostileServer::answer(200, "OK", std::string(kCap + 1, 'x'))));
+        server.on("/exactly-cap", held(HostileServer::answer(200, "OK", std::string(kCap, 'x'))));
         // Announces no length and goes on well past the cap, as a runaway script would.
         server.on("/chunked-over-cap", [](const Request&, Connection& c) {
-            if (!c.send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n")) return;
+            if (!c.send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n") || !c.hold()) return;
             for (int i = 0; i < 1024; ++i)
                 if (!c.send(HostileServer::chunk(std::string(16 * 1024, 'y')))) return;
             c.send("0\r\n\r\n");
         });
-        server.on("/chunked", [](const Request&, Connection& c) {
-            c.send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + HostileServer::chunk("<Ad") +
-                   HostileServer::chunk("Network/>") + "0\r\n\r\n");
+        server.on("/chunked", held("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + HostileServer::chunk("<Ad") +
+                                   HostileServer::chunk("Network/>") + "0\r\n\r\n"));
+        server.on("/hang", [](const Request&, Connection& c) {
+            if (c.hold()) c.pause(30s);
         });
-        server.on("/hang", [](const Request&, Connection& c) { c.pause(30s); });
         server.on("/hang-after-headers", [](const Request&, Connection& c) {
-            if (c.send("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\nab")) c.pause(30s);
+            if (c.send("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\nab") && c.hold()) c.pause(30s);
         });
         server.on("/slow", [](const Request&, Connection& c) {
-            if (!c.send("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n")) return;
+            if (!c.send("HTTP/1.1 200 OK\r\nContent-Length: 5000\r\n\r\n") || !c.hold()) return;
             for (int i = 0; i < 5000; ++i)
                 if (!c.send("z") || !c.pause(200ms)) return;
         });
-        server.on("/html", [](const Request&, Connection& c) {
-            c.send(HostileServer::answer(500, "Internal Server Error",
-                                         "<html><body><h1>500 Internal Server Error</h1></body></html>",
-                                         "Content-Type: text/html\r\n"));
-        });
-        server.on("/missing", [](const Request&, Connection& c) {
-            c.send(HostileServer::answer(404, "Not Found", "<html>not here</html>"));
-        });
-        server.on("/empty", [](const Request&, Connection& c) { c.send(HostileServer::answer(200, "OK", "")); });
+        server.on("/html", held(HostileServer::answer(500, "Internal Server Error",
+                                                      "<html><body><h1>500 Internal Server Error</h1></body></html>",
+                                                      "Content-Type: text/html\r\n")));
+        server.on("/missing", held(HostileServer::answer(404, "Not Found", "<html>not here</html>")));
+        server.on("/empty", held(HostileServer::answer(200, "OK", "")));
         server.on("/redirect", [this](const Request&, Connection& c) {
-            c.send(HostileServer::answer(302, "Found", "moved", "Location: " + server.url("/ok") + "\r\n"));
+            if (c.hold()) c.send(HostileServer::answer(302, "Found", "moved", "Location: " + server.url("/ok") + "\r\n"));
         });
         server.on("/redirect-file", [](const Request&, Connection& c) {
             c.send(HostileServer::answer(302, "Found", "moved", "Location: file:///etc/passwd\r\n"));
@@ -196,7 +202,8 @@ TEST_F(WebRequestsTest, GetAndPostDeliverTheAnswer) {
 }
 
 // Every hostile answer ends in the expected result, keeps nothing of a broken body, and no
-// update() call waits for the network while it is under way.
+// update() call waits for the network while it is under way (each answer is held back until
+// a hundred updates have returned).
 TEST_F(WebRequestsTest, HostileAnswersEndCleanlyWithoutBlockingTheFrame) {
     struct Case {
         std::string path;
@@ -228,12 +235,14 @@ TEST_F(WebRequestsTest, HostileAnswersEndCleanlyWithoutBlockingTheFrame) {
         {refused, kTestLimits, WebRequestResult::Failed, 0, ""},
         {"file:///etc/passwd", kTestLimits, WebRequestResult::Failed, 0, ""},
     };
+    server.holdAnswers();
     WebRequests requests;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        const std::string url = c.path.starts_with("/") ? server.url(c.path) : c.path;
-        WebRequest r = requests.get(url, c.limits);
-        const auto longest = pollUntilDone(requests, r);
+        const bool fromTheServer = c.path.starts_with("/");
+        WebRequest r = requests.get(fromTheServer ? server.url(c.path) : c.path, c.limits);
+        if (fromTheServer) updateWhileTheAnswerIsHeld(requests, server);
+        pollUntilDone(requests, r);
         ASSERT_TRUE(r.isDone());
         EXPECT_EQ(r.result(), c.result) << engine::toString(r.result()) << ": " << r.errorText();
         EXPECT_EQ(r.status(), c.status);
@@ -242,7 +251,6 @@ TEST_F(WebRequestsTest, HostileAnswersEndCleanlyWithoutBlockingTheFrame) {
         EXPECT_EQ(r.result() == WebRequestResult::Completed, r.errorText().empty()) << r.errorText();
         EXPECT_EQ(r.timedOut(), c.result == WebRequestResult::TimedOut);
         EXPECT_EQ(r.capped(), c.result == WebRequestResult::TooLarge);
-        EXPECT_LT(longest, kWaitedOnTheNetwork);
     }
     EXPECT_EQ(requests.pending(), 0u);
 }
@@ -265,27 +273,24 @@ TEST_F(WebRequestsTest, RedirectsAreFollowedOnlyWhenAskedAndOnlyToHttp) {
     EXPECT_EQ(loop.result(), WebRequestResult::Failed);
 }
 
-// A request that hangs does not hold up the others, and no frame waits for it.
+// A request that hangs does not hold up the others, and no frame waits for it: /hang is held
+// until the end, /ok is not.
 TEST_F(WebRequestsTest, AHangingRequestBlocksNeitherTheFrameNorOtherRequests) {
+    server.holdAnswers();
     WebRequests requests;
     WebRequest hang = requests.get(server.url("/hang"), kTestLimits);
-    std::this_thread::sleep_for(20ms);
+    ASSERT_NO_FATAL_FAILURE(updateUntilTheServerHolds(requests, server));
     WebRequest ok = requests.get(server.url("/ok"), kTestLimits);
-    const auto longest = pollUntilDone(requests, ok);
+    pollUntilDone(requests, ok);
     EXPECT_TRUE(ok.succeeded());
-    EXPECT_FALSE(hang.isDone());
-    EXPECT_LT(longest, kWaitedOnTheNetwork);
-    for (int i = 0; i < 100; ++i) {
-        const auto before = std::chrono::steady_clock::now();
-        requests.update();
-        EXPECT_LT(std::chrono::steady_clock::now() - before, kWaitedOnTheNetwork);
-        std::this_thread::sleep_for(1ms);
-    }
+    for (int i = 0; i < 100; ++i) requests.update();
     EXPECT_FALSE(hang.isDone());
     hang.cancel();
     requests.update();
     EXPECT_EQ(hang.result(), WebRequestResult::Cancelled);
     EXPECT_EQ(requests.pending(), 0u);
+    server.release();
+    EXPECT_FALSE(server.gaveUpHolding()) << "an update waited on the network";
 }
 
 TEST_F(WebRequestsTest, ARequestNobodyWaitsForIsCancelled) {
@@ -319,6 +324,7 @@ TEST_F(WebRequestsTest, ADownloadIsStoredOnlyWhenCompleteAnd200) {
         {"/empty", WebRequestResult::Failed, false},
         {"/hang-after-headers", WebRequestResult::TimedOut, false},
     };
+    server.holdAnswers();
     WebRequests requests;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -326,7 +332,8 @@ TEST_F(WebRequestsTest, ADownloadIsStoredOnlyWhenCompleteAnd200) {
         limits.maxBytes = c.path == "/video" ? 8 * 1024 * 1024 : kCap;
         limits.totalTimeoutMs = 1000;
         WebRequest r = requests.download(server.url(c.path), folder, "promo.mp4", limits);
-        EXPECT_LT(pollUntilDone(requests, r), kWaitedOnTheNetwork);
+        updateWhileTheAnswerIsHeld(requests, server);
+        pollUntilDone(requests, r);
         EXPECT_EQ(r.result(), c.result) << engine::toString(r.result()) << ": " << r.errorText();
         EXPECT_EQ(r.succeeded(), c.stored);
         EXPECT_TRUE(r.text().empty());
