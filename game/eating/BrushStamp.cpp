@@ -10,10 +10,10 @@
 
 namespace game::eating {
 
-void drawCircleStamp(PixelGrid canvas, long long x, long long y, const CircleStampDef& def) {
+PixelRect drawCircleStamp(PixelGrid canvas, long long x, long long y, const CircleStampDef& def) {
     const long long r = def.radius;
     // Negative radii reach no position either: with truncating division dx starts at |r|.
-    if (r <= 0 || canvas.width <= 0 || canvas.height <= 0) return;
+    if (r <= 0 || canvas.width <= 0 || canvas.height <= 0) return {};
     std::optional<BlendTable> table;
     if (def.additive) table.emplace(def.color, alphaWeight(def.alphaStrength, def.color.a));
 
@@ -27,7 +27,7 @@ void drawCircleStamp(PixelGrid canvas, long long x, long long y, const CircleSta
                      static_cast<std::size_t>(wholeTo - wholeFrom + 1) * static_cast<std::size_t>(canvas.width), def.color);
         wholeFrom = -1;
     };
-    forEachDiscRow(canvas, x, y, r, [&](long long py, long long xLo, long long xHi) {
+    const PixelRect covered = forEachDiscRow(canvas, x, y, r, [&](long long py, long long xLo, long long xHi) {
         if (plain && xLo == 0 && xHi == canvas.width - 1) {
             if (wholeFrom < 0 || py != wholeTo + 1) {
                 writeWholeRows();
@@ -56,11 +56,12 @@ void drawCircleStamp(PixelGrid canvas, long long x, long long y, const CircleSta
         }
     });
     writeWholeRows();
+    return roundStampRect(covered, canvas);
 }
 
-void drawCustomBrushStamp(PixelGrid canvas, long long px, long long py, const CustomBrushDef& def) {
+PixelRect drawCustomBrushStamp(PixelGrid canvas, long long px, long long py, const CustomBrushDef& def) {
     const int w = def.width, h = def.height;
-    if (!def.bytes || w <= 0 || h <= 0 || canvas.width <= 0 || canvas.height <= 0) return;
+    if (!def.bytes || w <= 0 || h <= 0 || canvas.width <= 0 || canvas.height <= 0) return {};
     long long x0 = px - def.widthHalf;
     if (x0 < 0)
         x0 = 0;
@@ -75,7 +76,7 @@ void drawCustomBrushStamp(PixelGrid canvas, long long px, long long py, const Cu
     // Clip once to the brush rows and columns that land on the canvas.
     const long long bxLo = std::max<long long>(0, -x0), bxHi = std::min<long long>(w, canvas.width - x0);
     const long long byLo = std::max<long long>(0, -y0), byHi = std::min<long long>(h, canvas.height - y0);
-    if (bxLo >= bxHi || byLo >= byHi) return;
+    if (bxLo >= bxHi || byLo >= byHi) return {};
 
     const float paintT = alphaWeight(def.alphaStrength, def.paintColor.a);
     for (long long by = byLo; by < byHi; ++by) {
@@ -96,6 +97,7 @@ void drawCustomBrushStamp(PixelGrid canvas, long long px, long long py, const Cu
             }
         }
     }
+    return {x0 + bxLo, y0 + byLo, x0 + bxHi, y0 + byHi};
 }
 
 }  // namespace game::eating

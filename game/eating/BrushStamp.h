@@ -18,8 +18,10 @@ struct CircleStampDef {
 // Circle stamp centred on canvas pixel (x, y): every pixel (x + dx, y + dy) with
 // dx, dy in [-r, r) and dx^2 + dy^2 < r^2 that lies on the canvas gets the colour, or is
 // blended towards it with weight alphaStrength * color.a / 255. A radius of 0 or less paints
-// nothing; radius 1 is one pixel, 2 a 3 x 3 square, 3 a 5 x 5 square.
-void drawCircleStamp(PixelGrid canvas, long long x, long long y, const CircleStampDef& def);
+// nothing; radius 1 is one pixel, 2 a 3 x 3 square, 3 a 5 x 5 square. Returns the rectangle of
+// the pixels it reached (locked ones included) with a pixel kept all round, cut to the canvas;
+// empty when it reached none.
+PixelRect drawCircleStamp(PixelGrid canvas, long long x, long long y, const CircleStampDef& def);
 
 struct CustomBrushDef {
     const std::uint8_t* bytes = nullptr;  // customBrushBytes, row 0 first, 4 * width * height bytes
@@ -42,7 +44,8 @@ struct CustomBrushDef {
 //   brush alpha only:       copy the brush pixel
 //   additive only:          blend towards the brush pixel with weight strength * paint alpha / 255
 //   neither:                transparent black (a bite)
-// Pixels that fall off the canvas (a brush larger than the canvas) are left out.
-void drawCustomBrushStamp(PixelGrid canvas, long long px, long long py, const CustomBrushDef& def);
+// Pixels that fall off the canvas (a brush larger than the canvas) are left out. Returns the
+// rectangle of the brush on the canvas, empty when nothing was drawn.
+PixelRect drawCustomBrushStamp(PixelGrid canvas, long long px, long long py, const CustomBrushDef& def);
 
 }  // namespace game::eating

@@ -19,6 +19,14 @@ constexpr std::size_t pixelIndex(int x, int y, int width) {
     return 4 * (static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(width));
 }
 
+// A rectangle of canvas pixels, x0 .. x1 - 1 by y0 .. y1 - 1 (half-open): what a stamp changed.
+struct PixelRect {
+    long long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+    bool operator==(const PixelRect&) const = default;
+};
+
 // A canvas-sized RGBA buffer seen as a grid; it does not own the bytes. `bytes` holds at least
 // 4 * width * height bytes.
 struct PixelGrid {

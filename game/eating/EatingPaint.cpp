@@ -275,23 +275,19 @@ void EatingPaint::SetBrushSize(int newSize) {
     brushSize = newSize;
 }
 
-void EatingPaint::touched(long long x0, long long y0, long long x1, long long y1) {
-    x0 = std::max<long long>(x0, 0);
-    y0 = std::max<long long>(y0, 0);
-    x1 = std::min<long long>(x1, texWidth);
-    y1 = std::min<long long>(y1, texHeight);
-    if (x1 <= x0 || y1 <= y0) return;
+void EatingPaint::touched(const eating::PixelRect& stamp) {
+    if (stamp.empty()) return;
     if (changed_.x1 <= changed_.x0 || changed_.y1 <= changed_.y0) {
-        changed_.x0 = x0;
-        changed_.y0 = y0;
-        changed_.x1 = x1;
-        changed_.y1 = y1;
+        changed_.x0 = stamp.x0;
+        changed_.y0 = stamp.y0;
+        changed_.x1 = stamp.x1;
+        changed_.y1 = stamp.y1;
         return;
     }
-    changed_.x0 = std::min(changed_.x0, x0);
-    changed_.y0 = std::min(changed_.y0, y0);
-    changed_.x1 = std::max(changed_.x1, x1);
-    changed_.y1 = std::max(changed_.y1, y1);
+    changed_.x0 = std::min(changed_.x0, stamp.x0);
+    changed_.y0 = std::min(changed_.y0, stamp.y0);
+    changed_.x1 = std::max(changed_.x1, stamp.x1);
+    changed_.y1 = std::max(changed_.y1, stamp.y1);
 }
 
 void EatingPaint::upload(const std::vector<std::uint8_t>& bytes) {

@@ -213,7 +213,7 @@ private:
         long long x0 = 0, y0 = 0, x1 = 0, y1 = 0;
         bool empty() const { return !all && (x1 <= x0 || y1 <= y0); }
     };
-    void touched(long long x0, long long y0, long long x1, long long y1);
+    void touched(const eating::PixelRect& stamp);  // what a stamp returned it changed
     void touchedAll() { changed_.all = true; }
 
     engine::Ref<CanvasSurface> surface_;

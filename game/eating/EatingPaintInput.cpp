@@ -211,50 +211,33 @@ void EatingPaint::DrawCircle(int x, int y) {
     bool paintNothing = false;
     const std::uint8_t* lock = lockMaskForBrush(paintNothing);
     if (paintNothing) return;
-    // Rows and columns within radius - 1 of the centre (one more kept all round).
-    const std::int32_t radius = strokeSize();
-    const long long r = radius;
-    if (r > 0) touched(x - r, y - r, x + r + 1, y + r + 1);
-    eating::drawCircleStamp(canvasGrid(), x, y,
-                            {.radius = radius, .color = paintColor, .additive = useAdditiveColors,
-                             .alphaStrength = brushAlphaStrength, .lockMask = lock});
+    touched(eating::drawCircleStamp(canvasGrid(), x, y,
+                            {.radius = strokeSize(), .color = paintColor, .additive = useAdditiveColors,
+                             .alphaStrength = brushAlphaStrength, .lockMask = lock}));
 }
 
 void EatingPaint::DrawCustomBrush(int px, int py) {
     if (customBrushWidth <= 0 || customBrushHeight <= 0 ||
         customBrushBytes.size() != static_cast<std::size_t>(customBrushWidth) * static_cast<std::size_t>(customBrushHeight) * 4)
         return;
-    {
-        // Where the stamp puts the brush's lower-left corner (see drawCustomBrushStamp).
-        long long x0 = static_cast<long long>(px) - customBrushWidthHalf;
-        if (x0 < 0) x0 = 0;
-        else if (x0 + customBrushWidth >= texWidth) x0 = texWidthMinusCustomBrushWidth;
-        long long y0 = static_cast<long long>(py) - customBrushWidthHalf;
-        if (y0 < 1) y0 = 1;
-        else if (y0 + customBrushHeight >= texHeight) y0 = texHeightMinusCustomBrushHeight;
-        touched(x0, y0, x0 + customBrushWidth, y0 + customBrushHeight);
-    }
-    eating::drawCustomBrushStamp(canvasGrid(), px, py,
+    touched(eating::drawCustomBrushStamp(canvasGrid(), px, py,
                                  {.bytes = customBrushBytes.data(), .width = customBrushWidth,
                                   .height = customBrushHeight, .widthHalf = customBrushWidthHalf,
                                   .texWidthMinusWidth = texWidthMinusCustomBrushWidth,
                                   .texHeightMinusHeight = texHeightMinusCustomBrushHeight,
                                   .useBrushAlpha = useCustomBrushAlpha, .additive = useAdditiveColors,
-                                  .alphaStrength = brushAlphaStrength, .paintColor = paintColor});
+                                  .alphaStrength = brushAlphaStrength, .paintColor = paintColor}));
 }
 
 void EatingPaint::DrawPatternCircle(int x, int y) {
     bool paintNothing = false;
     const std::uint8_t* lock = lockMaskForBrush(paintNothing);
     if (paintNothing) return;
-    const std::int32_t radius = strokeSize();
-    const long long r = radius;
-    if (r > 0) touched(x - r, y - r, x + r + 1, y + r + 1);
-    eating::drawPatternStamp(canvasGrid(), x, y,
+    touched(eating::drawPatternStamp(canvasGrid(), x, y,
                              {.bytes = patternBrushBytes.empty() ? nullptr : patternBrushBytes.data(),
-                              .length = patternBrushBytes.size(), .width = customPatternWidth, .radius = radius,
+                              .length = patternBrushBytes.size(), .width = customPatternWidth, .radius = strokeSize(),
                               .additive = useAdditiveColors, .alphaStrength = brushAlphaStrength,
-                              .paintColor = paintColor, .lockMask = lock});
+                              .paintColor = paintColor, .lockMask = lock}));
 }
 
 void EatingPaint::DrawLine(engine::Vec2 start, engine::Vec2 end) {

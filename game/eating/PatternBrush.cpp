@@ -24,15 +24,15 @@ long long patternByteIndex(long long px, long long py, int width, std::size_t le
     return static_cast<std::size_t>(ki) + 4 <= length ? ki : -1;
 }
 
-void drawPatternStamp(PixelGrid canvas, long long x, long long y, const PatternStampDef& def) {
+PixelRect drawPatternStamp(PixelGrid canvas, long long x, long long y, const PatternStampDef& def) {
     const long long r = def.radius;
-    if (r <= 0 || !def.bytes || def.width <= 0 || def.length < 4 || canvas.width <= 0 || canvas.height <= 0) return;
+    if (r <= 0 || !def.bytes || def.width <= 0 || def.length < 4 || canvas.width <= 0 || canvas.height <= 0) return {};
     const int w = def.width;
     // A square pattern of up to 2048 pixels keeps every step of the float index exact, so the
     // index is plain integer arithmetic then.
     const bool exactSquare = w <= 2048 && def.length == 4 * static_cast<std::size_t>(w) * static_cast<std::size_t>(w);
     const float t = alphaWeight(def.alphaStrength, def.paintColor.a);
-    forEachDiscRow(canvas, x, y, r, [&](long long py, long long xLo, long long xHi) {
+    const PixelRect covered = forEachDiscRow(canvas, x, y, r, [&](long long py, long long xLo, long long xHi) {
         const int row = static_cast<int>(py);
         const long long ry = py % w;
         long long rx = xLo % w;
@@ -51,6 +51,7 @@ void drawPatternStamp(PixelGrid canvas, long long x, long long y, const PatternS
             }
         }
     });
+    return roundStampRect(covered, canvas);
 }
 
 }  // namespace game::eating

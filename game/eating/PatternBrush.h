@@ -27,7 +27,8 @@ struct PatternStampDef {
 long long patternByteIndex(long long px, long long py, int width, std::size_t length);
 
 // One pattern stamp centred on canvas pixel (x, y), over the positions of the circle stamp.
-// Without a pattern (no bytes or a width of 0) nothing is drawn.
-void drawPatternStamp(PixelGrid canvas, long long x, long long y, const PatternStampDef& def);
+// Without a pattern (no bytes or a width of 0) nothing is drawn. Returns the rectangle of the
+// pixels it reached, as drawCircleStamp does.
+PixelRect drawPatternStamp(PixelGrid canvas, long long x, long long y, const PatternStampDef& def);
 
 }  // namespace game::eating

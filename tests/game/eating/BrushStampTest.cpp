@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "CanvasTestUtil.h"
 #include "ReferenceCanvas.h"
 #include "game/eating/Blend.h"
+#include "game/eating/PatternBrush.h"
 
 namespace game::eating {
 namespace {
@@ -193,6 +196,76 @@ TEST(CustomBrush, MatchesLiteralIncludingBrushesLargerThanTheCanvas) {
                            .alphaStrength = ref.brushAlphaStrength, .paintColor = ref.paintColor};
         drawCustomBrushStamp({fast.data(), ref.texWidth, ref.texHeight}, x, y, def);
         ASSERT_EQ(fast, ref.pixels) << "round " << round;
+    }
+}
+
+}  // namespace
+}  // namespace game::eating
+
+namespace game::eating {
+namespace {
+
+using namespace canvas_test;
+
+// The smallest rectangle holding every pixel that differs between the two canvases.
+PixelRect changedBox(const Bytes& before, const Bytes& after, int w, int h) {
+    PixelRect box;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if (at(before, w, x, y) != at(after, w, x, y)) {
+                if (box.empty()) box = {x, y, x + 1, y + 1};
+                box = {std::min<long long>(box.x0, x), std::min<long long>(box.y0, y), std::max<long long>(box.x1, x + 1),
+                       std::max<long long>(box.y1, y + 1)};
+            }
+    return box;
+}
+
+// Each stamp reports the box of the pixels it changed (the round ones with a pixel kept all
+// round): whole, cut by an edge or a corner, larger than the canvas, off it, or of no size.
+TEST(StampRectangles, EachStampReturnsTheBoxOfWhatItChanged) {
+    const int W = 40, H = 30;
+    const Bytes brush = solid(8, 6, {5, 6, 7, 255});
+    const Bytes pattern = solid(4, 4, {1, 2, 3, 255});
+    enum class Stamp { Circle, Pattern, Custom };
+    struct Case { Stamp stamp; long long x, y, radius; };
+    const Case cases[] = {
+        {Stamp::Circle, 20, 15, 4},   {Stamp::Circle, 1, 2, 5},     {Stamp::Circle, 39, 29, 3},
+        {Stamp::Circle, 20, 15, 100}, {Stamp::Circle, -50, 15, 4},  {Stamp::Circle, 20, 15, 0},
+        {Stamp::Circle, 20, 15, 1},   {Stamp::Pattern, 20, 15, 4},  {Stamp::Pattern, 0, 29, 6},
+        {Stamp::Pattern, 90, 90, 4},  {Stamp::Custom, 20, 15, 0},   {Stamp::Custom, 0, 0, 0},
+        {Stamp::Custom, 39, 29, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "stamp " << static_cast<int>(c.stamp) << " at " << c.x << "," << c.y
+                                          << " radius " << c.radius);
+        const Bytes before = solid(W, H, {0, 0, 0, 0});
+        Bytes px = before;
+        PixelRect got;
+        switch (c.stamp) {
+        case Stamp::Circle:
+            got = drawCircleStamp({px.data(), W, H}, c.x, c.y, {.radius = c.radius, .color = {9, 9, 9, 9}, .additive = false});
+            break;
+        case Stamp::Pattern:
+            got = drawPatternStamp({px.data(), W, H}, c.x, c.y,
+                                   {.bytes = pattern.data(), .length = pattern.size(), .width = 4, .radius = c.radius});
+            break;
+        case Stamp::Custom: {
+            CustomBrushDef def{.bytes = brush.data(), .width = 8, .height = 6, .widthHalf = 4,
+                               .texWidthMinusWidth = W - 8, .texHeightMinusHeight = H - 6};
+            def.additive = false;
+            got = drawCustomBrushStamp({px.data(), W, H}, c.x, c.y, def);
+            break;
+        }
+        }
+        PixelRect want = changedBox(before, px, W, H);
+        if (c.stamp != Stamp::Custom && !want.empty())
+            want = {std::max(want.x0 - 1, 0LL), std::max(want.y0 - 1, 0LL), std::min<long long>(want.x1 + 1, W),
+                    std::min<long long>(want.y1 + 1, H)};
+        if (want.empty()) {
+            EXPECT_TRUE(got.empty());
+        } else {
+            EXPECT_EQ(got, want) << got.x0 << "," << got.y0 << " .. " << got.x1 << "," << got.y1;
+        }
     }
 }
 
