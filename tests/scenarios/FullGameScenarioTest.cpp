@@ -12,8 +12,6 @@
 #include <string>
 
 #include "app/GameScene.h"
-#include "app/Script.h"
-#include "app/ScriptRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/media/AudioMixer.h"
 #include "engine/media/HeadlessAudio.h"
@@ -30,51 +28,6 @@ using namespace engine;
 using game::GameState;
 
 namespace {
-
-// Menu to decoration, as demo/full-game.txt bakes.
-constexpr const char* kBake = R"(
-tap PlayBtn
-wait 1
-drag flourBox MixingBowl 0.6
-wait 2.4
-drag milkBottle MixingBowl 0.6
-wait 2.4
-drag sugerBag MixingBowl 0.6
-wait 2.4
-drag butterPack MixingBowl 0.6
-wait 2.4
-drag eggs MixingBowl 0.6
-wait 2.4
-drag saltBottle MixingBowl 0.6
-wait 9
-tap NextBtn
-wait 1
-tap Strawberry
-wait 1
-tap NextBtn
-wait 1
-drag Bowl Cup1 0.6
-wait 6.8
-drag Bowl Cup2 0.6
-wait 6.8
-drag Bowl Cup3 0.6
-wait 6.8
-drag Bowl Cup4 0.6
-wait 6.8
-drag Bowl Cup5 0.6
-wait 6.8
-drag Bowl Cup6 0.6
-wait 6.8
-tap NextBtn
-wait 1
-wait 3.5
-tap OnBtn
-wait 5.5
-tap OffBtn
-wait 1.2
-tap NextBtn
-wait 1
-)";
 
 struct Stats {
     double mean[4] = {};
@@ -140,17 +93,7 @@ struct FullGame : ::testing::Test, scenario::HeadlessGame {
     }
 
     void bake() {
-        app::ParsedScript script = app::parseScript(kBake);
-        ASSERT_FALSE(script.error);
-        app::ScriptHost host{*engine, platform->scriptedInput(),
-                             [this]() -> std::optional<std::string> { return std::string(game::toString(screen())); },
-                             [](const std::string&, std::string&) { return true; }};
-        app::ScriptRunner runner(std::move(script.commands), std::move(host));
-        while (!runner.finished()) {
-            runner.beforeFrame();
-            engine->runFrames(1);
-        }
-        ASSERT_EQ(runner.exitStatus(), 0) << runner.failure();
+        ASSERT_NO_FATAL_FAILURE(scenario::playScript(*this, scenario::kBakeScript));
         ASSERT_EQ(screen(), GameState::Decoration);
     }
 

@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/Script.h"
+#include "app/ScriptRunner.h"
 #include "engine/core/Engine.h"
 #include "engine/media/AudioMixer.h"
 #include "engine/media/HeadlessAudio.h"
@@ -33,6 +35,51 @@ inline bool answerGate(engine::Engine& engine, engine::HeadlessPlatform& platfor
     return true;
 }
 
+// Menu to decoration, as demo/full-game.txt bakes: a script of player actions.
+inline constexpr const char* kBakeScript = R"(
+tap PlayBtn
+wait 1
+drag flourBox MixingBowl 0.6
+wait 2.4
+drag milkBottle MixingBowl 0.6
+wait 2.4
+drag sugerBag MixingBowl 0.6
+wait 2.4
+drag butterPack MixingBowl 0.6
+wait 2.4
+drag eggs MixingBowl 0.6
+wait 2.4
+drag saltBottle MixingBowl 0.6
+wait 9
+tap NextBtn
+wait 1
+tap Strawberry
+wait 1
+tap NextBtn
+wait 1
+drag Bowl Cup1 0.6
+wait 6.8
+drag Bowl Cup2 0.6
+wait 6.8
+drag Bowl Cup3 0.6
+wait 6.8
+drag Bowl Cup4 0.6
+wait 6.8
+drag Bowl Cup5 0.6
+wait 6.8
+drag Bowl Cup6 0.6
+wait 6.8
+tap NextBtn
+wait 1
+wait 3.5
+tap OnBtn
+wait 5.5
+tap OffBtn
+wait 1.2
+tap NextBtn
+wait 1
+)";
+
 // An engine with the game's assets on a headless platform; no scene is loaded yet.
 struct HeadlessGame {
     std::unique_ptr<engine::Engine> engine;
@@ -56,6 +103,24 @@ struct HeadlessGame {
     }
     double now() const { return engine->time().time; }
 };
+
+// Plays a script of player actions (app/Script.h) on `game` to its end; a test failure unless
+// it ends with status 0.
+inline void playScript(HeadlessGame& game, const char* text) {
+    app::ParsedScript script = app::parseScript(text);
+    ASSERT_FALSE(script.error) << script.error->message;
+    auto screen = []() -> std::optional<std::string> {
+        return std::string(game::toString(game::GameNavigationController::Instance()->NavigationStackPeek()));
+    };
+    app::ScriptHost host{*game.engine, game.platform->scriptedInput(), screen,
+                         [](const std::string&, std::string&) { return true; }};
+    app::ScriptRunner runner(std::move(script.commands), std::move(host));
+    while (!runner.finished()) {
+        runner.beforeFrame();
+        game.engine->runFrames(1);
+    }
+    ASSERT_EQ(runner.exitStatus(), 0) << runner.failure();
+}
 
 // A headless game played by name: objects are found among those shown and touched at their
 // centre on a 1024 x 768 window. A name may be a path "A/B": B shown below a shown A.

@@ -14,58 +14,14 @@
 
 #include "app/GameScene.h"
 #include "app/Options.h"
-#include "app/Script.h"
-#include "app/ScriptRunner.h"
 #include "services/sdk/FakeAnalytics.h"
 #include "tests/engine/net/HostileServer.h"
 #include "tests/scenarios/GameSceneFixture.h"
 
 namespace {
 
-// The menu while the ad networks start, the five baking and decorating screens, eating, back to
-// the menu, the gallery and the menu again.
-constexpr const char* kWholeGame = R"(
-wait 8
-tap PlayBtn
-wait 1
-drag flourBox MixingBowl 0.6
-wait 2.4
-drag milkBottle MixingBowl 0.6
-wait 2.4
-drag sugerBag MixingBowl 0.6
-wait 2.4
-drag butterPack MixingBowl 0.6
-wait 2.4
-drag eggs MixingBowl 0.6
-wait 2.4
-drag saltBottle MixingBowl 0.6
-wait 9
-tap NextBtn
-wait 1
-tap Strawberry
-wait 1
-tap NextBtn
-wait 1
-drag Bowl Cup1 0.6
-wait 6.8
-drag Bowl Cup2 0.6
-wait 6.8
-drag Bowl Cup3 0.6
-wait 6.8
-drag Bowl Cup4 0.6
-wait 6.8
-drag Bowl Cup5 0.6
-wait 6.8
-drag Bowl Cup6 0.6
-wait 6.8
-tap NextBtn
-wait 4.5
-tap OnBtn
-wait 5.5
-tap OffBtn
-wait 1.2
-tap NextBtn
-wait 1
+// After the bake: an icing, Next, a bite of the cupcakes, Home, the gallery and the menu again.
+constexpr const char* kDecorateEatAndLook = R"(
 tap Icings/1
 wait 1
 tap NextBtn
@@ -121,20 +77,6 @@ struct GameFromTheCommandLine : ::testing::Test, scenario::HeadlessGame {
     // The engine goes first: its analytics layer and log write into `calls`.
     void TearDown() override { engine.reset(); }
 
-    void play(const char* text) {
-        app::ParsedScript script = app::parseScript(text);
-        ASSERT_FALSE(script.error);
-        app::ScriptHost host{*engine, platform->scriptedInput(),
-                             [] { return std::optional<std::string>(game::toString(
-                                      game::GameNavigationController::Instance()->NavigationStackPeek())); },
-                             [](const std::string&, std::string&) { return true; }};
-        app::ScriptRunner runner(std::move(script.commands), std::move(host));
-        while (!runner.finished()) {
-            runner.beforeFrame();
-            engine->runFrames(1);
-        }
-        ASSERT_EQ(runner.exitStatus(), 0) << runner.failure();
-    }
 };
 
 }  // namespace
@@ -157,7 +99,10 @@ std::vector<std::string> concat(std::initializer_list<std::vector<std::string>> 
 }
 
 TEST_F(GameFromTheCommandLine, EveryScreenReportsItselfAndAsksForItsAdsInOrder) {
-    ASSERT_NO_FATAL_FAILURE(play(kWholeGame));
+    // The menu while the ad networks start, then the five baking screens.
+    ASSERT_NO_FATAL_FAILURE(scenario::playScript(*this, "wait 8"));
+    ASSERT_NO_FATAL_FAILURE(scenario::playScript(*this, scenario::kBakeScript));
+    ASSERT_NO_FATAL_FAILURE(scenario::playScript(*this, kDecorateEatAndLook));
     const std::vector<std::string> expected = concat({
         {"event Screen_MainMenu",  // before the services found their banner canvas: no hide yet
          // The networks start from the fallback (the server cannot be reached).
