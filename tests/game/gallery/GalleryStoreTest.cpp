@@ -82,7 +82,7 @@ TEST_F(GalleryFolder, SavedPictureDecodesToTheCanvasPixelsWithASmallThumbnail) {
 // A picture saved from a 1920x1080 or 4K window is taller or wider than any banner: the
 // gallery still reads it back (strips of those heights and widths keep the files small).
 TEST_F(GalleryFolder, PicturesOfLargeWindowsReadBack) {
-    for (const auto [width, height] : {std::pair{64, 1080}, std::pair{64, 2160}, std::pair{3840, 16}}) {
+    for (const auto& [width, height] : {std::pair{64, 1080}, std::pair{64, 2160}, std::pair{3840, 16}}) {
         SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
         fs::remove_all(folder);
         const engine::Texture canvas = picture(4, width, height);
