@@ -69,6 +69,16 @@ public:
 
     void update() override;
 
+    // The operations every kind of tween lists for bindings: "PlayForward", "PlayReverse",
+    // "ResetToBeginning", "Toggle".
+    template <class D>
+    static void describe(engine::Operations<D>& ops) {
+        ops.add("PlayForward", &Tween::PlayForward);
+        ops.add("PlayReverse", &Tween::PlayReverse);
+        ops.add("ResetToBeginning", &Tween::ResetToBeginning);
+        ops.add("Toggle", &Tween::Toggle);
+    }
+
 protected:
     // Applies the value at eased progress `t` (0 = from, 1 = to; may overshoot).
     virtual void apply(float t) = 0;

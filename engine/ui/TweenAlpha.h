@@ -13,8 +13,6 @@ public:
     float from = 1.0f;
     float to = 1.0f;
 
-    static void describe(engine::Operations<TweenAlpha>& ops);
-
 protected:
     void apply(float t) override;
 };

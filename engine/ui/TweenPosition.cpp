@@ -2,13 +2,8 @@
 
 namespace ui {
 
-TweenPosition::TweenPosition(const TweenDef& def, engine::Vec3 from, engine::Vec3 to) : from(from), to(to) {
-    duration = def.duration;
-    delay = def.delay;
-    ease = def.ease;
-    style = def.style;
-    setEnabled(def.enabled);
-}
+TweenPosition::TweenPosition(const TweenDef& def, engine::Vec3 from, engine::Vec3 to)
+    : Behaviour(def), from(from), to(to) {}
 
 void TweenPosition::apply(float t) { object().transform.localPosition = engine::lerp(from, to, t); }
 
@@ -30,13 +25,6 @@ TweenPosition& TweenPosition::Begin(engine::SceneObject& object, float duration,
         tween->setEnabled(false);
     }
     return *tween;
-}
-
-void TweenPosition::describe(engine::Operations<TweenPosition>& ops) {
-    ops.add("PlayForward", &Tween::PlayForward);
-    ops.add("PlayReverse", &Tween::PlayReverse);
-    ops.add("ResetToBeginning", &Tween::ResetToBeginning);
-    ops.add("Toggle", &Tween::Toggle);
 }
 
 }  // namespace ui

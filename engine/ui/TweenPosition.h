@@ -21,8 +21,6 @@ public:
     // target at once and leaves the tween disabled.
     static TweenPosition& Begin(engine::SceneObject& object, float duration, engine::Vec3 target);
 
-    static void describe(engine::Operations<TweenPosition>& ops);
-
 protected:
     void apply(float t) override;
 };

@@ -4,21 +4,9 @@
 
 namespace ui {
 
-TweenRotation::TweenRotation(const TweenDef& def, float from, float to) : from(from), to(to) {
-    duration = def.duration;
-    delay = def.delay;
-    ease = def.ease;
-    style = def.style;
-    setEnabled(def.enabled);
-}
+TweenRotation::TweenRotation(const TweenDef& def, float from, float to)
+    : Behaviour(def), from(from), to(to) {}
 
 void TweenRotation::apply(float t) { object().transform.localRotation = engine::lerp(from, to, t); }
-
-void TweenRotation::describe(engine::Operations<TweenRotation>& ops) {
-    ops.add("PlayForward", &Tween::PlayForward);
-    ops.add("PlayReverse", &Tween::PlayReverse);
-    ops.add("ResetToBeginning", &Tween::ResetToBeginning);
-    ops.add("Toggle", &Tween::Toggle);
-}
 
 }  // namespace ui

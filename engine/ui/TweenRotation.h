@@ -12,8 +12,6 @@ public:
     float from = 0.0f;  // degrees
     float to = 0.0f;
 
-    static void describe(engine::Operations<TweenRotation>& ops);
-
 protected:
     void apply(float t) override;
 };

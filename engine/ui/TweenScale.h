@@ -13,8 +13,6 @@ public:
     engine::Vec3 from = engine::Vec3::one();
     engine::Vec3 to = engine::Vec3::one();
 
-    static void describe(engine::Operations<TweenScale>& ops);
-
 protected:
     void apply(float t) override;
 };

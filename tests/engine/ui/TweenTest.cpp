@@ -245,3 +245,29 @@ TEST_F(TweenTest, ScaleToThenCallANamedOperation) {
 }
 
 }  // namespace
+
+// Every kind of tween takes its settings from one definition and answers the same operations.
+TEST_F(TweenTest, EveryKindTakesItsDefinitionAndAnswersTheSameOperations) {
+    const TweenDef def{.duration = 2.0f, .delay = 0.5f, .ease = Ease::OutBack, .style = TweenStyle::PingPong, .enabled = false};
+    const auto check = [&](ui::Tween& tween) {
+        SCOPED_TRACE(tween.typeName());
+        EXPECT_EQ(tween.duration, 2.0f);
+        EXPECT_EQ(tween.delay, 0.5f);
+        EXPECT_EQ(tween.ease, Ease::OutBack);
+        EXPECT_EQ(tween.style, TweenStyle::PingPong);
+        EXPECT_FALSE(tween.enabled());
+        EXPECT_TRUE(tween.call("PlayForward"));
+        EXPECT_TRUE(tween.enabled());
+        EXPECT_TRUE(tween.call("Toggle"));
+        EXPECT_FALSE(tween.isForward());
+        EXPECT_TRUE(tween.call("PlayForward"));
+        EXPECT_TRUE(tween.call("PlayReverse"));
+        EXPECT_FALSE(tween.isForward());
+        EXPECT_TRUE(tween.call("ResetToBeginning"));
+        EXPECT_TRUE(tween.isDelaying());
+    };
+    check(obj.addComponent<ui::TweenPosition>(def, Vec3{}, Vec3{1, 2, 3}));
+    check(obj.addComponent<ui::TweenScale>(def, Vec3{1, 1, 1}, Vec3{2, 2, 2}));
+    check(obj.addComponent<ui::TweenRotation>(def, 0.0f, 90.0f));
+    check(obj.addComponent<ui::TweenAlpha>(def, 1.0f, 0.0f));
+}
