@@ -6,6 +6,7 @@
 #include "app/AdOptions.h"
 #include "app/Options.h"
 #include "app/screens/ParentalGateBuilder.h"
+#include "app/screens/PrivacyPolicyBuilder.h"
 #include "app/screens/ScreenTable.h"
 #include "engine/core/Engine.h"
 #include "engine/media/AudioMixer.h"
@@ -102,6 +103,8 @@ std::uint32_t gateSeed(engine::Engine& engine) {
 void buildGameScene(engine::Scene& scene) {
     // First: every way out of the game asks it, the services' included.
     buildParentalGate(scene, gateSeed(scene.engine()));
+    // Before the services: their privacy link shows it when the publisher's page is not set.
+    buildPrivacyPolicy(scene);
     buildServices(scene);
 
     auto& camera = scene.createObject("Main Camera");

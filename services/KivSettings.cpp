@@ -63,7 +63,8 @@ bool isServicesBaseUrl(std::string_view url) {
 
 std::vector<PrivacyPolicyPage> KivSettings::defaultPrivacyPolicies() {
     std::vector<PrivacyPolicyPage> pages;
-    for (auto key : kPublisherDomainKeys) pages.push_back({std::string(key), {}});
+    for (const auto& domain : kPublisherDomains)
+        pages.push_back({std::string(domain.key), std::string(domain.privacyPolicy)});
     return pages;
 }
 

@@ -20,7 +20,7 @@
 //   developmentRun = false
 //   diagnosticsLog = false              # the on-screen log and its show/hide button
 //   childDirected = true                # directed at children: no personalised ads, whatever the consent
-//   privacyPolicy.KivKids = https://example.org/privacy
+//   privacyPolicy.KivKids = https://www.kiv.com/privacy/kivkids
 //
 // One "key = value" per line; blanks around the key and the value are dropped; a later line
 // wins. Booleans are true/false/1/0. A line with an unknown key or a bad value is logged with
@@ -28,8 +28,9 @@
 // "key=value" text, applied after the file.
 //
 // The privacy-policy pages: one per publisher domain key ("privacyPolicy.KEY = URL"). The seven
-// keys of kPublisherDomainKeys are always there (with no page until one is set); a file may add
-// keys. A page must be an https URL (see isPrivacyPolicyUrl) or the line is refused.
+// domains of kPublisherDomains are always there, each with its page; a line replaces a page (an
+// empty value clears it) or adds a key. A page must be an https URL (see isPrivacyPolicyUrl) or
+// the line is refused.
 #include <array>
 #include <filesystem>
 #include <string>
@@ -45,9 +46,24 @@ namespace services {
 enum class KivAndroidTarget { GooglePlay = 0, Amazon = 1 };
 enum class KivAppOrientation { portrait = 0, landscape = 1 };
 
-// The publisher's domain keys, in the order the privacy link compares them.
-inline constexpr std::array<std::string_view, 7> kPublisherDomainKeys = {
-    "KivGames", "KivKids", "KivApps", "KivStudio", "KivPlay", "KivFun", "KivLearn"};
+// The publisher's domain keys and the privacy-policy page of each, in the order the privacy
+// link compares them. Every page lives on the publisher's site (the reverse of its package ids,
+// com.kiv.*), one path per brand.
+struct PublisherDomain {
+    std::string_view key;
+    std::string_view privacyPolicy;  // an https page (isPrivacyPolicyUrl)
+};
+inline constexpr std::array<PublisherDomain, 7> kPublisherDomains = {{
+    {"KivGames", "https://www.kiv.com/privacy/kivgames"},
+    {"KivKids", "https://www.kiv.com/privacy/kivkids"},
+    {"KivApps", "https://www.kiv.com/privacy/kivapps"},
+    {"KivStudio", "https://www.kiv.com/privacy/kivstudio"},
+    {"KivPlay", "https://www.kiv.com/privacy/kivplay"},
+    {"KivFun", "https://www.kiv.com/privacy/kivfun"},
+    {"KivLearn", "https://www.kiv.com/privacy/kivlearn"},
+}};
+// This game's domain key.
+inline constexpr std::string_view kThisGameDomain = "KivKids";
 
 struct PrivacyPolicyPage {
     std::string domainKey;
@@ -57,7 +73,7 @@ struct PrivacyPolicyPage {
 struct KivSettings {
     std::string gameBundle = "com.kiv.cupcakemaker";  // a package id (isPackageId) or empty
     std::string gameVersion = "1.0.0";                // this build's version (isGameVersion)
-    std::string domain;                               // this game's publisher domain key
+    std::string domain{kThisGameDomain};              // this game's publisher domain key
     std::string baseUrl = "http://127.0.0.1:8470/GSrvrsControl/";  // http(s), ends in "/"
     KivAndroidTarget androidTarget = KivAndroidTarget::GooglePlay;
     KivAppOrientation orientation = KivAppOrientation::landscape;

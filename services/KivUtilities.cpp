@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "engine/core/Engine.h"
+#include "engine/core/LogText.h"
 #include "engine/ui/Pictures.h"
 #include "services/Kiv.h"
 #include "services/KivMessagePanel.h"
@@ -13,6 +14,9 @@ namespace services {
 namespace {
 struct KivUtilitiesSlot {
     engine::Ref<KivUtilities> instance;
+};
+struct InGamePrivacyPolicySlot {
+    std::function<void()> show;
 };
 constexpr const char* kConsentKey = "USERCONSENT";
 }  // namespace
@@ -180,16 +184,29 @@ engine::Routine KivUtilities::InitializeKivUtilitiesHeavyFunctions(bool p_wait) 
 
 // ---- privacy, store target, time and audio ----------------------------------------------------
 
+void KivUtilities::SetInGamePrivacyPolicy(std::function<void()> show) {
+    engine::Engine::current().get<InGamePrivacyPolicySlot>().show = std::move(show);
+}
+
 void KivUtilities::Button_PrivacyPolicyLinkClicked() {
+    std::string why = "no privacy policy page for domain " + engine::escapeForLog(domain, 64);
     for (const auto& page : privacyPolicies) {
         if (page.domainKey != domain) continue;
         if (isPrivacyPolicyUrl(page.url)) {
             engine().openURL(page.url);
-        } else {
-            Kiv::Log("Privacy policy page of domain " + page.domainKey + " is not set to an https URL; not opened");
+            return;
         }
+        why = "privacy policy page of domain " + page.domainKey + " is not set to an https URL";
+        break;
+    }
+    // A parent who asked about privacy gets an answer: the game's own policy says what it keeps and sends.
+    const auto show = engine().get<InGamePrivacyPolicySlot>().show;
+    if (!show) {
+        Kiv::Log("Privacy policy: " + why + "; not opened, and the game has no policy of its own to show");
         return;
     }
+    Kiv::Log("Privacy policy: " + why + "; the game's own policy is shown");
+    show();
 }
 
 std::string KivUtilities::privacyPolicyPage() const {

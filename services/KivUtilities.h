@@ -149,9 +149,15 @@ public:
     // Where the analytics events go: baseUrl + "ADN/Events", with the game's bundle, platform
     // and version.
     sdk::EventCollector analyticsCollector() const;
-    // Opens the privacy-policy page of `domain` (first exact key match); a page that is not set
-    // or not an https URL is logged and not opened; an unknown domain does nothing.
+    // Opens the privacy-policy page of `domain` (first exact key match) through Engine::openURL,
+    // so a grown-up is asked first. When the domain matches no key, or its page is not set or
+    // not an https URL, nothing is opened: the reason is logged and the game's own policy is
+    // shown instead (SetInGamePrivacyPolicy), over the pop-up, which stays.
     void Button_PrivacyPolicyLinkClicked();
+    // The game's own privacy policy, shown when the publisher's page is not there (empty: none;
+    // the link then only logs). Kept in the current engine, so a game may install it before or
+    // after the services object wakes.
+    static void SetInGamePrivacyPolicy(std::function<void()> show);
     // Stores the target and enables (GooglePlay) or disables (Amazon) both adapters.
     void SetEditorSettings(AndroidTarget p_target);
     void OnHideVendel(bool isGameShown);

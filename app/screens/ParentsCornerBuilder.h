@@ -4,8 +4,7 @@
 //
 // Objects by name (for scripts and tests): "ParentsCorner" with "CornerCard" ("CloseBtn",
 // "ConsentSwitch", "MusicSwitch", "EffectsSwitch", "DeleteGalleryBtn", "PrivacyBtn",
-// "CornerVersion") and "PrivacyCard" ("PrivacyText", "PrivacyUpBtn", "PrivacyDownBtn",
-// "PrivacyLinkBtn", "PrivacyCloseBtn").
+// "CornerVersion"). Its PrivacyBtn shows the game's privacy policy (PrivacyPolicyBuilder.h).
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "game/shell/ParentsCorner.h"

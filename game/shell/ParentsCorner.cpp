@@ -1,11 +1,8 @@
 #include "game/shell/ParentsCorner.h"
 
-#include <algorithm>
-
-#include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
-#include "engine/ui/ScrollView.h"
 #include "engine/ui/UiSystem.h"
+#include "game/shell/PrivacyPolicyView.h"
 #include "game/shell/Services.h"
 #include "game/shell/SoundManager.h"
 
@@ -27,31 +24,25 @@ void ParentsCorner::describe(engine::Operations<ParentsCorner>& ops) {
     ops.add("EffectsSwitchClicked", &ParentsCorner::EffectsSwitchClicked);
     ops.add("DeleteGalleryClicked", &ParentsCorner::DeleteGalleryClicked);
     ops.add("PrivacyBtnClicked", &ParentsCorner::PrivacyBtnClicked);
-    ops.add("PrivacyCloseClicked", &ParentsCorner::PrivacyCloseClicked);
-    ops.add("PrivacyLinkClicked", &ParentsCorner::PrivacyLinkClicked);
-    ops.add("PrivacyUpClicked", &ParentsCorner::PrivacyUpClicked);
-    ops.add("PrivacyDownClicked", &ParentsCorner::PrivacyDownClicked);
 }
 
 void ParentsCorner::awake() {
     engine().addHooks(*this);
     if (card) card->setActive(false);
-    if (privacyCard) privacyCard->setActive(false);
 }
 
 void ParentsCorner::onDestroy() { engine().removeHooks(*this); }
 
 void ParentsCorner::beforeUpdate() {
     if (!isOpen() || !engine().input().keyDown(engine::Key::Back)) return;
-    if (privacyCard && privacyCard->activeSelf()) privacyCard->setActive(false);
-    else card->setActive(false);
+    card->setActive(false);
     engine().blankInputForFrame();
 }
 
 void ParentsCorner::update() {
+    if (!veil) return;
     const auto& ui = engine().get<ui::UiSystem>();
-    for (auto& veil : veils)
-        if (veil) veil->size = {ui.width(), ui.height()};
+    veil->size = {ui.width(), ui.height()};
 }
 
 void ParentsCorner::ParentsBtnClicked() {
@@ -65,7 +56,6 @@ void ParentsCorner::Open() {
         return;
     }
     deleteAsked_ = false;
-    if (privacyCard) privacyCard->setActive(false);
     card->setActive(true);
     refresh();
     engine().log().info("Parents' corner: opened");
@@ -73,7 +63,6 @@ void ParentsCorner::Open() {
 
 void ParentsCorner::CloseClicked() {
     playClick();
-    if (privacyCard) privacyCard->setActive(false);
     if (card) card->setActive(false);
 }
 
@@ -132,38 +121,8 @@ void ParentsCorner::DeleteGalleryClicked() {
 
 void ParentsCorner::PrivacyBtnClicked() {
     playClick();
-    if (!privacyCard) return;
-    if (privacyLineCount_ == 0 && layOutPrivacyText && privacyLines) {
-        std::string error;
-        const auto text = engine::readAsset(engine().settings().assetsDir, privacyAsset, engine::kWholeAsset, &error);
-        if (!text) engine().log().error("ParentsCorner: the privacy policy cannot be read: " + error);
-        privacyLineCount_ = layOutPrivacyText(*privacyLines, text ? *text : "The privacy policy could not be read.");
-    }
-    if (privacyLinkBtn) privacyLinkBtn->setActive(!services::privacyPolicyPage().empty());
-    privacyCard->setActive(true);
-}
-
-void ParentsCorner::PrivacyCloseClicked() {
-    playClick();
-    if (privacyCard) privacyCard->setActive(false);
-}
-
-void ParentsCorner::PrivacyLinkClicked() {
-    const std::string page = services::privacyPolicyPage();
-    if (page.empty()) return;  // the in-game text is all there is
-    engine().openURL(page);
-}
-
-void ParentsCorner::scrollPrivacy(int direction) {
-    if (!privacyLines) return;
-    const float content = privacyLineHeight * static_cast<float>(privacyLineCount_);
-    const float most = std::max(0.0f, content - privacyWindowHeight);
-    const float next = std::clamp(privacyScroll_ + static_cast<float>(direction) * privacyWindowHeight * 0.8f, 0.0f, most);
-    const float move = next - privacyScroll_;
-    privacyScroll_ = next;
-    privacyLines->transform.localPosition.y += move;
-    // The window stays where it is while the text moves through it.
-    if (auto* scroll = privacyLines->getComponent<ui::ScrollView>()) scroll->clipOffset.y -= move;
+    if (PrivacyPolicyView* view = PrivacyPolicyView::Instance()) view->Show();
+    else engine().log().error("ParentsCorner: no privacy policy view; the policy is not shown");
 }
 
 }  // namespace game

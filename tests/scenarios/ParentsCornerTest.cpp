@@ -1,6 +1,7 @@
 // The parents' corner in the game as it is built, with its services object: it opens only
 // through the grown-ups' gate, its consent switch withdraws and grants consent at once, and the
-// music and effects switches are kept across runs.
+// music and effects switches are kept across runs. The game's privacy policy, which the corner
+// and the consent pop-up's privacy link show.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -214,4 +215,52 @@ TEST(ParentsCorner, ThePolicyIsShownInTheGameAndThePublishersPageOpensOnlyThroug
     g.tap("PrivacyBtn");
     EXPECT_NE(g.shown("PrivacyCard/Line1"), nullptr);
     EXPECT_EQ(g.shown("PrivacyLinkBtn"), nullptr);
+}
+
+// The consent pop-up's privacy link: the publisher's page, through the gate, when this game's
+// domain has one; otherwise the game's own policy over the pop-up, which stays, takes no touch
+// while the policy is up, and takes its answer once the policy is closed.
+TEST(PrivacyLink, TheConsentPopUpsLinkOpensThePageThroughTheGateOrShowsTheGamesOwnPolicy) {
+    const struct {
+        std::vector<std::string> settings;
+        std::string page;  // empty: the game's own policy
+        bool closeWithBackKey = false;
+    } cases[] = {
+        {{}, "https://www.kiv.com/privacy/kivkids"},  // the shipped defaults: KivKids and its page
+        {{"domain = KivLearn", "privacyPolicy.KivLearn = https://example.org/learn"}, "https://example.org/learn"},
+        {{"privacyPolicy.KivKids ="}, "", true},  // the page cleared
+        {{"domain = NoSuchPublisher"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.settings.empty() ? "defaults" : c.settings.back());
+        CornerGame g({}, -1, {}, c.settings);
+        ASSERT_NE(g.shown("ConsentPopUpLandscape"), nullptr);
+        g.tap("ConsentPopUpLandscape/Panel/PrivacyPolicyLink");
+        if (!c.page.empty()) {
+            EXPECT_TRUE(ParentalGate::Instance()->isOpen());
+            EXPECT_EQ(g.shown("PrivacyCard"), nullptr);
+            EXPECT_TRUE(g.platform->openedURLs().empty());
+            ASSERT_TRUE(scenario::answerGate(*g.engine, *g.platform, true));
+            EXPECT_EQ(g.platform->openedURLs(), std::vector<std::string>{c.page});
+        } else {
+            EXPECT_FALSE(ParentalGate::Instance()->isOpen());
+            ASSERT_NE(g.shown("PrivacyCard/Line1"), nullptr);
+            EXPECT_EQ(g.shown("PrivacyLinkBtn"), nullptr);
+            g.tap("ConsentPopUpLandscape/Panel/ConsentDecline");  // under the policy's veil
+            EXPECT_FALSE(g.engine->prefs().has("USERCONSENT"));
+            if (c.closeWithBackKey) {
+                g.platform->pressKey(Key::Back);
+                g.engine->runFrames(2);
+            } else {
+                g.tap("PrivacyCloseBtn");
+            }
+            EXPECT_EQ(g.shown("PrivacyCard"), nullptr);
+            EXPECT_TRUE(g.platform->openedURLs().empty());
+            EXPECT_FALSE(g.engine->quitRequested());
+        }
+        ASSERT_NE(g.shown("ConsentPopUpLandscape"), nullptr);
+        g.tap("ConsentPopUpLandscape/Panel/ConsentDecline");
+        EXPECT_EQ(g.shown("ConsentPopUpLandscape"), nullptr);
+        EXPECT_EQ(g.engine->prefs().get("USERCONSENT", -1), 0);
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 
 #include "engine/core/Log.h"
 #include "services/KivSettings.h"
@@ -27,13 +29,51 @@ struct SettingsFile : ::testing::Test {
     }
 };
 
-TEST_F(SettingsFile, DefaultsHoldNoKeysAndTheSevenDomainKeys) {
+// The page the privacy link of these settings leads to, or empty.
+std::string pageOfDomain(const KivSettings& s) {
+    for (const auto& page : s.privacyPolicies)
+        if (page.domainKey == s.domain) return page.url;
+    return {};
+}
+
+TEST_F(SettingsFile, DefaultsHoldNoKeysAndAnHttpsPrivacyPageForEachOfTheSevenDomains) {
     KivSettings s;
     EXPECT_TRUE(s.secrets().empty());
-    EXPECT_EQ(s.privacyPolicies.size(), 7u);
     EXPECT_TRUE(s.baseUrl.ends_with("GSrvrsControl/"));
     EXPECT_EQ(s.androidTarget, services::KivAndroidTarget::GooglePlay);
-    for (const auto& page : s.privacyPolicies) EXPECT_TRUE(page.url.empty()) << page.domainKey;
+    ASSERT_EQ(s.privacyPolicies.size(), 7u);
+    std::set<std::string> keys, pages;
+    for (const auto& page : s.privacyPolicies) {
+        EXPECT_TRUE(services::isPrivacyPolicyUrl(page.url)) << page.domainKey << ": " << page.url;
+        keys.insert(page.domainKey);
+        pages.insert(page.url);
+    }
+    EXPECT_EQ(keys.size(), 7u);
+    EXPECT_EQ(pages.size(), 7u);  // each brand its own page
+    EXPECT_EQ(s.domain, "KivKids");
+    EXPECT_TRUE(services::isPrivacyPolicyUrl(pageOfDomain(s)));
+}
+
+TEST_F(SettingsFile, TheDevelopmentRunsSettingsLeadThePrivacyLinkToThisGamesPage) {
+    const auto file = std::filesystem::path(CUPCAKE_SOURCE_DIR) / "config" / "development.settings";
+    ASSERT_TRUE(std::filesystem::exists(file));
+    auto s = services::loadKivSettings(dir, file, {}, log);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(s.domain, "KivKids");
+    EXPECT_TRUE(services::isPrivacyPolicyUrl(pageOfDomain(s))) << pageOfDomain(s);
+}
+
+TEST_F(SettingsFile, ALineReplacesOrClearsAnyDomainsPage) {
+    for (const auto& domain : services::kPublisherDomains) {
+        SCOPED_TRACE(std::string(domain.key));
+        const std::string key = "privacyPolicy." + std::string(domain.key);
+        auto s = services::loadKivSettings(dir, {}, {"domain=" + std::string(domain.key), key + "=https://example.org/p"}, log);
+        EXPECT_EQ(pageOfDomain(s), "https://example.org/p");
+        s = services::loadKivSettings(dir, {}, {"domain=" + std::string(domain.key), key + "="}, log);
+        EXPECT_EQ(pageOfDomain(s), "");
+        s = services::loadKivSettings(dir, {}, {"domain=" + std::string(domain.key), key + "=http://example.org/p"}, log);
+        EXPECT_EQ(pageOfDomain(s), domain.privacyPolicy);  // refused: the default stays
+    }
 }
 
 TEST_F(SettingsFile, TheDataFolderFileThenOverridesInOrder) {
@@ -79,7 +119,7 @@ TEST_F(SettingsFile, BadLinesAreRefusedByKeyWithoutTheirValues) {
     EXPECT_EQ(s.gameBundle, defaults.gameBundle);
     EXPECT_EQ(s.baseUrl, defaults.baseUrl);
     EXPECT_EQ(s.androidTarget, defaults.androidTarget);
-    EXPECT_TRUE(s.privacyPolicies[1].url.empty());
+    EXPECT_EQ(s.privacyPolicies[1].url, defaults.privacyPolicies[1].url);
     EXPECT_TRUE(s.analyticsKey.empty());
     EXPECT_FALSE(s.vendelTestMode);
     EXPECT_EQ(log.lines().size(), 8u);

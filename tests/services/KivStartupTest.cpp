@@ -232,15 +232,16 @@ TEST(KivStartup, OptionalOverlaysAreStoredAndHidden) {
     }
 }
 
-TEST(KivPrivacyLink, OpensThePageOfTheDomainAndNothingElse) {
+TEST(KivPrivacyLink, OpensThePageOfTheDomainOrElseShowsTheGamesOwnPolicy) {
     struct Case {
         std::string domain;
-        std::string expectOpened;  // empty: nothing opened
+        std::string expectOpened;  // empty: nothing opened, the game's own policy shown
     };
     const Case cases[] = {
         {"KivKids", "https://example.org/kids-privacy"},
-        {"KivApps", ""},        // a key with no page set: logged, not opened
-        {"kivkids", ""},        // keys match exactly
+        {"KivApps", "https://www.kiv.com/privacy/kivapps"},  // the publisher's default page
+        {"KivFun", ""},                                       // its page cleared
+        {"kivkids", ""},                                      // keys match exactly
         {"Unknown", ""},
         {"", ""},
     };
@@ -248,26 +249,34 @@ TEST(KivPrivacyLink, OpensThePageOfTheDomainAndNothingElse) {
         SCOPED_TRACE(c.domain);
         ServicesEngine s;
         auto& kiv = s.load();
+        int shownInGame = 0;
+        services::KivUtilities::SetInGamePrivacyPolicy([&] { ++shownInGame; });
         kiv.domain = c.domain;
-        for (auto& page : kiv.privacyPolicies)
+        for (auto& page : kiv.privacyPolicies) {
             if (page.domainKey == "KivKids") page.url = "https://example.org/kids-privacy";
+            if (page.domainKey == "KivFun") page.url.clear();
+        }
         EXPECT_TRUE(kiv.call("Button_PrivacyPolicyLinkClicked"));
         const auto& opened = s.platform->openedURLs();
         if (c.expectOpened.empty()) {
             EXPECT_TRUE(opened.empty());
+            EXPECT_EQ(shownInGame, 1);
         } else {
             ASSERT_EQ(opened.size(), 1u);
             EXPECT_EQ(opened[0], c.expectOpened);
+            EXPECT_EQ(shownInGame, 0);
         }
     }
-    // A page that is not an https URL is never opened, however it got there.
+    // A page that is not an https URL is never opened, however it got there; without a policy
+    // of the game's own the link only says so.
     ServicesEngine s;
     auto& kiv = s.load();
     kiv.domain = "KivFun";
     kiv.privacyPolicies = {{"KivFun", "javascript:alert(1)"}};
     kiv.Button_PrivacyPolicyLinkClicked();
     EXPECT_TRUE(s.platform->openedURLs().empty());
-    EXPECT_TRUE(s.engine.log().contains("not opened"));
+    EXPECT_TRUE(s.engine.log().contains("not set to an https URL; not opened, and the game has no policy of its own"));
+    EXPECT_FALSE(s.engine.log().contains("javascript"));
 }
 
 TEST(KivEditorSettings, TheStoreTargetEnablesOrDisablesBothAdapters) {
