@@ -16,6 +16,18 @@ OptionSpec row(std::string_view name, std::string_view valueName, std::string_vi
             }};
 }
 
+// The flag is the publisher's setting childDirected: the option overrides it where it stands
+// among the --set lines, so the adapters and the ad layers hear the same answer.
+OptionSpec childDirectedRow() {
+    OptionSpec r = row("--ad-child-directed", "true|false", "the game is directed at children (default: the settings')");
+    r.apply = [check = r.apply](AppOptions& o, std::string_view value, std::string& error) {
+        if (!check(o, value, error)) return false;
+        o.serviceSettings.push_back("childDirected=" + std::string(value));
+        return true;
+    };
+    return r;
+}
+
 }  // namespace
 
 std::vector<OptionSpec> adOptionRows() {
@@ -23,7 +35,7 @@ std::vector<OptionSpec> adOptionRows() {
             row("--ad-latency", "SECONDS", "seconds from an ad load to its answer, 0 to 60 (default 1)"),
             row("--ad-seed", "N", "seed of the in-game ads' fill decisions (default 1)"),
             row("--ad-banner", "top|bottom", "where the banner strip goes (default bottom)"),
-            row("--ad-child-directed", "true|false", "the game is directed at children (default true)")};
+            childDirectedRow()};
 }
 
 services::KivAdNetworkSettings adSettingsFrom(const AppOptions& options) {
@@ -38,8 +50,10 @@ services::KivAdNetworkSettings adSettingsFrom(const AppOptions& options) {
     return settings;
 }
 
-void useInGameAds(engine::Engine& engine, const AppOptions& options, services::KivServicesParts& parts) {
-    const auto ads = adSettingsFrom(options);
+void useInGameAds(engine::Engine& engine, const AppOptions& options, const services::KivSettings& settings,
+                  services::KivServicesParts& parts) {
+    auto ads = adSettingsFrom(options);
+    ads.inGame.childDirected = settings.childDirected;
     services::installInGameAdLayers(engine, ads);
     parts.addAdNetworks = [ads](engine::SceneObject& servicesObject, const services::KivSettings& settings) {
         services::addKivAdNetworks(servicesObject, settings, ads);

@@ -4,7 +4,7 @@
 //   --ad-latency SECONDS  seconds from an ad load to its answer, 0 to 60 (default 1)
 //   --ad-seed N           seed of the fill decisions (default 1)
 //   --ad-banner top|bottom  where the banner strip goes (default bottom)
-//   --ad-child-directed true|false  (default true)
+//   --ad-child-directed true|false  overrides the publisher setting childDirected (default true)
 // adOptionRows() are rows for the option table (app/Options.h): each checks its value and
 // keeps it in AppOptions::settings under its name ("ad-fill", ...); adSettingsFrom() reads
 // them back into the ad settings; useInGameAds() puts the whole thing in place.
@@ -23,7 +23,10 @@ services::KivAdNetworkSettings adSettingsFrom(const AppOptions& options);
 
 // Installs the in-game ad layers with the options' ad settings as the SDKs of `engine` (the
 // current one), and sets parts.addAdNetworks so that services::addKivUtilities adds the two
-// adapters (keys from the publisher's settings) to the services object.
-void useInGameAds(engine::Engine& engine, const AppOptions& options, services::KivServicesParts& parts);
+// adapters (keys from the publisher's settings) to the services object. The layers take the
+// child-directed flag from `settings`, as the adapters do (--ad-child-directed is one of its
+// overrides: see AppOptions::serviceSettings).
+void useInGameAds(engine::Engine& engine, const AppOptions& options, const services::KivSettings& settings,
+                  services::KivServicesParts& parts);
 
 }  // namespace app

@@ -87,7 +87,7 @@ void buildServices(engine::Scene& scene) {
     services::KivSettings settings = services::loadKivSettings(engine.settings().dataDir, options.settingsFile,
                                                                options.serviceSettings, engine.log());
     services::KivServicesParts parts;
-    useInGameAds(engine, options, parts);
+    useInGameAds(engine, options, settings, parts);
     services::addKivUtilities(scene, settings, parts);
 }
 

@@ -27,6 +27,8 @@ TEST(AdOptions, ValuesReachTheAdSettings) {
     EXPECT_EQ(s.inGame.seed, 77u);
     EXPECT_EQ(s.bannerPosition, services::sdk::BannerPosition::Top);
     EXPECT_FALSE(s.inGame.childDirected);
+    // It is also the publisher setting's override, among the --set lines where it stands.
+    EXPECT_EQ(parsed.options.serviceSettings, std::vector<std::string>{"childDirected=false"});
 
     const auto defaults = app::adSettingsFrom(parse({}).options);
     EXPECT_DOUBLE_EQ(defaults.inGame.fillRate, 1.0);
@@ -49,16 +51,18 @@ TEST(AdOptions, UseInGameAdsInstallsTheLayersAndAddsBothAdapters) {
     auto parsed = parse({"--ad-fill", "0", "--ad-banner", "top"});
     ASSERT_TRUE(parsed.ok());
     services::KivServicesParts parts;
-    app::useInGameAds(engine, parsed.options, parts);
-    EXPECT_DOUBLE_EQ(engine.get<services::sdk::InGameAds>().settings().fillRate, 0.0);
-    EXPECT_NE(dynamic_cast<services::sdk::InGameMediationSdk*>(&services::sdk::mediationSdk()), nullptr);
-    EXPECT_NE(dynamic_cast<services::sdk::InGameVendelAdsSdk*>(&services::sdk::vendelAdsSdk()), nullptr);
-
-    ASSERT_TRUE(parts.addAdNetworks);
     services::KivSettings settings;
     settings.ironSourceAppKey = "k1";
     settings.vendelGameId = "k2";
     settings.vendelTestMode = true;
+    settings.childDirected = false;
+    app::useInGameAds(engine, parsed.options, settings, parts);
+    EXPECT_DOUBLE_EQ(engine.get<services::sdk::InGameAds>().settings().fillRate, 0.0);
+    EXPECT_FALSE(engine.get<services::sdk::InGameAds>().settings().childDirected);  // the settings' flag
+    EXPECT_NE(dynamic_cast<services::sdk::InGameMediationSdk*>(&services::sdk::mediationSdk()), nullptr);
+    EXPECT_NE(dynamic_cast<services::sdk::InGameVendelAdsSdk*>(&services::sdk::vendelAdsSdk()), nullptr);
+
+    ASSERT_TRUE(parts.addAdNetworks);
     auto& object = engine.scene().createObject("KivServices");
     object.setActive(false);
     parts.addAdNetworks(object, settings);

@@ -5,10 +5,15 @@
 // waterfall going from network to network and the game plays on without a card.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/GameScene.h"
+#include "app/Options.h"
 #include "game/shell/GameManager.h"
 #include "services/Kiv.h"
 #include "services/KivAdNetworks.h"
@@ -160,6 +165,57 @@ TEST(AdsScenario, NoFillMovesTheWaterfallOnAndTheGamePlaysWithoutAds) {
     g.engine->runFrames(2);
     EXPECT_EQ(g.screen(), GameState::Pouring);
     EXPECT_FALSE(g.audioPaused());
+}
+
+// The publisher's settings file decides whether the game is directed at children, for every ad
+// layer alike: what the two adapters tell their SDKs (no personalised ads) and the in-game
+// layers' own flag and log lines. --ad-child-directed overrides the file.
+TEST(AdsScenario, TheSettingsChildDirectedFlagReachesEveryAdLayer) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("cupcake-child-directed-" + std::to_string(getpid()));
+    const struct {
+        const char* fileSays;
+        std::vector<std::string> option;
+        bool childDirected;
+    } cases[] = {{"false", {}, false},
+                 {"true", {}, true},
+                 {"false", {"--ad-child-directed", "true"}, true},
+                 {"true", {"--ad-child-directed", "0"}, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("file: ") + c.fileSays + (c.option.empty() ? "" : ", option: " + c.option[1]));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+        // Nothing answers on port 9: the networks start from the 6 s fallback.
+        std::ofstream(dir / "ads.settings") << "childDirected = " << c.fileSays
+                                            << "\nironSourceAppKey = iron\nvendelGameId = vendel\n"
+                                               "baseUrl = http://127.0.0.1:9/GSrvrsControl/\n";
+        std::vector<std::string> args = {"--headless", "--settings", (dir / "ads.settings").string()};
+        args.insert(args.end(), c.option.begin(), c.option.end());
+        auto parsed = app::parseOptions(args);
+        ASSERT_TRUE(parsed.ok()) << parsed.error;
+
+        scenario::HeadlessGame g;
+        g.startEngine();
+        services::sdk::installAnalytics(std::make_unique<services::sdk::FakeAnalytics>());
+        g.engine->prefs().set("USERCONSENT", 1);
+        g.engine->get<app::LaunchOptions>().options = parsed.options;
+        g.engine->loadScene([](Scene& scene) { app::buildGameScene(scene); });
+        g.engine->runSeconds(8);
+
+        auto* kiv = services::KivUtilities::Instance();
+        ASSERT_NE(kiv, nullptr);
+        ASSERT_TRUE(kiv->ADNETWORKSTARTED);
+        const bool personalised = !c.childDirected;  // the parent consented
+        EXPECT_EQ(kiv->personalisedAdsAllowed(), personalised);
+        EXPECT_EQ(g.engine->get<services::sdk::InGameAds>().settings().childDirected, c.childDirected);
+        const std::string childDirected = c.childDirected ? "yes" : "no";
+        const auto& log = g.engine->log();
+        EXPECT_TRUE(log.contains(std::string("In-game ads: mediation SDK initialised; consent: ") +
+                                 (personalised ? "yes" : "no") + "; child-directed: " + childDirected + ";"));
+        EXPECT_TRUE(log.contains(std::string("In-game ads: vendor ads SDK initialised; gdpr.consent: ") +
+                                 (personalised ? "true" : "false") + "; child-directed: " + childDirected + ";"));
+    }
+    fs::remove_all(dir);
 }
 
 }  // namespace
