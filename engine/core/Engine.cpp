@@ -47,6 +47,7 @@ PreferenceStore& Engine::prefs() {
 
 void Engine::setPlatform(std::unique_ptr<Platform> platform) {
     platform_ = platform ? std::move(platform) : std::make_unique<NullPlatform>();
+    platform_->attached(*this);
 }
 
 void Engine::installErased(std::type_index type, ErasedPtr system, FrameHooks* hooks) {

@@ -19,6 +19,8 @@ struct ScreenPixels {
 class Platform {
 public:
     virtual ~Platform() = default;
+    // The engine took this platform (Engine::setPlatform): what it logs goes to that engine's log.
+    virtual void attached(Engine&) {}
     // Start of a frame: feed this frame's keys, pointer and touches into engine.input().
     virtual void beginFrame(Engine& engine) = 0;
     // End of a frame's updates: draw and present it.

@@ -108,7 +108,7 @@ void DesktopPlatform::endFrame(Engine& engine) {
 
 bool DesktopPlatform::openURL(const std::string& url) {
     if (!isOpenableURL(url)) {
-        log_.warning("URL refused (only market:, amzn: and https: are opened): " + url);
+        log_.warning(refusedURLLine(url));
         return false;
     }
     SDL_ClearError();

@@ -4,6 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/FrameDrawing.h"
+#include "engine/platform/UrlPolicy.h"
 
 namespace engine {
 
@@ -71,7 +72,14 @@ void HeadlessPlatform::endFrame(Engine& engine) {
     }
 }
 
+void HeadlessPlatform::attached(Engine& engine) { log_ = &engine.log(); }
+
 bool HeadlessPlatform::openURL(const std::string& url) {
+    if (!isOpenableURL(url)) {
+        refusedURLs_.push_back(url);
+        if (log_) log_->warning(refusedURLLine(url));
+        return false;
+    }
     openedURLs_.push_back(url);
     return true;
 }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/core/Input.h"
+#include "engine/core/Log.h"
 #include "engine/core/Platform.h"
 #include "engine/platform/FrameDrawing.h"
 #include "engine/platform/ScriptedInput.h"
@@ -71,7 +72,9 @@ public:
 
     void beginFrame(Engine& engine) override;
     void endFrame(Engine& engine) override;
-    // Recorded (openedURLs()), never handed to the system.
+    void attached(Engine& engine) override;
+    // Never handed to the system: a URL the desktop would open is recorded (openedURLs()); one
+    // it would refuse (UrlPolicy.h) is refused and logged the same way (refusedURLs()).
     bool openURL(const std::string& url) override;
     void quit() override { ++quitRequests_; }
     // The last frame's end (RGBA, row 0 at the bottom), drawn now if it was not; nullopt unless
@@ -81,6 +84,7 @@ public:
     bool saveScreenshot(const std::filesystem::path& file, std::string* error = nullptr);
 
     const std::vector<std::string>& openedURLs() const { return openedURLs_; }
+    const std::vector<std::string>& refusedURLs() const { return refusedURLs_; }
     int quitRequests() const { return quitRequests_; }
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
@@ -95,6 +99,8 @@ private:
     ScriptedInput input_;
     int width_, height_;
     std::vector<std::string> openedURLs_;
+    std::vector<std::string> refusedURLs_;
+    Log* log_ = nullptr;  // of the engine that took this platform
     int quitRequests_ = 0;
     std::function<void(Engine&)> renderer_;
     bool wantRendering_ = false;

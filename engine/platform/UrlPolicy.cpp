@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "engine/core/LogText.h"
+
 namespace engine {
 
 std::string_view urlScheme(std::string_view url, char (&buffer)[16]) {
@@ -27,6 +29,10 @@ bool isOpenableURL(std::string_view url) {
     for (auto a : allowed)
         if (scheme == a) return true;
     return false;
+}
+
+std::string refusedURLLine(std::string_view url) {
+    return "URL refused (only market:, amzn: and https: are opened): " + escapeForLog(url, 300);
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -7,11 +8,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/DesktopPlatform.h"
+#include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/UrlPolicy.h"
 
 using namespace engine;
 
-TEST(UrlPolicy, LetsThroughOnlyStoreAndHttpsLinks) {
+// The headless platform opens and refuses what the desktop would, so a headless run shows what
+// a player's machine does.
+TEST(UrlPolicy, LetsThroughOnlyStoreAndHttpsLinksOnEveryPlatform) {
     struct Case {
         const char* url;
         bool openable;
@@ -35,7 +39,24 @@ TEST(UrlPolicy, LetsThroughOnlyStoreAndHttpsLinks) {
         {"marketx://details?id=a", false},
         {"xmarket://details?id=a", false},
     };
-    for (const auto& c : cases) EXPECT_EQ(isOpenableURL(c.url), c.openable) << c.url;
+    Engine engine;
+    auto owned = std::make_unique<HeadlessPlatform>();
+    HeadlessPlatform& headless = *owned;
+    engine.setPlatform(std::move(owned));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(isOpenableURL(c.url), c.openable);
+        const auto openedBefore = headless.openedURLs().size();
+        EXPECT_EQ(headless.openURL(c.url), c.openable);
+        EXPECT_EQ(headless.openedURLs().size(), openedBefore + (c.openable ? 1 : 0));
+        if (!c.openable) {
+            EXPECT_EQ(headless.refusedURLs().back(), c.url);
+        }
+    }
+    EXPECT_TRUE(engine.log().contains("URL refused (only market:, amzn: and https: are opened): file:///etc/passwd",
+                                      LogLevel::Warning));
+    // A refused URL cannot start a log line of its own.
+    for (const auto& line : engine.log().lines()) EXPECT_EQ(line.text.find('\n'), std::string::npos) << line.text;
 }
 
 TEST(DesktopPlatform, OpensAllowedURLsAndLogsRefusedOnes) {
