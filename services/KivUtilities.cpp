@@ -196,7 +196,7 @@ void KivUtilities::Button_PrivacyPolicyLinkClicked() {
             engine().openURL(page.url);
             return;
         }
-        why = "privacy policy page of domain " + page.domainKey + " is not set to an https URL";
+        why = "privacy policy page of domain " + page.domainKey + (page.url.empty() ? " is not set" : " is not an https URL");
         break;
     }
     // A parent who asked about privacy gets an answer: the game's own policy says what it keeps and sends.

@@ -275,7 +275,7 @@ TEST(KivPrivacyLink, OpensThePageOfTheDomainOrElseShowsTheGamesOwnPolicy) {
     kiv.privacyPolicies = {{"KivFun", "javascript:alert(1)"}};
     kiv.Button_PrivacyPolicyLinkClicked();
     EXPECT_TRUE(s.platform->openedURLs().empty());
-    EXPECT_TRUE(s.engine.log().contains("not set to an https URL; not opened, and the game has no policy of its own"));
+    EXPECT_TRUE(s.engine.log().contains("is not an https URL; not opened, and the game has no policy of its own"));
     EXPECT_FALSE(s.engine.log().contains("javascript"));
 }
 
