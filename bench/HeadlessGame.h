@@ -9,6 +9,8 @@
 #include "app/GameScene.h"
 #include "engine/core/Engine.h"
 #include "engine/platform/HeadlessPlatform.h"
+#include "game/decoration/Decoration.h"
+#include "game/shell/GameNavigationController.h"
 
 namespace bench {
 
@@ -30,6 +32,18 @@ inline std::unique_ptr<engine::Engine> drawnGame(benchmark::State& state, int w,
     engine->setPlatform(std::move(platform));
     engine->loadScene([](engine::Scene& scene) { app::buildGameScene(scene); });
     return engine;
+}
+
+// The menu shown for a second, then the decoration screen opened and run for `settleSeconds`;
+// null (and `state` skipped) when the screen did not come.
+inline game::Decoration* openDecoration(benchmark::State& state, engine::Engine& engine, double settleSeconds) {
+    engine.runSeconds(1);
+    auto* nav = game::GameNavigationController::Instance();
+    nav->PushPanel(game::GameState::Decoration);
+    engine.runSeconds(settleSeconds);
+    auto* deco = dynamic_cast<game::Decoration*>(nav->shownPanel(game::GameState::Decoration));
+    if (!deco) state.SkipWithError("no decoration screen");
+    return deco;
 }
 
 }  // namespace bench

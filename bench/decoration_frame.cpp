@@ -9,43 +9,15 @@
 
 #include <SDL.h>
 
-#include <vector>
+#include <algorithm>
 
+#include "bench/FullScreenCopy.h"
 #include "bench/HeadlessGame.h"
 #include "bench/Paired.h"
-#include "game/decoration/Decoration.h"
-#include "game/shell/GameNavigationController.h"
 
 namespace {
 
 constexpr double kWarmBurstSeconds = 0.3;
-
-// One full-screen texture copy onto a surface of w x h, as the menu benchmark's peer.
-struct FullScreenCopy {
-    SDL_Surface* target = nullptr;
-    SDL_Renderer* renderer = nullptr;
-    SDL_Texture* picture = nullptr;
-
-    FullScreenCopy(int w, int h) {
-        target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
-        if (!renderer) return;
-        picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-        std::vector<Uint32> pixels(static_cast<std::size_t>(w) * h);
-        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | (static_cast<Uint32>(i * 2654435761u) >> 8);
-        SDL_UpdateTexture(picture, nullptr, pixels.data(), w * 4);
-        SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
-    }
-    ~FullScreenCopy() {
-        if (picture) SDL_DestroyTexture(picture);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (target) SDL_FreeSurface(target);
-    }
-    void draw() {
-        SDL_RenderCopy(renderer, picture, nullptr, nullptr);
-        SDL_RenderFlush(renderer);
-    }
-};
 
 void BM_DecorationFrame(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
@@ -53,21 +25,14 @@ void BM_DecorationFrame(benchmark::State& state) {
     const auto drawn = bench::drawnGame(state, w, h);
     if (!drawn) return;
     engine::Engine& engine = *drawn;
-    engine.runSeconds(1);
-    auto* nav = game::GameNavigationController::Instance();
-    nav->PushPanel(game::GameState::Decoration);
-    engine.runSeconds(3);  // its entrance is over, its pictures rasterised at this size
-    auto* deco = dynamic_cast<game::Decoration*>(nav->shownPanel(game::GameState::Decoration));
-    if (!deco) {
-        state.SkipWithError("no decoration screen");
-        return;
-    }
+    game::Decoration* deco = bench::openDecoration(state, engine, 3);  // its entrance over, its pictures rasterised
+    if (!deco) return;
     for (int i = 0; i < 8 * bursts; ++i) {  // the confetti's pictures rasterised and turned once
         deco->ShowParticles();
         engine.runSeconds(kWarmBurstSeconds);
     }
-    FullScreenCopy peer(w, h);
-    if (!peer.renderer) {
+    bench::FullScreenCopy peer(w, h);
+    if (!peer.ready()) {
         state.SkipWithError(SDL_GetError());
         return;
     }
@@ -88,7 +53,7 @@ void BM_DecorationFrame(benchmark::State& state) {
             redrawn += static_cast<double>(platform.redrawnPixels());
             ++frame;
         },
-        [&] { peer.draw(); });
+        [&] { peer.frame(); });
     state.counters["drawn"] = redrawn / static_cast<double>(w) / h / std::max(1, frame);
 }
 

@@ -35,9 +35,8 @@
 #include <string>
 #include <vector>
 
+#include "bench/FullScreenCopy.h"
 #include "bench/HeadlessGame.h"
-#include "game/decoration/Decoration.h"
-#include "game/shell/GameNavigationController.h"
 
 extern char** environ;
 
@@ -63,24 +62,11 @@ private:
 };
 
 double fullScreenBlitSeconds(int w, int h, int iterations) {
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
-    if (!renderer) return -1;
-    SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    std::vector<Uint32> pixels(static_cast<std::size_t>(w) * h);
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = 0xFF000000u | (static_cast<Uint32>(i * 2654435761u) >> 8);
-    SDL_UpdateTexture(picture, nullptr, pixels.data(), w * 4);
-    SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_NONE);
+    bench::FullScreenCopy copy(w, h);
+    if (!copy.ready()) return -1;
     const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < iterations; ++i) {
-        SDL_RenderCopy(renderer, picture, nullptr, nullptr);
-        SDL_RenderFlush(renderer);
-    }
-    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / iterations;
-    SDL_DestroyTexture(picture);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
-    return s;
+    for (int i = 0; i < iterations; ++i) copy.frame();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / iterations;
 }
 
 void BM_FullScreenBlit(benchmark::State& state) {
@@ -100,15 +86,8 @@ void BM_EatingFrame(benchmark::State& state) {
     const auto drawn = bench::drawnGame(state, w, h);
     if (!drawn) return;
     engine::Engine& engine = *drawn;
-    engine.runSeconds(1);
-    auto* nav = game::GameNavigationController::Instance();
-    nav->PushPanel(game::GameState::Decoration);
-    engine.runSeconds(1);
-    auto* deco = dynamic_cast<game::Decoration*>(nav->shownPanel(game::GameState::Decoration));
-    if (!deco) {
-        state.SkipWithError("no decoration screen");
-        return;
-    }
+    game::Decoration* deco = bench::openDecoration(state, engine, 1);
+    if (!deco) return;
     deco->NextBtnClicked();
     engine.runSeconds(4);  // eating, pointers up
     engine.install(std::make_unique<BiteEveryFrame>(engine));

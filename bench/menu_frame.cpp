@@ -1,24 +1,21 @@
-// The main menu's frame cost and the game's start-up, each against its SDL peer measured in
-// the same run:
-//   BM_MenuFrame/W/H        one frame of the main menu (updates plus drawing with SDL's software
-//                           renderer into memory), headless as the demo plays it, every frame
-//                           drawn onto the surface that keeps the frame before; "drawn" is the
-//                           share of the screen a frame draws again
-//   BM_FullScreenBlit/W/H/M the peer: one full-screen texture copy with the same software
-//                           renderer onto a surface of the same size: M 0 a plain copy (the peer
-//                           of the target), 1 an opaque and 2 a translucent picture blended
-//   BM_StartupFirstFrame    process start to the first frame drawn: `cupcake --headless
-//                           --frames 1` and the same in a window (SDL's current video driver),
-//                           spawned as real processes
-//   BM_StartupEmptySdl      the peer: bench_empty_sdl (init, window, renderer, clear, present)
-//   BM_MenuFirstFrameInProcess  the share of start-up inside the process: engine, scene, first
-//                           frame
-//   BM_WarmStartVsEmptySdl  a warm headless start (`cupcake --headless --frames 1`, its data
-//                           folder and raster cache filled by an earlier start) to its first
-//                           frame, and bench_empty_sdl on SDL's dummy video driver to its
-//                           present, spawned in turn; x_peer is the median over the median.
-//                           The dummy driver, as the headless game loads no video driver either.
-// Targets: menu frame <= 2.5 x blit; first frame <= 5 x the empty program.
+// The main menu's frame and the game's start-up, each against its SDL peer:
+//   BM_MenuFrame/W/H        one frame of the main menu, headless (updates, and drawing with
+//                           SDL's software renderer into memory where the frame differs from
+//                           the one before); "drawn" is the share of the screen a frame draws
+//   BM_FullScreenBlit/W/H/M the peer of a frame: one full-screen texture copy with the same
+//                           renderer onto a surface of the same size; M 0 a plain copy, 1 an
+//                           opaque and 2 a translucent picture blended
+//   BM_MenuFirstFrameInProcess  start-up inside the process: engine, scene, first frame
+//   BM_StartupFirstFrame/M  `cupcake --frames 1` spawned as a real process, to the first frame
+//                           it logs: M 1 headless, 0 in a window (SDL's current video driver),
+//                           2 headless without the services library
+//   BM_StartupEmptySdl      bench_empty_sdl (init, window, renderer, clear, present) spawned, to
+//                           its "presented", on SDL's current video driver
+//   BM_WarmStartVsEmptySdl  the figure with a target (bench/targets.tsv): a warm headless start
+//                           (its data folder and raster cache filled by an earlier start) to its
+//                           first frame, and bench_empty_sdl on SDL's dummy video driver (the
+//                           headless game opens no display either) to its present, spawned in
+//                           turn; x_peer is the game's median over the empty program's.
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
@@ -32,6 +29,7 @@
 #include <vector>
 
 #include "app/GameScene.h"
+#include "bench/FullScreenCopy.h"
 #include "bench/HeadlessGame.h"
 #include "bench/Paired.h"
 #include "bench/Spawn.h"
@@ -57,8 +55,6 @@ void BM_MenuFrame(benchmark::State& state) {
     state.counters["drawn"] = redrawn / static_cast<double>(w) / h / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
-// range(2): 0 a plain copy (blend mode none), 1 an opaque picture through the alpha blend, 2 a
-// translucent picture through the alpha blend.
 // The in-process part of start-up: engine, headless drawing, scene and the first frame (its
 // pictures rasterised for the first time). What BM_StartupFirstFrame adds to it is the
 // process's own start (the dynamic loader's work on the libraries).
@@ -78,29 +74,20 @@ void BM_MenuFirstFrameInProcess(benchmark::State& state) {
     }
 }
 
+// range(2): 0 a plain copy (blend mode none), 1 an opaque picture through the alpha blend, 2 a
+// translucent picture through the alpha blend.
 void BM_FullScreenBlit(benchmark::State& state) {
+    using Picture = bench::FullScreenCopy::Picture;
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const int mode = static_cast<int>(state.range(2));
-    SDL_Surface* target = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = target ? SDL_CreateSoftwareRenderer(target) : nullptr;
-    if (!renderer) {
+    bench::FullScreenCopy copy(w, h, bench::FullScreenCopy::Target::Surface,
+                               mode == 0 ? Picture::Copied : mode == 1 ? Picture::OpaqueBlended : Picture::TranslucentBlended);
+    if (!copy.ready()) {
         state.SkipWithError(SDL_GetError());
         return;
     }
-    SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    std::vector<Uint32> pixels(static_cast<std::size_t>(w) * h);
-    const Uint32 alpha = mode == 2 ? 0xC0000000u : 0xFF000000u;
-    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = alpha | (static_cast<Uint32>(i * 2654435761u) >> 8);
-    SDL_UpdateTexture(picture, nullptr, pixels.data(), w * 4);
-    SDL_SetTextureBlendMode(picture, mode == 0 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     state.SetLabel(mode == 0 ? "copy" : mode == 1 ? "blend, opaque" : "blend, translucent");
-    for (auto _ : state) {
-        SDL_RenderCopy(renderer, picture, nullptr, nullptr);
-        SDL_RenderFlush(renderer);
-    }
-    SDL_DestroyTexture(picture);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(target);
+    for (auto _ : state) copy.frame();
 }
 
 void runStartup(benchmark::State& state, const std::vector<std::string>& args, const std::string& marker) {
