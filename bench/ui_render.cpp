@@ -9,7 +9,7 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/TweenScale.h"
-#include "engine/ui/UiRenderer.h"
+#include "engine/render/UiRenderer.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/LogText.h"
-#include "engine/ui/Pictures.h"
+#include "engine/pictures/Pictures.h"
 #include "services/Kiv.h"
 #include "services/KivMessagePanel.h"
 #include "services/sdk/Analytics.h"

@@ -16,7 +16,7 @@
 #include "engine/ui/Collider.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/ParticleEmitter.h"
-#include "engine/ui/Pictures.h"
+#include "engine/pictures/Pictures.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenPosition.h"

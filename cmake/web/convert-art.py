@@ -5,7 +5,7 @@ The browser has no librsvg, so every SVG picture is drawn here, on the build mac
 librsvg itself (rsvg-convert) at each density the browser build reads, text and patterns
 included. Each picture stays an SVG file of the same name and size whose content is those
 rasters as PNG images (data: URIs, smallest density first); the browser's picture module
-(engine/ui/web) picks the raster nearest above the size it is asked for and scales it. Every
+(engine/pictures/web) picks the raster nearest above the size it is asked for and scales it. Every
 other asset is copied as it is.
 
 usage: convert-art.py ASSETS OUT [--densities 1,2] [--jobs N]

@@ -7,8 +7,8 @@
 #include "engine/core/Engine.h"
 #include "engine/media/PictureFiles.h"
 
-#if __has_include("engine/ui/UiRenderer.cpp")
-#include "engine/ui/UiRenderer.h"
+#if __has_include("engine/render/UiRenderer.cpp")
+#include "engine/render/UiRenderer.h"
 #define CUPCAKE_HAVE_UI_RENDERER 1
 #endif
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/ui/Picture.h"
-#include "engine/ui/Pictures.h"
+#include "engine/pictures/Pictures.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
 #include "engine/ui/Picture.h"
 
 #include "engine/core/Engine.h"
-#include "engine/ui/Pictures.h"
+#include "engine/pictures/Pictures.h"
 
 namespace ui {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "engine/media/Texture.h"
-#include "engine/ui/Pictures.h"
+#include "engine/pictures/Pictures.h"
 #include "engine/ui/Widget.h"
 
 namespace ui {

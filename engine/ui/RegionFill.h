@@ -10,7 +10,7 @@
 // at once.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/ui/Pictures.h"
+#include "engine/pictures/Pictures.h"
 
 namespace ui {
 

@@ -6,7 +6,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Picture.h"
-#include "engine/ui/Pictures.h"
+#include "engine/pictures/Pictures.h"
 #include "engine/ui/RegionFill.h"
 #include "engine/ui/ScreenMapping.h"
 #include "engine/ui/ScrollView.h"

@@ -6,7 +6,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/Picture.h"
-#include "engine/ui/Pictures.h"
+#include "engine/pictures/Pictures.h"
 #include "game/shell/GameManager.h"
 
 namespace game {

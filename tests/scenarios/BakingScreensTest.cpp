@@ -7,7 +7,7 @@
 
 #include "app/GameScene.h"
 #include "engine/ui/Picture.h"
-#include "engine/ui/Pictures.h"
+#include "engine/pictures/Pictures.h"
 #include "game/steps/PouringController.h"
 #include "game/steps/ToolController.h"
 #include "tests/scenarios/GameSceneFixture.h"

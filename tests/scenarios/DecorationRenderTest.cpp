@@ -12,7 +12,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/FrameDrawing.h"
 #include "engine/platform/HeadlessPlatform.h"
-#include "engine/ui/UiRenderer.h"
+#include "engine/render/UiRenderer.h"
 #include "game/decoration/Decoration.h"
 #include "game/shell/GameNavigationController.h"
 #include "tests/scenarios/GameSceneFixture.h"

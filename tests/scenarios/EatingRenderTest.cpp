@@ -14,7 +14,7 @@
 #include "engine/core/Engine.h"
 #include "engine/platform/FrameDrawing.h"
 #include "engine/platform/HeadlessPlatform.h"
-#include "engine/ui/UiRenderer.h"
+#include "engine/render/UiRenderer.h"
 #include "tests/scenarios/EatingScreen.h"
 #include "tests/scenarios/SoftwareTarget.h"
 #include "game/decoration/Decoration.h"

@@ -5,7 +5,7 @@
 #include "UiTestSupport.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Picture.h"
-#include "engine/ui/Pictures.h"
+#include "engine/pictures/Pictures.h"
 #include "engine/ui/RegionFill.h"
 
 namespace {

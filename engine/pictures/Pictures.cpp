@@ -1,4 +1,4 @@
-#include "engine/ui/Pictures.h"
+#include "engine/pictures/Pictures.h"
 
 #include <algorithm>
 #include <cctype>
@@ -7,8 +7,8 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/LoadableModule.h"
-#include "engine/ui/RasterCache.h"
-#include "engine/ui/SvgDrawing.h"
+#include "engine/pictures/RasterCache.h"
+#include "engine/pictures/SvgDrawing.h"
 
 namespace ui {
 

@@ -12,9 +12,9 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Picture.h"
-#include "engine/ui/Pictures.h"
-#include "engine/ui/RasterCache.h"
-#include "engine/ui/UiRenderer.h"
+#include "engine/pictures/Pictures.h"
+#include "engine/pictures/RasterCache.h"
+#include "engine/render/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
 
 namespace {

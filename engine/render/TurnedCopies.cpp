@@ -1,4 +1,4 @@
-#include "engine/ui/TurnedCopies.h"
+#include "engine/render/TurnedCopies.h"
 
 #include <algorithm>
 #include <array>

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/core/LoadableModule.h"
-#include "engine/ui/SvgDrawing.h"
+#include "engine/pictures/SvgDrawing.h"
 
 namespace ui {
 

@@ -1,7 +1,7 @@
-#include "engine/ui/RenderCommands.h"
+#include "engine/render/RenderCommands.h"
 
-#include "engine/ui/DamageTiles.h"
-#include "engine/ui/TurnedCopies.h"
+#include "engine/render/DamageTiles.h"
+#include "engine/render/TurnedCopies.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,5 @@
 // The SVG drawing of the browser build, where no SVG renderer runs: the art arrives as SVG files
-// of rasters drawn on the build machine (engine/ui/RasterSvg.h), and a drawing is the raster
+// of rasters drawn on the build machine (engine/pictures/RasterSvg.h), and a drawing is the raster
 // nearest above the asked size, decoded with SDL2_image and scaled.
 #include <SDL.h>
 #include <SDL_image.h>
@@ -8,9 +8,9 @@
 #include <memory>
 
 #include "engine/core/LoadableModule.h"
-#include "engine/ui/RasterScaling.h"
-#include "engine/ui/RasterSvg.h"
-#include "engine/ui/SvgDrawing.h"
+#include "engine/pictures/RasterScaling.h"
+#include "engine/pictures/RasterSvg.h"
+#include "engine/pictures/SvgDrawing.h"
 
 namespace ui {
 

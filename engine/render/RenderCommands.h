@@ -24,7 +24,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/ui/DamageTiles.h"
+#include "engine/render/DamageTiles.h"
 
 namespace ui::render {
 

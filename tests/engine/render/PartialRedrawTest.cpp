@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "UiTestSupport.h"
+#include "tests/engine/ui/UiTestSupport.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasQuad.h"
 #include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/ScrollView.h"
-#include "engine/ui/UiRenderer.h"
+#include "engine/render/UiRenderer.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "engine/ui/Pictures.h"
+#include "engine/pictures/Pictures.h"
 
 namespace ui {
 

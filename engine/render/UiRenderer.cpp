@@ -1,4 +1,4 @@
-#include "engine/ui/UiRenderer.h"
+#include "engine/render/UiRenderer.h"
 
 // Index: the texture caches (Cache), a textured rectangle as a draw command (drawRect), one
 // function per widget kind (drawPicture, drawLabel, drawCanvas, drawParticles), and
@@ -23,8 +23,8 @@
 #include "engine/ui/Label.h"
 #include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/Picture.h"
-#include "engine/ui/Pictures.h"
-#include "engine/ui/RenderCommands.h"
+#include "engine/pictures/Pictures.h"
+#include "engine/render/RenderCommands.h"
 #include "engine/ui/ScreenMapping.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/Widget.h"

@@ -3,15 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "UiTestSupport.h"
+#include "tests/engine/ui/UiTestSupport.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/CanvasQuad.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/Picture.h"
-#include "engine/ui/Pictures.h"
+#include "engine/pictures/Pictures.h"
 #include "engine/ui/ScrollView.h"
-#include "engine/ui/UiRenderer.h"
+#include "engine/render/UiRenderer.h"
 
 namespace {
 

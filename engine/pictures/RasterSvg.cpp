@@ -1,4 +1,4 @@
-#include "engine/ui/RasterSvg.h"
+#include "engine/pictures/RasterSvg.h"
 
 #include <charconv>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "engine/ui/DamageTiles.h"
+#include "engine/render/DamageTiles.h"
 
 #include <algorithm>
 

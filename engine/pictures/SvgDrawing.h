@@ -1,6 +1,6 @@
 #pragma once
 // The boundary between the picture library and the SVG drawing module (libcupcake_svg.so,
-// engine/ui/svg), which holds librsvg and cairo so that a start whose pictures all come from the
+// engine/pictures/svg), which holds librsvg and cairo so that a start whose pictures all come from the
 // raster cache never loads them. Plain types only cross it.
 #include <cstddef>
 #include <cstdint>

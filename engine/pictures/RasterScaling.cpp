@@ -1,4 +1,4 @@
-#include "engine/ui/RasterScaling.h"
+#include "engine/pictures/RasterScaling.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ui/RasterScaling.h"
-#include "engine/ui/RasterSvg.h"
+#include "engine/pictures/RasterScaling.h"
+#include "engine/pictures/RasterSvg.h"
 
 namespace {
 

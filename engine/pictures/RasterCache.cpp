@@ -1,4 +1,4 @@
-#include "engine/ui/RasterCache.h"
+#include "engine/pictures/RasterCache.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>

@@ -13,7 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/ui/RenderCommands.h"
+#include "engine/render/RenderCommands.h"
 
 namespace ui::render {
 
