@@ -1,0 +1,259 @@
+#include "engine/render/TextureCache.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/Assets.h"
+#include "engine/core/Engine.h"
+
+namespace ui {
+
+namespace {
+
+// Shipped in the assets, so every platform draws the same letters.
+constexpr const char* kFontRegular = "fonts/DejaVuSans.ttf";
+constexpr const char* kFontBold = "fonts/DejaVuSans-Bold.ttf";
+constexpr long kUnusedFrames = 300;  // a cached texture not drawn for this long is freed
+
+bool allPixelsSame(const std::uint32_t* pixels, std::size_t count) {
+    return std::all_of(pixels, pixels + count, [&](std::uint32_t p) { return p == pixels[0]; });
+}
+
+}  // namespace
+
+void UiRenderer::Cache::freeAll() {
+    prepared = false;
+    preparedCommands.clear();
+    player.reset();
+    for (auto& [k, t] : rasters) SDL_DestroyTexture(t.texture);
+    for (auto& [k, t] : texts) SDL_DestroyTexture(t.texture);
+    for (auto& [k, s] : streamed) SDL_DestroyTexture(s.tex.texture);
+    for (auto& [k, f] : fonts) TTF_CloseFont(f);
+    rasters.clear();
+    texts.clear();
+    streamed.clear();
+    fonts.clear();
+    sizes.clear();
+}
+
+template <class Map>
+void UiRenderer::Cache::evictUnused(Map& map) {
+    for (auto it = map.begin(); it != map.end();) {
+        if (frame - it->second.lastUsed > kUnusedFrames) {
+            if (it->second.texture) freed.push_back(it->second.texture);
+            SDL_DestroyTexture(it->second.texture);
+            it = map.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void UiRenderer::Cache::evict() {
+    std::erase_if(sizes, [&](const auto& entry) { return frame - entry.second.lastFrame > 2; });
+    evictUnused(rasters);
+    evictUnused(texts);
+    for (auto it = streamed.begin(); it != streamed.end();) {
+        if (it->second.source.expired() || frame - it->second.tex.lastUsed > kUnusedFrames) {
+            if (it->second.tex.texture) freed.push_back(it->second.tex.texture);
+            SDL_DestroyTexture(it->second.tex.texture);
+            it = streamed.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+CachedTexture* UiRenderer::Cache::fromRaster(const RasterImage& image) {
+    const int w = image.width, h = image.height;
+    const std::size_t count = static_cast<std::size_t>(w) * h;
+    if (w <= 0 || h <= 0 || (!image.argb && image.rgba.size() < count * 4)) return nullptr;
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    bool opaque = image.opaque, uniform = image.uniform;
+    const std::uint32_t first = image.argb ? image.argb.get()[0] : argbWord(image.rgba.data());
+    if (image.argb) {
+        SDL_UpdateTexture(t, nullptr, image.argb.get(), w * 4);
+    } else {
+        // Every word is written: no zero-filled buffer first.
+        std::unique_ptr<std::uint32_t[]> argb(new std::uint32_t[count]);
+        const std::uint8_t* rgba = image.rgba.data();
+        std::uint32_t alphaAnd = 0xFF000000u, differs = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t word = argbWord(rgba + 4 * i);
+            argb[i] = word;
+            alphaAnd &= word;
+            differs |= word ^ first;
+        }
+        opaque = alphaAnd == 0xFF000000u;
+        uniform = differs == 0;
+        SDL_UpdateTexture(t, nullptr, argb.get(), w * 4);
+    }
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    scratch = {t, w, h, frame, opaque, uniform, first};
+    return &scratch;
+}
+
+RasterImage UiRenderer::Cache::wordsOf(const SDL_Surface& s) {
+    auto words = std::make_shared<std::vector<std::uint32_t>>(static_cast<std::size_t>(s.w) * s.h);
+    for (int y = 0; y < s.h; ++y)
+        std::memcpy(words->data() + static_cast<std::size_t>(y) * s.w,
+                    static_cast<const std::uint8_t*>(s.pixels) + static_cast<std::ptrdiff_t>(y) * s.pitch,
+                    static_cast<std::size_t>(s.w) * 4);
+    RasterImage image;
+    image.width = s.w;
+    image.height = s.h;
+    image.argb = std::shared_ptr<const std::uint32_t>(words, words->data());
+    return image;
+}
+
+CachedTexture* UiRenderer::Cache::raster(Pictures& pictures, const std::string& name, int w, int h, UiRenderer::Stats& stats,
+                                         const std::optional<PictureArea>& area) {
+    auto key = std::make_tuple(area ? rasterKey(name, area) : name, w, h);
+    if (auto it = rasters.find(key); it != rasters.end()) {
+        it->second.lastUsed = frame;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    CachedTexture entry;
+    if (auto image = pictures.rasterise(name, w, h, RasterLayout::Upload, area)) {
+        ++stats.rasterisations;
+        if (CachedTexture* t = fromRaster(*image)) entry = *t;
+    }
+    entry.lastUsed = frame;
+    auto& stored = rasters[key] = entry;
+    return stored.texture ? &stored : nullptr;
+}
+
+TTF_Font* UiRenderer::Cache::font(int px, bool bold, const std::filesystem::path& assets, engine::Log& log) {
+    auto key = std::make_pair(px, bold);
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    const char* name = bold ? kFontBold : kFontRegular;
+    std::string error;
+    auto file = fontFiles.find(bold);
+    if (file == fontFiles.end())
+        if (auto bytes = engine::readAsset(assets, name, engine::kWholeAsset, &error))
+            file = fontFiles.emplace(bold, std::move(*bytes)).first;
+    TTF_Font* f = nullptr;
+    if (file != fontFiles.end()) {
+        f = TTF_OpenFontRW(SDL_RWFromConstMem(file->second.data(), static_cast<int>(file->second.size())), 1, px);
+        if (!f) error = TTF_GetError();
+    }
+    if (!f && !fontMissingLogged) {
+        fontMissingLogged = true;
+        log.warning(std::string("Font not found: ") + name + " (" + error + ")");
+    }
+    fonts[key] = f;
+    return f;
+}
+
+CachedTexture* UiRenderer::Cache::text(const Label& label, int px, int wrapPx, engine::Log& log) {
+    auto key = std::make_tuple(label.text, px, label.bold, wrapPx, static_cast<int>(label.align));
+    if (auto it = texts.find(key); it != texts.end()) {
+        it->second.lastUsed = frame;
+        return it->second.texture ? &it->second : nullptr;
+    }
+    CachedTexture entry;
+    // Texts drawn at an earlier start are kept in the pictures' disk cache (drawing a
+    // paragraph costs milliseconds), stale when the font file changes.
+    engine::Engine* engine = engine::Engine::currentOrNull();
+    const std::filesystem::path assets = engine ? engine->settings().assetsDir : std::filesystem::path();
+    const std::filesystem::path fontFile = engine::assetFile(assets, label.bold ? kFontBold : kFontRegular).value();
+    const std::string keptKey = "text " + std::to_string(px) + (label.bold ? " bold " : " ") + std::to_string(wrapPx) +
+                                " " + std::to_string(static_cast<int>(label.align)) + "\n" + label.text;
+    Pictures* pictures = engine && !engine->settings().dataDir.empty() ? &engine->get<Pictures>() : nullptr;
+    if (pictures)
+        if (auto kept = pictures->findKept(keptKey, fontFile))
+            if (CachedTexture* t = fromRaster(*kept)) entry = *t;
+    if (!entry.texture)
+        if (TTF_Font* f = font(px, label.bold, assets, log)) {
+            TTF_SetFontWrappedAlign(f, label.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                       : label.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                         : TTF_WRAPPED_ALIGN_CENTER);
+            // White text, coloured by the colour modulation when drawn.
+            if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, label.text.c_str(), SDL_Color{255, 255, 255, 255},
+                static_cast<Uint32>(wrapPx))) {
+                SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
+                if (t) {
+                    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+                    entry = {t, s->w, s->h, frame};
+                    if (pictures && s->format->format == SDL_PIXELFORMAT_ARGB8888) pictures->keep(keptKey, fontFile, wordsOf(*s));
+                }
+                SDL_FreeSurface(s);
+            }
+        }
+    entry.lastUsed = frame;
+    auto& stored = texts[key] = entry;
+    return stored.texture ? &stored : nullptr;
+}
+
+CachedTexture* UiRenderer::Cache::stream(const engine::TexturePtr& source, UiRenderer::Stats& stats, std::uint64_t* uploads,
+                                         std::optional<SDL_Rect>* changed) {
+    if (!source || source->width() <= 0 || source->height() <= 0 ||
+        source->pixels().size() < static_cast<std::size_t>(source->width()) * source->height() * 4)
+        return nullptr;
+    Streamed& s = streamed[source.get()];
+    if (s.source.lock() != source) {
+        // A new texture at a recycled address: start afresh.
+        if (s.tex.texture) {
+            SDL_DestroyTexture(s.tex.texture);
+            player.reset();
+        }
+        s = Streamed{};
+        s.source = source;
+    }
+    if (!s.tex.texture || s.tex.width != source->width() || s.tex.height != source->height()) {
+        if (s.tex.texture) {
+            SDL_DestroyTexture(s.tex.texture);
+            player.reset();
+        }
+        s.tex.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                          source->width(), source->height());
+        if (!s.tex.texture) return nullptr;
+        SDL_SetTextureBlendMode(s.tex.texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(s.tex.texture, SDL_ScaleModeLinear);
+        s.tex.width = source->width();
+        s.tex.height = source->height();
+        s.version = 0;
+    }
+    if (s.version != source->version() && s.uploadedFrame != frame) {
+        // Rows turned over (the texture keeps row 0 at the bottom, SDL at the top) and
+        // converted to the renderer's own format once here, so drawing is a plain blit. A
+        // texture this renderer has shown before sends only what changed since (a bite).
+        void* locked = nullptr;
+        int pitch = 0;
+        const int w = source->width(), h = source->height();
+        const std::uint8_t* src = source->pixels().data();
+        const engine::Texture::Region changed = source->changedSince(s.version);
+        const bool whole = s.version == 0 || changed.empty() || (changed.width == w && changed.height == h);
+        // Rows y0 .. y1 - 1 and columns x0 .. x1 - 1 of SDL's (top-down) rows.
+        const int x0 = whole ? 0 : changed.x, x1 = whole ? w : changed.x + changed.width;
+        const int y0 = whole ? 0 : h - changed.y - changed.height, y1 = whole ? h : h - changed.y;
+        // A change can make a texture uniform only when all of it changed; a partial change
+        // can end uniformity, so then the whole is looked at again.
+        if (whole || s.tex.uniform)
+            s.tex.uniform = allPixelsSame(reinterpret_cast<const std::uint32_t*>(src), static_cast<std::size_t>(w) * h);
+        s.tex.firstPixel = argbWord(src);
+        const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
+        if (SDL_LockTexture(s.tex.texture, &rect, &locked, &pitch) == 0) {
+            for (int y = y0; y < y1; ++y)
+                SDL_ConvertPixels(rect.w, 1, SDL_PIXELFORMAT_RGBA32,
+                                  src + (static_cast<std::size_t>(h - 1 - y) * w + static_cast<std::size_t>(x0)) * 4, w * 4,
+                                  SDL_PIXELFORMAT_ARGB8888,
+                                  static_cast<std::uint8_t*>(locked) + static_cast<std::ptrdiff_t>(y - y0) * pitch, pitch);
+            SDL_UnlockTexture(s.tex.texture);
+        }
+        s.uploaded = whole ? std::nullopt : std::optional<SDL_Rect>(rect);
+        s.version = source->version();
+        s.uploadedFrame = frame;
+        ++s.uploads;
+        ++stats.uploads;
+    }
+    s.tex.lastUsed = frame;
+    if (uploads) *uploads = s.uploads;
+    if (changed) *changed = s.uploaded;
+    return &s.tex;
+}
+
+}  // namespace ui

@@ -1,0 +1,111 @@
+#pragma once
+// The renderer's state kept from frame to frame for one SDL_Renderer (private to the renderer):
+// its textures (SVG rasters per picture and pixel size, label texts, streamed textures) and
+// open fonts, the sizes widgets asked for lately, the command player and the frame prepared and
+// not drawn yet. A texture not drawn for a few seconds of frames is freed by evict(), and every
+// texture freed is listed in `freed` until the renderer has told the player (a new texture may
+// take a freed one's address).
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/media/Texture.h"
+#include "engine/pictures/Pictures.h"
+#include "engine/render/RenderCommands.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Widget.h"
+
+namespace ui {
+
+// A texture of the renderer with what it learnt of its pixels when it made it.
+struct CachedTexture {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    long lastUsed = 0;
+    bool opaque = false;   // every pixel has alpha 255: drawn without blending when fully shown
+    bool uniform = false;  // every pixel is the same: any part of it stretched looks the same
+    std::uint32_t firstPixel = 0;  // ARGB8888: a uniform texture's one colour
+};
+
+// The size a widget asked for in the frames before, to tell a still picture from one whose
+// size animates.
+struct SizeHistory {
+    int width = 0, height = 0;
+    int stillFrames = 0;
+    long lastFrame = 0;
+};
+
+struct UiRenderer::Cache {
+    SDL_Renderer* renderer = nullptr;
+    long frame = 0;
+    std::map<std::tuple<std::string, int, int>, CachedTexture> rasters;            // (rasterKey, w, h)
+    std::map<std::tuple<std::string, int, bool, int, int>, CachedTexture> texts;   // (text, px, bold, wrap, align)
+    struct Streamed {
+        CachedTexture tex;
+        std::weak_ptr<engine::Texture> source;
+        std::uint64_t version = 0;
+        long uploadedFrame = -1;
+        std::uint64_t uploads = 0;  // tells the command player the pixels changed
+        std::optional<SDL_Rect> uploaded;  // what the last upload changed (SDL rows); nullopt: all
+    };
+    std::unordered_map<const engine::Texture*, Streamed> streamed;
+    std::map<bool, std::string> fontFiles;  // bold or not -> the font file, read once; open fonts read it
+    std::map<std::pair<int, bool>, TTF_Font*> fonts;
+    bool fontMissingLogged = false;
+    std::unordered_map<const Widget*, SizeHistory> sizes;
+    render::CommandPlayer player;
+    std::vector<SDL_Texture*> freed;  // textures evicted: the player must not take a new one at their address for them
+    // The frame prepared and not drawn yet (prepareFrame, playFrame).
+    bool prepared = false;
+    std::vector<render::Command> preparedCommands;
+    int preparedWidth = 0, preparedHeight = 0;
+    SDL_Color preparedClear{};
+
+    // Frees every texture and font, and forgets the frames drawn.
+    void freeAll();
+
+    // Frees what `map` holds that was not drawn for a while, listing it in `freed`.
+    template <class Map>
+    void evictUnused(Map& map);
+    // Frees what was not drawn for a while (and the sizes of widgets no longer drawn).
+    void evict();
+
+    // ARGB8888 is the format SDL's software blitters (and most GPUs) take without conversion.
+    // A raster from the disk cache is in it already (words mapped from the file, its facts
+    // stored with it): its pixels go from the file's pages into the texture in one copy. One
+    // drawn afresh is converted from RGBA in one pass that also learns its facts.
+    CachedTexture* fromRaster(const RasterImage& image);
+    CachedTexture scratch;
+
+    // The pixels of an ARGB8888 surface as a raster in the renderer's layout.
+    static RasterImage wordsOf(const SDL_Surface& s);
+
+    // The raster of picture `name` (or of its `area`) at w x h pixels, rasterised on first use;
+    // nullptr when it cannot be drawn (a missing asset), which is remembered too.
+    CachedTexture* raster(Pictures& pictures, const std::string& name, int w, int h, UiRenderer::Stats& stats,
+                          const std::optional<PictureArea>& area = std::nullopt);
+    // The font at `px` pixels, opened from the assets on first use; nullptr (logged once) when
+    // it cannot be read.
+    TTF_Font* font(int px, bool bold, const std::filesystem::path& assets, engine::Log& log);
+    // The texture of `label`'s text at `px` pixels, wrapped at wrapPx (0: not wrapped).
+    CachedTexture* text(const Label& label, int px, int wrapPx, engine::Log& log);
+
+    // The texture of `source`, uploaded when it changed (only the rectangle that changed since
+    // the last upload); `uploads` counts its uploads, `changed` is what the last one changed.
+    CachedTexture* stream(const engine::TexturePtr& source, UiRenderer::Stats& stats, std::uint64_t* uploads = nullptr,
+                          std::optional<SDL_Rect>* changed = nullptr);
+};
+
+}  // namespace ui
