@@ -368,35 +368,68 @@ int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color
         targetsWork_ = true;
     }
     turns_->substitute(renderer, commands);
+    FrameSplit split = ageAndKeep(commands, width, height);
+    const CompositeChoice composite = chooseComposite(renderer, width, height, clear, split);
+
+    // Drawn again where it changed only when the target shows the frame drawn last, as it
+    // was drawn; a new composite is shown whole.
+    SDL_Texture* target = SDL_GetRenderTarget(renderer);
+    const bool partial = targetKeepsLastFrame && drawnValid_ && !composite.rebuilt && target == drawnTarget_ &&
+                         width == drawnWidth_ && height == drawnHeight_ && sameColour(clear, drawnClear_) &&
+                         findDamage(commands, split.keep, width, height);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    const int drawn = partial ? drawDamage(renderer, width, height, clear, commands, split, composite.use)
+                              : drawWhole(renderer, width, height, clear, commands, split, composite.use);
+    SDL_RenderSetClipRect(renderer, nullptr);
+    drawnValid_ = true;
+    drawnTarget_ = target;
+    drawnWidth_ = width;
+    drawnHeight_ = height;
+    drawnClear_ = clear;
+
+    last_ = std::move(commands);
+    ages_ = std::move(split.ages);
+    keptFlags_ = std::move(split.keep);
+    return drawn;
+}
+
+CommandPlayer::FrameSplit CommandPlayer::ageAndKeep(const std::vector<Command>& commands, int width, int height) const {
     const std::size_t n = commands.size();
-    std::vector<int> ages(n, 0);
-    std::vector<SDL_FRect> boxes(n);
+    FrameSplit split;
+    split.ages.assign(n, 0);
+    split.boxes.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
         // A small change of a texture's pixels (a bite) does not count as moving: the composite
         // redraws that area.
         if (i < last_.size() && (commands[i].sameAs(last_[i]) || changedArea(commands[i], last_[i], width, height)))
-            ages[i] = ages_[i] + 1;
-        boxes[i] = bounds(commands[i]);
+            split.ages[i] = ages_[i] + 1;
+        split.boxes[i] = bounds(commands[i]);
     }
 
     // A command is kept in the composite when it stood still long enough (or is kept already)
     // and it does not overlap anything drawn live before it: then drawing it earlier, into the
     // composite, gives the same pixels. Standing still first means that something moving in
     // small steps (a pulse held for a frame) does not rebuild the composite every frame.
-    std::vector<char> keep(n, 0);
+    split.keep.assign(n, 0);
     std::vector<std::size_t> live;
-    std::vector<const Command*> kept;
     for (std::size_t i = 0; i < n; ++i) {
         const bool wasKept = i < keptFlags_.size() && keptFlags_[i];
-        bool k = commands[i].kind == Command::Kind::Copy && ages[i] > 0 && (ages[i] >= kFramesToJoin || wasKept);
-        for (std::size_t j = 0; k && j < live.size(); ++j) k = !overlaps(boxes[i], boxes[live[j]]);
+        bool k = commands[i].kind == Command::Kind::Copy && split.ages[i] > 0 &&
+                 (split.ages[i] >= kFramesToJoin || wasKept);
+        for (std::size_t j = 0; k && j < live.size(); ++j) k = !overlaps(split.boxes[i], split.boxes[live[j]]);
         if (k) {
-            keep[i] = 1;
-            kept.push_back(&commands[i]);
+            split.keep[i] = 1;
+            split.kept.push_back(&commands[i]);
         } else {
             live.push_back(i);
         }
     }
+    return split;
+}
+
+CommandPlayer::CompositeChoice CommandPlayer::chooseComposite(SDL_Renderer* renderer, int width, int height,
+                                                              SDL_Color clear, FrameSplit& split) {
+    const std::vector<const Command*>& kept = split.kept;
     const bool sizeKept = width == width_ && height == height_ && sameColour(clear, cachedClear_);
     bool useComposite = composite_ && sizeKept && kept.size() == kept_.size() && !kept.empty();
     SDL_Rect redraw{0, 0, 0, 0};  // the area of the composite to draw again
@@ -423,45 +456,47 @@ int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color
         rebuilt = useComposite;
         if (!useComposite) {
             kept_.clear();
-            std::fill(keep.begin(), keep.end(), 0);
+            std::fill(split.keep.begin(), split.keep.end(), 0);
         }
     }
+    return {useComposite, rebuilt};
+}
 
-    // Drawn again where it changed only when the target shows the frame drawn last, as it
-    // was drawn; a new composite is shown whole.
-    SDL_Texture* target = SDL_GetRenderTarget(renderer);
-    const bool partial = targetKeepsLastFrame && drawnValid_ && !rebuilt && target == drawnTarget_ &&
-                         width == drawnWidth_ && height == drawnHeight_ && sameColour(clear, drawnClear_) &&
-                         findDamage(commands, keep, width, height);
-    SDL_RenderSetClipRect(renderer, nullptr);
+int CommandPlayer::drawDamage(SDL_Renderer* renderer, int width, int height, SDL_Color clear,
+                              const std::vector<Command>& commands, const FrameSplit& split, bool useComposite) {
     int drawn = 0;
-    if (partial) {
-        redrawnPixels_ = 0;
-        for (const SDL_Rect& r : damage_) {
-            // The rectangle as the composite (or the clear colour) has it, then every live
-            // command that reaches it, cut to it.
-            SDL_RenderSetClipRect(renderer, &r);
-            if (useComposite) {
-                SDL_SetTextureBlendMode(composite_, SDL_BLENDMODE_NONE);
-                SDL_RenderCopy(renderer, composite_, &r, &r);
-            } else {
-                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-                SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
-                SDL_RenderFillRect(renderer, &r);
-            }
-            ++drawn;
-            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-            for (std::size_t i = 0; i < n; ++i) {
-                if (keep[i] || !meets(pixelBox(boxes[i], width, height), r)) continue;
-                SDL_Rect clip = r;
-                if (commands[i].clipped && !SDL_IntersectRect(&commands[i].clip, &r, &clip)) continue;
-                SDL_RenderSetClipRect(renderer, &clip);
-                drawUnclipped(renderer, commands[i]);
-                ++drawn;
-            }
-            redrawnPixels_ += static_cast<long>(r.w) * r.h;
+    redrawnPixels_ = 0;
+    for (const SDL_Rect& r : damage_) {
+        // The rectangle as the composite (or the clear colour) has it, then every live
+        // command that reaches it, cut to it.
+        SDL_RenderSetClipRect(renderer, &r);
+        if (useComposite) {
+            SDL_SetTextureBlendMode(composite_, SDL_BLENDMODE_NONE);
+            SDL_RenderCopy(renderer, composite_, &r, &r);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
+            SDL_RenderFillRect(renderer, &r);
         }
-    } else if (useComposite) {
+        ++drawn;
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        for (std::size_t i = 0; i < commands.size(); ++i) {
+            if (split.keep[i] || !meets(pixelBox(split.boxes[i], width, height), r)) continue;
+            SDL_Rect clip = r;
+            if (commands[i].clipped && !SDL_IntersectRect(&commands[i].clip, &r, &clip)) continue;
+            SDL_RenderSetClipRect(renderer, &clip);
+            drawUnclipped(renderer, commands[i]);
+            ++drawn;
+        }
+        redrawnPixels_ += static_cast<long>(r.w) * r.h;
+    }
+    return drawn;
+}
+
+int CommandPlayer::drawWhole(SDL_Renderer* renderer, int width, int height, SDL_Color clear,
+                             const std::vector<Command>& commands, const FrameSplit& split, bool useComposite) {
+    int drawn = 0;
+    if (useComposite) {
         SDL_SetTextureBlendMode(composite_, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer, composite_, nullptr, nullptr);
         ++drawn;
@@ -470,27 +505,15 @@ int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color
         SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
         SDL_RenderClear(renderer);
     }
-    if (!partial) {
-        damage_.clear();
-        redrawnPixels_ = static_cast<long>(width) * height;
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        const SDL_Rect* clip = nullptr;
-        for (std::size_t i = 0; i < n; ++i)
-            if (!keep[i]) {
-                draw(renderer, commands[i], clip);
-                ++drawn;
-            }
-    }
-    SDL_RenderSetClipRect(renderer, nullptr);
-    drawnValid_ = true;
-    drawnTarget_ = target;
-    drawnWidth_ = width;
-    drawnHeight_ = height;
-    drawnClear_ = clear;
-
-    last_ = std::move(commands);
-    ages_ = std::move(ages);
-    keptFlags_ = std::move(keep);
+    damage_.clear();
+    redrawnPixels_ = static_cast<long>(width) * height;
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    const SDL_Rect* clip = nullptr;
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (!split.keep[i]) {
+            draw(renderer, commands[i], clip);
+            ++drawn;
+        }
     return drawn;
 }
 

@@ -82,6 +82,26 @@ public:
     bool refersToAny(const std::vector<SDL_Texture*>& textures) const;
 
 private:
+    // A frame's commands parted into those drawn from the composite and those drawn live.
+    struct FrameSplit {
+        std::vector<int> ages;             // per command: frames it has stood still
+        std::vector<SDL_FRect> boxes;      // per command: what it covers on the target
+        std::vector<char> keep;            // per command: drawn from the composite
+        std::vector<const Command*> kept;  // the commands kept, in order
+    };
+    struct CompositeChoice {
+        bool use = false;      // the kept commands are drawn from the composite
+        bool rebuilt = false;  // the composite was drawn afresh this frame
+    };
+    // The four stages of play: how long each command stood still and which are kept; whether
+    // the composite shows them (redrawn where they changed, or rebuilt; when it does not,
+    // nothing is kept); then the frame drawn where it changed (damage_) or whole.
+    FrameSplit ageAndKeep(const std::vector<Command>& commands, int width, int height) const;
+    CompositeChoice chooseComposite(SDL_Renderer* renderer, int width, int height, SDL_Color clear, FrameSplit& split);
+    int drawDamage(SDL_Renderer* renderer, int width, int height, SDL_Color clear, const std::vector<Command>& commands,
+                   const FrameSplit& split, bool useComposite);
+    int drawWhole(SDL_Renderer* renderer, int width, int height, SDL_Color clear, const std::vector<Command>& commands,
+                  const FrameSplit& split, bool useComposite);
     void draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect*& currentClip);
     static void drawUnclipped(SDL_Renderer* renderer, const Command& c);  // under the clip set now
     // The damaged rectangles when `commands` follow last_ on a target that shows last_; false
