@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include <SDL.h>
 
@@ -72,6 +75,169 @@ engine::SceneObject* openGateAnswer(bool right) {
     return gate ? gate->answerButton(right) : nullptr;
 }
 
+// The script of `o`, read and checked; nullopt with the exit status when it cannot be played.
+// (No script file: an empty script.)
+std::optional<ParsedScript> readScript(const AppOptions& o, int& status) {
+    ParsedScript script;
+    if (o.scriptFile.empty()) return script;
+    std::string why;
+    auto text = readScriptFile(o.scriptFile, why);
+    if (!text) {
+        std::fprintf(stderr, "cupcake: the script %s %s\n", engine::escapeForLog(o.scriptFile.string()).c_str(),
+                     why.c_str());
+        status = kExitCannotStart;
+        return std::nullopt;
+    }
+    script = parseScript(*text);
+    if (script.error) {
+        std::fprintf(stderr, "cupcake: %s line %d: %s\n", engine::escapeForLog(o.scriptFile.string()).c_str(), script.error->line,
+                     script.error->message.c_str());
+        status = kExitBadInput;
+        return std::nullopt;
+    }
+    return script;
+}
+
+// Opens the log file `o` names (truncated) into `logFile`; false (said on stderr) when it cannot
+// be written. No log file named: true, and `logFile` stays closed.
+bool openLogFile(const AppOptions& o, std::ofstream& logFile) {
+    if (o.logFile.empty()) return true;
+    std::error_code ec;
+    if (o.logFile.has_parent_path()) std::filesystem::create_directories(o.logFile.parent_path(), ec);
+    logFile.open(o.logFile, std::ios::out | std::ios::trunc);
+    if (!logFile) {
+        std::fprintf(stderr, "cupcake: the log file %s cannot be written\n", o.logFile.string().c_str());
+        return false;
+    }
+    return true;
+}
+
+// The assets folder the game plays from; nullopt (said on stderr, with where it looked) when
+// there is none.
+std::optional<std::filesystem::path> findAssetsDir(const AppOptions& o) {
+    const auto assetsDir = o.assetsDir.empty() ? defaultAssetsDir() : o.assetsDir;
+    if (std::error_code ec; std::filesystem::is_directory(assetsDir, ec)) return assetsDir;
+    std::string looked;
+    if (!o.assetsDir.empty())
+        looked = o.assetsDir.string();
+    else
+        for (const auto& folder : assetsSearchFolders()) looked += (looked.empty() ? "" : ", ") + folder.string();
+    const std::string where = looked.empty() ? "the program's own folder is unknown" : "looked in " + looked;
+    std::fprintf(stderr, "cupcake: the game's assets folder is missing (%s); name it with --assets DIR\n",
+                 where.c_str());
+    return std::nullopt;
+}
+
+// Every line of `engine`'s log also goes to `logFile`, flushed at once.
+void logToFile(engine::Engine& engine, std::ofstream& logFile) {
+    engine.log().addSink([&logFile](const engine::LogLine& line) {
+        char stamp[32];
+        std::snprintf(stamp, sizeof stamp, "%.3f", line.time);
+        logFile << stamp << ' ' << engine::toString(line.level) << ' ' << line.text << '\n';
+        logFile.flush();  // a crash or a kill loses nothing already logged
+    });
+}
+
+// The platform the engine plays on: the scripted input every platform has, and the desktop
+// one when there is a window (nullptr headless).
+struct OpenedPlatform {
+    engine::ScriptedInput* scripted = nullptr;
+    engine::DesktopPlatform* desktop = nullptr;
+};
+
+// Gives `engine` its platform (headless, or a window with its sound output); nullopt (said on
+// stderr) when no window opens.
+std::optional<OpenedPlatform> openPlatform(engine::Engine& engine, const AppOptions& o) {
+    OpenedPlatform opened;
+    if (o.headless) {
+        auto platform = std::make_unique<engine::HeadlessPlatform>(o.width, o.height);
+        if (!platform->enableRendering())
+            engine.log().warning("Headless drawing is off (" + platform->renderError() + "): shots will be missing.");
+        opened.scripted = &platform->scriptedInput();
+        engine.setPlatform(std::move(platform));
+        return opened;
+    }
+    std::string error;
+    auto platform = engine::DesktopPlatform::create({.width = o.width, .height = o.height, .fullscreen = o.fullscreen},
+                                                    engine.log(), &error);
+    if (!platform) {
+        std::fprintf(stderr, "cupcake: %s (try --headless)\n", error.c_str());
+        return std::nullopt;
+    }
+    opened.desktop = platform.get();
+    opened.scripted = &platform->scriptedInput();
+    engine.setPlatform(std::move(platform));
+    // After SDL's video is up: the device opens on a thread of its own while the scene
+    // starts, and sounds asked for before it is open start on it when it is.
+    engine.get<engine::AudioMixer>().setOutput(engine::openAudioOutput(engine));
+    return opened;
+}
+
+// The runner of `commands`, its shots saved in `o`'s screenshots folder (made here).
+std::unique_ptr<ScriptRunner> makeScriptRunner(engine::Engine& engine, engine::ScriptedInput& scripted,
+                                               const AppOptions& o, std::vector<ScriptCommand> commands) {
+    const auto shots = o.screenshotsDir;
+    if (!shots.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(shots, ec);
+        if (ec) engine.log().error("The screenshots folder " + shots.string() + " cannot be made: " + ec.message());
+    }
+    ScriptHost host{engine, scripted, currentScreenName,
+                    [&engine, shots](const std::string& name, std::string& error) {
+                        if (shots.empty()) {
+                            error = "no --screenshots folder was given";
+                            return false;
+                        }
+                        auto pixels = engine.platform().captureScreen();
+                        if (!pixels) {
+                            error = "the platform draws no frames";
+                            return false;
+                        }
+                        const auto file = shots / (name + ".png");
+                        if (!engine::writePNG(*pixels, file, &error)) return false;
+                        engine.log().info("Screenshot " + file.string());
+                        return true;
+                    },
+                    openGateAnswer};
+    return std::make_unique<ScriptRunner>(std::move(commands), std::move(host));
+}
+
+// The frame loop: plays until the script ends (its status), the frame count is reached or the
+// game quits (0). With a window, a frame's step is the time it took, within bounds.
+int playFrames(engine::Engine& engine, const AppOptions& o, engine::DesktopPlatform* desktop,
+               std::unique_ptr<ScriptRunner> runner, std::chrono::steady_clock::time_point started) {
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    int frames = 0;
+    for (;;) {
+        if (runner) {
+            runner->beforeFrame();
+            if (runner->finished()) {
+                if (runner->exitStatus() != 0) return runner->exitStatus();  // the failure is logged
+                if (!(o.keepOpen && desktop) || engine.quitRequested()) return 0;
+                runner.reset();  // the window plays on
+            }
+        }
+        if (engine.quitRequested()) return 0;
+        if (o.frames > 0 && frames >= o.frames) return 0;
+
+        double dt = kFrameStep;
+        if (desktop) {
+            const auto now = Clock::now();
+            dt = std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
+            last = now;
+            if (frames == 0) dt = kFrameStep;
+        }
+        engine.tick(dt);
+        if (++frames == 1) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started).count();
+            engine.log().info("First frame drawn, " + std::to_string(ms) + " ms after the game began.");
+        }
+
+        if (desktop) engine::waitForNextFrame(desktop->window(), std::chrono::duration<double>(Clock::now() - last).count());
+    }
+}
+
 }  // namespace
 
 std::filesystem::path resolveDataDir(const std::filesystem::path& chosen, std::string& warning) {
@@ -103,86 +269,28 @@ int GameApp::run() {
     }
 
     // The script is read and checked before anything opens, so a typo costs no start-up.
-    ParsedScript script;
-    if (!o.scriptFile.empty()) {
-        std::string why;
-        auto text = readScriptFile(o.scriptFile, why);
-        if (!text) {
-            std::fprintf(stderr, "cupcake: the script %s %s\n", engine::escapeForLog(o.scriptFile.string()).c_str(),
-                         why.c_str());
-            return kExitCannotStart;
-        }
-        script = parseScript(*text);
-        if (script.error) {
-            std::fprintf(stderr, "cupcake: %s line %d: %s\n", engine::escapeForLog(o.scriptFile.string()).c_str(), script.error->line,
-                         script.error->message.c_str());
-            return kExitBadInput;
-        }
-    }
+    int status = 0;
+    auto script = readScript(o, status);
+    if (!script) return status;
 
     std::ofstream logFile;
-    if (!o.logFile.empty()) {
-        std::error_code ec;
-        if (o.logFile.has_parent_path()) std::filesystem::create_directories(o.logFile.parent_path(), ec);
-        logFile.open(o.logFile, std::ios::out | std::ios::trunc);
-        if (!logFile) {
-            std::fprintf(stderr, "cupcake: the log file %s cannot be written\n", o.logFile.string().c_str());
-            return kExitCannotStart;
-        }
-    }
+    if (!openLogFile(o, logFile)) return kExitCannotStart;
 
     // Without its art and sounds the game is no use to anyone: that stops it here.
-    const auto assetsDir = o.assetsDir.empty() ? defaultAssetsDir() : o.assetsDir;
-    if (std::error_code ec; !std::filesystem::is_directory(assetsDir, ec)) {
-        std::string looked;
-        if (!o.assetsDir.empty())
-            looked = o.assetsDir.string();
-        else
-            for (const auto& folder : assetsSearchFolders()) looked += (looked.empty() ? "" : ", ") + folder.string();
-        const std::string where = looked.empty() ? "the program's own folder is unknown" : "looked in " + looked;
-        std::fprintf(stderr, "cupcake: the game's assets folder is missing (%s); name it with --assets DIR\n",
-                     where.c_str());
-        return kExitCannotStart;
-    }
+    const auto assetsDir = findAssetsDir(o);
+    if (!assetsDir) return kExitCannotStart;
 
     std::string dataWarning;
     const auto dataDir = resolveDataDir(o.dataDir, dataWarning);
-    engine::Engine engine(engine::EngineSettings{.dataDir = dataDir, .assetsDir = assetsDir, .fixedStep = kFrameStep});
-    if (logFile.is_open())
-        engine.log().addSink([&logFile](const engine::LogLine& line) {
-            char stamp[32];
-            std::snprintf(stamp, sizeof stamp, "%.3f", line.time);
-            logFile << stamp << ' ' << engine::toString(line.level) << ' ' << line.text << '\n';
-            logFile.flush();  // a crash or a kill loses nothing already logged
-        });
+    engine::Engine engine(engine::EngineSettings{.dataDir = dataDir, .assetsDir = *assetsDir, .fixedStep = kFrameStep});
+    if (logFile.is_open()) logToFile(engine, logFile);
     if (!dataWarning.empty()) engine.log().warning(dataWarning);
 
     if (o.headless && o.keepOpen) engine.log().warning("--keep-open needs a window: the headless game ends with its script.");
 
     // ---- platform ----
-    engine::ScriptedInput* scripted = nullptr;
-    engine::DesktopPlatform* desktop = nullptr;
-    if (o.headless) {
-        auto platform = std::make_unique<engine::HeadlessPlatform>(o.width, o.height);
-        if (!platform->enableRendering())
-            engine.log().warning("Headless drawing is off (" + platform->renderError() + "): shots will be missing.");
-        scripted = &platform->scriptedInput();
-        engine.setPlatform(std::move(platform));
-    } else {
-        std::string error;
-        auto platform = engine::DesktopPlatform::create({.width = o.width, .height = o.height, .fullscreen = o.fullscreen},
-                                                        engine.log(), &error);
-        if (!platform) {
-            std::fprintf(stderr, "cupcake: %s (try --headless)\n", error.c_str());
-            return kExitCannotStart;
-        }
-        desktop = platform.get();
-        scripted = &platform->scriptedInput();
-        engine.setPlatform(std::move(platform));
-        // After SDL's video is up: the device opens on a thread of its own while the scene
-        // starts, and sounds asked for before it is open start on it when it is.
-        engine.get<engine::AudioMixer>().setOutput(engine::openAudioOutput(engine));
-    }
+    const auto platform = openPlatform(engine, o);
+    if (!platform) return kExitCannotStart;
 
     engine.get<LaunchOptions>().options = o;
 
@@ -198,64 +306,10 @@ int GameApp::run() {
 
     // ---- script ----
     std::unique_ptr<ScriptRunner> runner;
-    if (!o.scriptFile.empty()) {
-        const auto shots = o.screenshotsDir;
-        if (!shots.empty()) {
-            std::error_code ec;
-            std::filesystem::create_directories(shots, ec);
-            if (ec) engine.log().error("The screenshots folder " + shots.string() + " cannot be made: " + ec.message());
-        }
-        ScriptHost host{engine, *scripted, currentScreenName,
-                        [&engine, shots](const std::string& name, std::string& error) {
-                            if (shots.empty()) {
-                                error = "no --screenshots folder was given";
-                                return false;
-                            }
-                            auto pixels = engine.platform().captureScreen();
-                            if (!pixels) {
-                                error = "the platform draws no frames";
-                                return false;
-                            }
-                            const auto file = shots / (name + ".png");
-                            if (!engine::writePNG(*pixels, file, &error)) return false;
-                            engine.log().info("Screenshot " + file.string());
-                            return true;
-                        },
-                        openGateAnswer};
-        runner = std::make_unique<ScriptRunner>(std::move(script.commands), std::move(host));
-    }
+    if (!o.scriptFile.empty()) runner = makeScriptRunner(engine, *platform->scripted, o, std::move(script->commands));
 
     // ---- frames ----
-    using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    int frames = 0;
-    for (;;) {
-        if (runner) {
-            runner->beforeFrame();
-            if (runner->finished()) {
-                if (runner->exitStatus() != 0) return runner->exitStatus();  // the failure is logged
-                if (!(o.keepOpen && desktop) || engine.quitRequested()) return 0;
-                runner.reset();  // the window plays on
-            }
-        }
-        if (engine.quitRequested()) return 0;
-        if (o.frames > 0 && frames >= o.frames) return 0;
-
-        double dt = kFrameStep;
-        if (desktop) {
-            const auto now = Clock::now();
-            dt = std::min(std::chrono::duration<double>(now - last).count(), kLongestFrame);
-            last = now;
-            if (frames == 0) dt = kFrameStep;
-        }
-        engine.tick(dt);
-        if (++frames == 1) {
-            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started_).count();
-            engine.log().info("First frame drawn, " + std::to_string(ms) + " ms after the game began.");
-        }
-
-        if (desktop) engine::waitForNextFrame(desktop->window(), std::chrono::duration<double>(Clock::now() - last).count());
-    }
+    return playFrames(engine, o, platform->desktop, std::move(runner), started_);
 }
 
 }  // namespace app
