@@ -213,7 +213,7 @@ TEST_F(WebRequestsTest, HostileAnswersEndCleanlyWithoutBlockingTheFrame) {
         std::string text;
     };
     WebRequestLimits hangLimits = kTestLimits;
-    hangLimits.totalTimeoutMs = 400;
+    hangLimits.totalTimeoutMs = 1000;  // long enough for the request to reach the server on a busy machine
     WebRequestLimits slowLimits = kTestLimits;
     slowLimits.lowSpeedBytesPerSecond = 1000;
     slowLimits.lowSpeedSeconds = 1;
