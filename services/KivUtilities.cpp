@@ -16,7 +16,7 @@ struct KivUtilitiesSlot {
     engine::Ref<KivUtilities> instance;
 };
 struct InGamePrivacyPolicySlot {
-    std::function<void()> show;
+    std::function<bool()> show;
 };
 constexpr const char* kConsentKey = "USERCONSENT";
 }  // namespace
@@ -184,7 +184,7 @@ engine::Routine KivUtilities::InitializeKivUtilitiesHeavyFunctions(bool p_wait) 
 
 // ---- privacy, store target, time and audio ----------------------------------------------------
 
-void KivUtilities::SetInGamePrivacyPolicy(std::function<void()> show) {
+void KivUtilities::SetInGamePrivacyPolicy(std::function<bool()> show) {
     engine::Engine::current().get<InGamePrivacyPolicySlot>().show = std::move(show);
 }
 
@@ -201,12 +201,11 @@ void KivUtilities::Button_PrivacyPolicyLinkClicked() {
     }
     // A parent who asked about privacy gets an answer: the game's own policy says what it keeps and sends.
     const auto show = engine().get<InGamePrivacyPolicySlot>().show;
-    if (!show) {
-        Kiv::Log("Privacy policy: " + why + "; not opened, and the game has no policy of its own to show");
+    if (show && show()) {
+        Kiv::Log("Privacy policy: " + why + "; the game's own policy is shown");
         return;
     }
-    Kiv::Log("Privacy policy: " + why + "; the game's own policy is shown");
-    show();
+    Kiv::Log("Privacy policy: " + why + "; not opened, and the game has no policy of its own to show");
 }
 
 std::string KivUtilities::privacyPolicyPage() const {

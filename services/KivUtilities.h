@@ -154,10 +154,10 @@ public:
     // not an https URL, nothing is opened: the reason is logged and the game's own policy is
     // shown instead (SetInGamePrivacyPolicy), over the pop-up, which stays.
     void Button_PrivacyPolicyLinkClicked();
-    // The game's own privacy policy, shown when the publisher's page is not there (empty: none;
-    // the link then only logs). Kept in the current engine, so a game may install it before or
-    // after the services object wakes.
-    static void SetInGamePrivacyPolicy(std::function<void()> show);
+    // The game's own privacy policy, shown when the publisher's page is not there: `show` puts
+    // it up and says whether it could (empty, or false: the link only logs). Kept in the current
+    // engine, so a game may install it before or after the services object wakes.
+    static void SetInGamePrivacyPolicy(std::function<bool()> show);
     // Stores the target and enables (GooglePlay) or disables (Amazon) both adapters.
     void SetEditorSettings(AndroidTarget p_target);
     void OnHideVendel(bool isGameShown);

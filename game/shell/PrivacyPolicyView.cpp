@@ -47,16 +47,18 @@ void PrivacyPolicyView::awake() {
     engine().addHooks(*this);
     installed_ = true;
     engine::Ref<PrivacyPolicyView> self(this);
+    // Held by a handle: once this view is gone the services are told there is none.
     services::showPrivacyPolicyWith([self] {
-        if (PrivacyPolicyView* view = self.get()) view->Show();
+        PrivacyPolicyView* view = self.get();
+        if (!view || !view->card) return false;
+        view->Show();
+        return true;
     });
     if (card) card->setActive(false);
 }
 
 void PrivacyPolicyView::onDestroy() {
-    if (!installed_) return;
-    engine().removeHooks(*this);
-    services::showPrivacyPolicyWith({});
+    if (installed_) engine().removeHooks(*this);
 }
 
 void PrivacyPolicyView::beforeUpdate() {

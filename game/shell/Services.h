@@ -27,8 +27,9 @@ void grantConsent();
 std::string gameVersion();
 // The publisher's privacy-policy page for this game's domain, or empty when none is set.
 std::string privacyPolicyPage();
-// The game's own privacy policy, which the services show when the publisher's page is not set
-// (empty: none). Kept by the engine, so it holds whether or not the services object is there yet.
-void showPrivacyPolicyWith(std::function<void()> show);
+// The game's own privacy policy, which the services show when the publisher's page is not set:
+// `show` puts it up and says whether it could. Kept by the engine, so it holds whether or not the
+// services object is there yet.
+void showPrivacyPolicyWith(std::function<bool()> show);
 
 }  // namespace game::services

@@ -250,7 +250,10 @@ TEST(KivPrivacyLink, OpensThePageOfTheDomainOrElseShowsTheGamesOwnPolicy) {
         ServicesEngine s;
         auto& kiv = s.load();
         int shownInGame = 0;
-        services::KivUtilities::SetInGamePrivacyPolicy([&] { ++shownInGame; });
+        services::KivUtilities::SetInGamePrivacyPolicy([&] {
+            ++shownInGame;
+            return true;
+        });
         kiv.domain = c.domain;
         for (auto& page : kiv.privacyPolicies) {
             if (page.domainKey == "KivKids") page.url = "https://example.org/kids-privacy";
