@@ -61,6 +61,14 @@ long FrameDrawer::redrawnPixels() const {
 #endif
 }
 
+void FrameDrawer::setTargetSurface(SDL_Surface* surface) {
+#ifdef CUPCAKE_HAVE_UI_RENDERER
+    impl_->ui.setTargetSurface(surface);
+#else
+    (void)surface;
+#endif
+}
+
 void FrameDrawer::clear() {
 #ifdef CUPCAKE_HAVE_UI_RENDERER
     impl_->ui.clear();

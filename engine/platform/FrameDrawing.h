@@ -34,6 +34,9 @@ public:
     // Target pixels the frame drawn last drew (all of them when it was drawn whole).
     long redrawnPixels() const;
     void clear();
+    // The surface a software renderer was made on, when it draws into one (see
+    // ui::UiRenderer::setTargetSurface).
+    void setTargetSurface(SDL_Surface* surface);
 
 private:
     struct Impl;

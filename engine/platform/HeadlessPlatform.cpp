@@ -31,12 +31,14 @@ bool HeadlessPlatform::createTarget() {
         destroyTarget();
         return false;
     }
+    drawer_.setTargetSurface(surface_);
     renderError_.clear();
     return true;
 }
 
 void HeadlessPlatform::destroyTarget() {
     drawer_.clear();
+    drawer_.setTargetSurface(nullptr);
     framePending_ = false;
     overdrawn_ = false;
     if (sdlRenderer_) SDL_DestroyRenderer(sdlRenderer_);

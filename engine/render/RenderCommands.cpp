@@ -162,8 +162,19 @@ bool drawsTheSame(const Command& a, const Command& b) {
                                                 b.vertices.end(), sameVertex);
 }
 
+// Whether the player blends `c` itself: a sprite with its pixels, copied at its own size onto
+// whole pixels, blended.
+bool blendsItself(const Command& c) {
+    return c.pixels && c.kind == Command::Kind::Copy && c.angle == 0 && c.flip == SDL_FLIP_NONE && !c.fill &&
+           c.blend == SDL_BLENDMODE_BLEND && c.dst.w == static_cast<float>(c.pixels->width) &&
+           c.dst.h == static_cast<float>(c.pixels->height) && c.dst.x == std::floor(c.dst.x) && c.dst.y == std::floor(c.dst.y);
+}
+
 // Damage that covers more than this share of the target is drawn whole.
 constexpr float kMostOfTheTarget = 0.7f;
+// Rows of a band of damage drawn at once when the sprites are blended by our own loop: its pixels
+// stay in the cache while they are restored and blended over.
+constexpr int kBandRows = 64;
 // How far the frames' command lists are searched for a command that stayed when others
 // appeared or went before it.
 constexpr std::size_t kLookAhead = 8;
@@ -230,6 +241,19 @@ void CommandPlayer::drawUnclipped(SDL_Renderer* renderer, const Command& c) {
         SDL_RenderCopyF(renderer, c.texture, nullptr, &c.dst);
     else
         SDL_RenderCopyExF(renderer, c.texture, nullptr, &c.dst, c.angle, nullptr, static_cast<SDL_RendererFlip>(c.flip));
+}
+
+bool CommandPlayer::drawSprite(SDL_Renderer* renderer, const Command& c, SDL_Rect clip) {
+    if (!pixels_ || !blendsItself(c)) return false;
+    const SDL_Rect frame{0, 0, pixels_->w, pixels_->h};
+    if (!SDL_IntersectRect(&clip, &frame, &clip)) return true;
+    if (sdlPending_) {
+        SDL_RenderFlush(renderer);  // what SDL was asked to draw before lies under the sprite
+        sdlPending_ = false;
+    }
+    blendSprite(*c.pixels, static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), c.colour,
+                static_cast<std::uint32_t*>(pixels_->pixels), pixels_->pitch, clip);
+    return true;
 }
 
 bool CommandPlayer::buildComposite(SDL_Renderer* renderer, int width, int height, SDL_Color clear,
@@ -361,13 +385,19 @@ bool CommandPlayer::findDamage(const std::vector<Command>& commands, const std::
 }
 
 int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color clear, std::vector<Command>&& commands,
-                        bool targetKeepsLastFrame) {
+                        bool targetKeepsLastFrame, SDL_Surface* surface) {
     if (renderer != renderer_) {
         reset();
         renderer_ = renderer;
         targetsWork_ = true;
     }
     turns_->substitute(renderer, commands);
+    // The surface's pixels are the frame's only while no texture is the renderer's target.
+    pixels_ = surface && !SDL_GetRenderTarget(renderer) && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+                      !SDL_MUSTLOCK(surface) && surface->w >= width && surface->h >= height
+                  ? surface
+                  : nullptr;
+    sdlPending_ = true;
     FrameSplit split = ageAndKeep(commands, width, height);
     const CompositeChoice composite = chooseComposite(renderer, width, height, clear, split);
 
@@ -381,6 +411,8 @@ int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color
     const int drawn = partial ? drawDamage(renderer, width, height, clear, commands, split, composite.use)
                               : drawWhole(renderer, width, height, clear, commands, split, composite.use);
     SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_RenderFlush(renderer);  // the frame is whole when play returns
+    pixels_ = nullptr;
     drawnValid_ = true;
     drawnTarget_ = target;
     drawnWidth_ = width;
@@ -466,7 +498,20 @@ int CommandPlayer::drawDamage(SDL_Renderer* renderer, int width, int height, SDL
                               const std::vector<Command>& commands, const FrameSplit& split, bool useComposite) {
     int drawn = 0;
     redrawnPixels_ = 0;
-    for (const SDL_Rect& r : damage_) {
+    const std::size_t n = commands.size();
+    std::vector<SDL_Rect> pixelBoxes(n);
+    for (std::size_t i = 0; i < n; ++i) pixelBoxes[i] = pixelBox(split.boxes[i], width, height);
+    // Blended by our own loop, the sprites over a band of rows find its pixels in the cache, just
+    // restored; SDL draws each rectangle whole (a call costs it more), and a rectangle holding a
+    // copy that SDL draws differently when cut is not cut.
+    std::vector<SDL_Rect> bands;
+    for (const SDL_Rect& d : damage_) {
+        bool cut = pixels_ != nullptr;
+        for (std::size_t i = 0; cut && i < n; ++i) cut = split.keep[i] || exactWhenCut(commands[i]) || !meets(pixelBoxes[i], d);
+        const int rows = cut ? kBandRows : d.h;
+        for (int top = d.y; top < d.y + d.h; top += rows) bands.push_back({d.x, top, d.w, std::min(d.y + d.h - top, rows)});
+    }
+    for (const SDL_Rect& r : bands) {
         // The rectangle as the composite (or the clear colour) has it, then every live
         // command that reaches it, cut to it.
         SDL_RenderSetClipRect(renderer, &r);
@@ -478,15 +523,18 @@ int CommandPlayer::drawDamage(SDL_Renderer* renderer, int width, int height, SDL
             SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
             SDL_RenderFillRect(renderer, &r);
         }
+        sdlPending_ = true;
         ++drawn;
         SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        for (std::size_t i = 0; i < commands.size(); ++i) {
-            if (split.keep[i] || !meets(pixelBox(split.boxes[i], width, height), r)) continue;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (split.keep[i] || !meets(pixelBoxes[i], r)) continue;
             SDL_Rect clip = r;
             if (commands[i].clipped && !SDL_IntersectRect(&commands[i].clip, &r, &clip)) continue;
+            ++drawn;
+            if (drawSprite(renderer, commands[i], clip)) continue;
             SDL_RenderSetClipRect(renderer, &clip);
             drawUnclipped(renderer, commands[i]);
-            ++drawn;
+            sdlPending_ = true;
         }
         redrawnPixels_ += static_cast<long>(r.w) * r.h;
     }
@@ -509,10 +557,13 @@ int CommandPlayer::drawWhole(SDL_Renderer* renderer, int width, int height, SDL_
     redrawnPixels_ = static_cast<long>(width) * height;
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
     const SDL_Rect* clip = nullptr;
+    const SDL_Rect whole{0, 0, width, height};
     for (std::size_t i = 0; i < commands.size(); ++i)
         if (!split.keep[i]) {
-            draw(renderer, commands[i], clip);
             ++drawn;
+            if (drawSprite(renderer, commands[i], commands[i].clipped ? commands[i].clip : whole)) continue;
+            draw(renderer, commands[i], clip);
+            sdlPending_ = true;
         }
     return drawn;
 }

@@ -16,7 +16,9 @@
 // drawing the frame whole.
 //
 // On SDL's software renderer a turned or flipped picture is turned once per angle and place
-// (TurnedCopies.h) and drawn as a copy at its own size.
+// (TurnedCopies.h) and drawn as a copy at its own size; and when the caller hands the player the
+// pixels of the surface the renderer draws into, sprites (particles) are blended into them by
+// the player's own loop (SpriteBlend.h), with the pixels SDL's blitter gives a copy with a mod.
 #include <SDL.h>
 
 #include <cstdint>
@@ -25,6 +27,7 @@
 #include <vector>
 
 #include "engine/render/DamageTiles.h"
+#include "engine/render/SpriteBlend.h"
 
 namespace ui::render {
 
@@ -50,6 +53,10 @@ struct Command {
     SDL_Rect clip{};
     std::vector<SDL_Vertex> vertices;  // Geometry: coloured triangles
     std::vector<int> indices;
+    // A small picture drawn afresh nearly every frame (a particle): on a software renderer it is
+    // given its pixels (turned, if it is) to blend itself.
+    bool sprite = false;
+    std::shared_ptr<const SpritePixels> pixels;  // the texture's pixels, when given
 
     // Whether drawing this command gives the same pixels as drawing `other` (geometry is
     // never taken as the same).
@@ -69,8 +76,10 @@ public:
     // the frame this player drew last (nothing drew over it since): then only what changed is
     // drawn again, with the same result. Returns the number of draw calls made this frame (a
     // copy of the composite, whole or of a damaged rectangle, counts as one).
+    // `surface`, when given, is what the renderer draws into while no texture is its target (a
+    // software renderer made on it, ARGB8888): sprites are then blended into its pixels.
     int play(SDL_Renderer* renderer, int width, int height, SDL_Color clear, std::vector<Command>&& commands,
-             bool targetKeepsLastFrame = false);
+             bool targetKeepsLastFrame = false, SDL_Surface* surface = nullptr);
     // Target pixels drawn by the last play (the whole target when it was drawn whole).
     long redrawnPixels() const { return redrawnPixels_; }
     // The rectangles the last play drew again; empty when it drew the whole target.
@@ -104,6 +113,9 @@ private:
                   const FrameSplit& split, bool useComposite);
     void draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect*& currentClip);
     static void drawUnclipped(SDL_Renderer* renderer, const Command& c);  // under the clip set now
+    // Blends `c` into the frame's pixels cut to `clip` when it is a sprite the player blends
+    // itself there; false when it is left to SDL.
+    bool drawSprite(SDL_Renderer* renderer, const Command& c, SDL_Rect clip);
     // The damaged rectangles when `commands` follow last_ on a target that shows last_; false
     // when the frame is better drawn whole.
     bool findDamage(const std::vector<Command>& commands, const std::vector<char>& keep, int width, int height);
@@ -133,6 +145,10 @@ private:
     DamageTiles tiles_;             // where this frame's damage is gathered
     long redrawnPixels_ = 0;
     std::unique_ptr<TurnedCopies> turns_;  // turned pictures, on a software renderer
+    // The frame's pixels for this play (null: SDL draws everything), and whether SDL may have
+    // drawing of its own not yet done on them.
+    SDL_Surface* pixels_ = nullptr;
+    bool sdlPending_ = false;
 };
 
 }  // namespace ui::render

@@ -49,6 +49,26 @@ std::uint32_t mix(std::uint32_t p, std::uint32_t q, std::uint32_t w) {
     return rb | ag;
 }
 
+// A texture's pixels as they are: copied onto a target of its size and read.
+bool readBack(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height, std::vector<std::uint32_t>& read) {
+    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    if (!target) return false;
+    read.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
+    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+    bool ok = SDL_SetRenderTarget(renderer, target) == 0;
+    if (ok) {
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        ok = SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0 &&
+             SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read.data(), width * 4) == 0;
+    }
+    SDL_SetRenderTarget(renderer, previous);
+    SDL_DestroyTexture(target);
+    return ok;
+}
+
 }  // namespace
 
 TurnedCopies::~TurnedCopies() { clear(); }
@@ -62,6 +82,7 @@ std::size_t TurnedCopies::ShapeHash::operator()(const Shape& s) const {
     mixIn(std::hash<float>()(s.height));
     mixIn(std::hash<float>()(s.fracX));
     mixIn(std::hash<float>()(s.fracY));
+    mixIn(static_cast<std::size_t>(s.sprite));
     return h;
 }
 
@@ -69,12 +90,26 @@ void TurnedCopies::clear() {
     for (auto& [shape, t] : turned_) SDL_DestroyTexture(t.texture);
     turned_.clear();
     sources_.clear();
+    plain_.clear();
 }
 
 bool TurnedCopies::refersToAny(const std::vector<SDL_Texture*>& textures) const {
-    return std::any_of(sources_.begin(), sources_.end(), [&](const Source& s) {
-        return std::find(textures.begin(), textures.end(), s.texture) != textures.end();
-    });
+    const auto among = [&](SDL_Texture* t) { return std::find(textures.begin(), textures.end(), t) != textures.end(); };
+    return std::any_of(sources_.begin(), sources_.end(), [&](const Source& s) { return among(s.texture); }) ||
+           std::any_of(plain_.begin(), plain_.end(), [&](const auto& entry) { return among(entry.first); });
+}
+
+std::shared_ptr<const SpritePixels> TurnedCopies::plain(SDL_Renderer* renderer, const Command& c) {
+    if (auto it = plain_.find(c.texture); it != plain_.end()) {
+        it->second.lastUsed = frame_;
+        return it->second.pixels;
+    }
+    if (c.textureWidth <= 0 || c.textureHeight <= 0 || c.textureWidth > kMaxSide || c.textureHeight > kMaxSide) return nullptr;
+    std::vector<std::uint32_t> read;
+    if (!readBack(renderer, c.texture, c.textureWidth, c.textureHeight, read)) return nullptr;
+    auto pixels = std::make_shared<const SpritePixels>(SpritePixels::of(std::move(read), c.textureWidth, c.textureHeight));
+    plain_[c.texture] = {pixels, frame_};
+    return pixels;
 }
 
 const TurnedCopies::Source* TurnedCopies::source(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height) {
@@ -83,24 +118,10 @@ const TurnedCopies::Source* TurnedCopies::source(SDL_Renderer* renderer, SDL_Tex
             s.lastUsed = frame_;
             return &s;
         }
-    // Read back once: copied as it is onto a target of its size. Kept with a clear border of a
-    // texel all round, so filtering at the edges needs no tests.
-    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
-    if (!target) return nullptr;
-    std::vector<std::uint32_t> read(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
-    SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-    bool ok = SDL_SetRenderTarget(renderer, target) == 0;
-    if (ok) {
-        SDL_RenderSetClipRect(renderer, nullptr);
-        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
-        ok = SDL_RenderCopy(renderer, texture, nullptr, nullptr) == 0 &&
-             SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, read.data(), width * 4) == 0;
-    }
-    SDL_SetRenderTarget(renderer, previous);
-    SDL_DestroyTexture(target);
-    if (!ok) return nullptr;
+    // Read back once. Kept with a clear border of a texel all round, so filtering at the edges
+    // needs no tests.
+    std::vector<std::uint32_t> read;
+    if (!readBack(renderer, texture, width, height, read)) return nullptr;
     Source s;
     s.texture = texture;
     s.width = width;
@@ -118,7 +139,7 @@ const TurnedCopies::Source* TurnedCopies::source(SDL_Renderer* renderer, SDL_Tex
 
 const TurnedCopies::Turned* TurnedCopies::turned(SDL_Renderer* renderer, const Command& c, SDL_Rect& placed) {
     const float wholeX = std::floor(c.dst.x), wholeY = std::floor(c.dst.y);
-    const Shape shape{c.texture, c.angle, c.flip, c.dst.w, c.dst.h, c.dst.x - wholeX, c.dst.y - wholeY};
+    const Shape shape{c.texture, c.angle, c.flip, c.dst.w, c.dst.h, c.dst.x - wholeX, c.dst.y - wholeY, c.sprite};
     const auto place = [&](const Turned& t) {
         placed = {t.box.x + static_cast<int>(wholeX), t.box.y + static_cast<int>(wholeY), t.box.w, t.box.h};
     };
@@ -184,6 +205,7 @@ const TurnedCopies::Turned* TurnedCopies::turned(SDL_Renderer* renderer, const C
     SDL_UpdateTexture(texture, nullptr, out.data(), box.w * 4);
 
     Turned t;
+    if (c.sprite) t.pixels = std::make_shared<const SpritePixels>(SpritePixels::of(std::move(out), box.w, box.h));
     t.texture = texture;
     t.box = box;
     t.serial = ++serials_;
@@ -203,7 +225,11 @@ void TurnedCopies::substitute(SDL_Renderer* renderer, std::vector<Command>& comm
     ++frame_;
     for (Command& c : commands) {
         // Streamed textures change their pixels: those are left to SDL.
-        if (c.kind != Command::Kind::Copy || (c.angle == 0 && c.flip == SDL_FLIP_NONE) || c.contentVersion != 0) continue;
+        if (c.kind != Command::Kind::Copy || c.contentVersion != 0) continue;
+        if (c.angle == 0 && c.flip == SDL_FLIP_NONE) {
+            if (c.sprite) c.pixels = plain(renderer, c);
+            continue;
+        }
         SDL_Rect box;
         const Turned* t = turned(renderer, c, box);
         if (!t) continue;
@@ -217,6 +243,7 @@ void TurnedCopies::substitute(SDL_Renderer* renderer, std::vector<Command>& comm
         c.angle = 0;
         c.flip = SDL_FLIP_NONE;
         c.blend = SDL_BLENDMODE_BLEND;  // the corners the turn leaves are clear
+        c.pixels = t->pixels;
     }
     // The least used make room, unless all were drawn this frame.
     if (turned_.size() > kMaxTurned) {
@@ -233,6 +260,7 @@ void TurnedCopies::substitute(SDL_Renderer* renderer, std::vector<Command>& comm
         }
     }
     std::erase_if(sources_, [&](const Source& s) { return frame_ - s.lastUsed > kSourceUnused; });
+    std::erase_if(plain_, [&](const auto& entry) { return frame_ - entry.second.lastUsed > kSourceUnused; });
 }
 
 }  // namespace ui::render

@@ -7,13 +7,18 @@
 // because something near it changed, or standing still) is a plain copy, and a copy at its own
 // size may be cut to any rectangle with the same pixels. The turn filters with premultiplied
 // alpha, so edges fade without a dark fringe.
+//
+// A sprite command (Command::sprite) is also given its pixels on the CPU, turned or not, so the
+// player may blend it into a frame's pixels itself (SpriteBlend.h).
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/render/RenderCommands.h"
+#include "engine/render/SpriteBlend.h"
 
 namespace ui::render {
 
@@ -25,8 +30,8 @@ public:
     TurnedCopies& operator=(const TurnedCopies&) = delete;
 
     // Replaces each turned or flipped copy of a texture whose pixels never change (a picture's
-    // raster, a text) by a copy of the texture turned. Nothing changes on other renderers
-    // than SDL's software one.
+    // raster, a text) by a copy of the texture turned, and gives each sprite command its
+    // pixels. Nothing changes on other renderers than SDL's software one.
     void substitute(SDL_Renderer* renderer, std::vector<Command>& commands);
     // Frees every texture made (before the renderer goes, or when the textures drawn may have).
     void clear();
@@ -48,6 +53,7 @@ private:
         int flip = SDL_FLIP_NONE;
         float width = 0, height = 0;   // the drawn size
         float fracX = 0, fracY = 0;    // the place's fraction of a pixel
+        bool sprite = false;           // its pixels are kept on the CPU too
         bool operator==(const Shape&) const = default;
     };
     struct ShapeHash {
@@ -58,8 +64,14 @@ private:
         SDL_Rect box{};              // where it is drawn, for a place whose whole pixels are 0, 0
         std::uint64_t serial = 0;    // tells one turned picture from another made at the same address
         long lastUsed = 0;
+        std::shared_ptr<const SpritePixels> pixels;  // a sprite's
+    };
+    struct Plain {  // a sprite drawn unturned: its texture's pixels as they are
+        std::shared_ptr<const SpritePixels> pixels;
+        long lastUsed = 0;
     };
     const Source* source(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height);
+    std::shared_ptr<const SpritePixels> plain(SDL_Renderer* renderer, const Command& c);
     // The turned picture for `c` and the box it is drawn in there; null when it is left to SDL.
     const Turned* turned(SDL_Renderer* renderer, const Command& c, SDL_Rect& box);
 
@@ -69,6 +81,7 @@ private:
     std::uint64_t serials_ = 0;
     std::vector<Source> sources_;
     std::unordered_map<Shape, Turned, ShapeHash> turned_;
+    std::unordered_map<SDL_Texture*, Plain> plain_;
 };
 
 }  // namespace ui::render

@@ -226,9 +226,10 @@ int particleSide(float pixels) {
     return std::min(kMaxRaster, static_cast<int>(std::lround(std::exp2(std::round(std::log2(pixels) * 6) / 6))));
 }
 
-// A particle's angle in steps of 7.5 degrees.
+// A particle's angle in steps of 7.5 degrees, 0 .. 360.
 double particleAngle(float degrees) {
-    const double a = std::fmod(std::round(static_cast<double>(degrees) / 7.5) * 7.5, 360.0);
+    double a = std::fmod(std::round(static_cast<double>(degrees) / 7.5) * 7.5, 360.0);
+    if (a < 0) a += 360;  // one turned copy for -90 and 270
     return a == 0 ? 0 : a;  // not -0
 }
 
@@ -256,10 +257,13 @@ void drawParticles(Frame& f, UiRenderer::Cache& cache, const ParticleEmitter& e)
             if (auto* t = cache.raster(f.engine.get<Pictures>(), name, rw, rh, f.stats)) {
                 render::Command pc = command(f);
                 pc.texture = t->texture;
+                pc.textureWidth = t->width;
+                pc.textureHeight = t->height;
                 pc.dst = {std::round(centre.x - static_cast<float>(rw) / 2), std::round(height - centre.y - static_cast<float>(rh) / 2),
                           static_cast<float>(rw), static_cast<float>(rh)};
                 pc.angle = particleAngle(-p.rotation);
                 pc.colour = col;
+                pc.sprite = true;
                 f.commands.push_back(std::move(pc));
             }
             continue;
@@ -319,7 +323,7 @@ void UiRenderer::playFrame(bool targetKeepsLastFrame) {
     if (!cache.prepared) return;
     cache.prepared = false;
     stats_.drawCalls = cache.player.play(cache.renderer, cache.preparedWidth, cache.preparedHeight, cache.preparedClear,
-                                         std::move(cache.preparedCommands), targetKeepsLastFrame);
+                                         std::move(cache.preparedCommands), targetKeepsLastFrame, surface_);
     stats_.redrawnPixels = cache.player.redrawnPixels();
     cache.preparedCommands.clear();
 }

@@ -16,6 +16,7 @@
 #include "engine/core/Math.h"
 
 struct SDL_Renderer;
+struct SDL_Surface;
 
 namespace ui {
 
@@ -43,6 +44,10 @@ public:
     // replaces it; a frame prepared and never drawn does not count as drawn last.
     void prepareFrame(engine::Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight);
     void playFrame(bool targetKeepsLastFrame = false);
+    // The surface the SDL_Renderer draws into while no texture is its target, for a software
+    // renderer made on a surface (null, the default: not known). Particles are then blended into
+    // its pixels by the renderer's own loop, many times faster than SDL copies them one by one.
+    void setTargetSurface(SDL_Surface* surface) { surface_ = surface; }
     // Frees every texture (call before destroying the SDL_Renderer if this outlives it).
     void clear();
 
@@ -59,6 +64,7 @@ public:
 private:
     std::unique_ptr<Cache> cache_;
     Stats stats_;
+    SDL_Surface* surface_ = nullptr;
 };
 
 }  // namespace ui

@@ -47,6 +47,7 @@ TEST_P(DecorationRender, FramesDrawnWhereTheyChangedEqualFramesDrawnWholeUnderCo
     SoftwareTarget full(w, h);
     ASSERT_TRUE(full.renderer) << SDL_GetError();
     ui::UiRenderer whole;  // sees every frame too (raster sizes follow the frames before)
+    whole.setTargetSurface(full.surface);  // its particles blended as the platform's are
     const long screen = static_cast<long>(w) * h;
     int partial = 0;
     double standingShare = 0;  // of the screen drawn per frame once the confetti is gone

@@ -1,0 +1,113 @@
+#include "engine/render/SpriteBlend.h"
+
+#include <algorithm>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace ui::render {
+
+namespace {
+
+// x * y / 255 rounded down, exactly, for x and y of 0 .. 255.
+inline std::uint32_t timesOver255(std::uint32_t x, std::uint32_t y) {
+    const std::uint32_t t = x * y;
+    return (t + 1 + (t >> 8)) >> 8;
+}
+
+inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d, SDL_Color mod, bool white) {
+    std::uint32_t sa = s >> 24, sr = (s >> 16) & 255, sg = (s >> 8) & 255, sb = s & 255;
+    if (!white) {
+        sr = timesOver255(sr, mod.r);
+        sg = timesOver255(sg, mod.g);
+        sb = timesOver255(sb, mod.b);
+        sa = timesOver255(sa, mod.a);
+    }
+    if (sa == 0) return d;
+    const std::uint32_t inv = 255 - sa;
+    const std::uint32_t r = timesOver255(sr, sa) + timesOver255((d >> 16) & 255, inv);
+    const std::uint32_t g = timesOver255(sg, sa) + timesOver255((d >> 8) & 255, inv);
+    const std::uint32_t b = timesOver255(sb, sa) + timesOver255(d & 255, inv);
+    const std::uint32_t a = sa + timesOver255(d >> 24, inv);
+    return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+#if defined(__SSE2__)
+// timesOver255 on eight 16-bit lanes.
+inline __m128i timesOver255(__m128i x, __m128i y) {
+    const __m128i t = _mm_mullo_epi16(x, y);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(t, _mm_set1_epi16(1)), _mm_srli_epi16(t, 8)), 8);
+}
+
+// Two pixels, a 16-bit lane a byte (B, G, R, A, B, G, R, A).
+inline __m128i blendTwo(__m128i s, __m128i d, __m128i mod, bool white) {
+    if (!white) s = timesOver255(s, mod);
+    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
+    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+    // Colours times their alpha, the alpha itself times 255 (kept).
+    const __m128i factor = _mm_or_si128(_mm_andnot_si128(alphaLanes, alpha), alphaLanes);
+    const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    return _mm_add_epi16(timesOver255(s, factor), timesOver255(d, inv));
+}
+#endif
+
+void blendRow(const std::uint32_t* src, std::uint32_t* dst, int count, SDL_Color mod) {
+    const bool white = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i mods = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
+    const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+    for (; i + 4 <= count; i += 4) {
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        const __m128i alphas = _mm_and_si128(s, opaque);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF) continue;  // clear: as it is
+        if (white && _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, opaque)) == 0xFFFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);  // opaque: the source itself
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i lo = blendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mods, white);
+        const __m128i hi = blendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), mods, white);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < count; ++i) dst[i] = blendPixel(src[i], dst[i], mod, white);
+}
+
+}  // namespace
+
+SpritePixels SpritePixels::of(std::vector<std::uint32_t> pixels, int width, int height) {
+    SpritePixels s;
+    s.width = std::max(0, width);
+    s.height = std::max(0, height);
+    s.pixels = std::move(pixels);
+    s.pixels.resize(static_cast<std::size_t>(s.width) * static_cast<std::size_t>(s.height));
+    s.spans.resize(static_cast<std::size_t>(s.height));
+    for (int y = 0; y < s.height; ++y) {
+        const std::uint32_t* row = s.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(s.width);
+        int first = 0, end = s.width;
+        while (first < end && (row[first] >> 24) == 0) ++first;
+        while (end > first && (row[end - 1] >> 24) == 0) --end;
+        s.spans[static_cast<std::size_t>(y)] = {first, end};
+    }
+    return s;
+}
+
+void blendSprite(const SpritePixels& sprite, int x, int y, SDL_Color mod, std::uint32_t* target, int pitch,
+                 const SDL_Rect& clip) {
+    if (mod.a == 0 || clip.w <= 0 || clip.h <= 0) return;
+    const int y0 = std::max(y, clip.y), y1 = std::min(y + sprite.height, clip.y + clip.h);
+    for (int row = y0; row < y1; ++row) {
+        const auto [first, end] = sprite.spans[static_cast<std::size_t>(row - y)];
+        const int x0 = std::max(x + first, clip.x), x1 = std::min(x + end, clip.x + clip.w);
+        if (x1 <= x0) continue;
+        const std::uint32_t* src = sprite.pixels.data() + static_cast<std::size_t>(row - y) * static_cast<std::size_t>(sprite.width) +
+                                   (x0 - x);
+        auto* dst = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(target) + static_cast<std::ptrdiff_t>(row) * pitch) + x0;
+        blendRow(src, dst, x1 - x0, mod);
+    }
+}
+
+}  // namespace ui::render

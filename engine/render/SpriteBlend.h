@@ -1,0 +1,33 @@
+#pragma once
+// Small pictures blended into a frame's pixels by our own loop (used by the command player on
+// SDL's software renderer). SDL's blitter takes a slow path for every copy whose colour or
+// alpha mod is not white (a fading particle) and sets itself up again whenever those change from
+// copy to copy; hundreds of confetti pieces a frame spend most of the frame there. Here a
+// sprite's rows are blended only where they are not clear, four pixels a step.
+#include <SDL.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace ui::render {
+
+// A picture's pixels on the CPU: ARGB8888 with straight alpha, rows of `width`.
+struct SpritePixels {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::vector<std::pair<int, int>> spans;  // per row: [first, end) of its pixels that are not clear
+
+    // Takes `pixels` (width x height) and finds each row's span.
+    static SpritePixels of(std::vector<std::uint32_t> pixels, int width, int height);
+};
+
+// Blends `sprite` with its top left at (x, y) onto `target` (ARGB8888 rows of `pitch` bytes)
+// cut to `clip`, with the colour and alpha mod `mod`, as SDL's software renderer blends a
+// texture in blend mode BLEND: the source's colour and alpha times the mods (exactly over 255),
+// then source over destination, exactly over 255 (dst = src * a + dst * (255 - a), alpha
+// a + dstAlpha * (255 - a)). Pixels where the sprite is clear are left as they are.
+void blendSprite(const SpritePixels& sprite, int x, int y, SDL_Color mod, std::uint32_t* target, int pitch,
+                 const SDL_Rect& clip);
+
+}  // namespace ui::render

@@ -1,0 +1,97 @@
+// Sprites blended by our own loop give the pixels SDL's software renderer gives the same copy
+// with a colour or alpha mod, byte for byte, cut to any rectangle, and leave every pixel
+// outside the sprite's rows and its clear pixels as they were.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <random>
+#include <vector>
+
+#include "engine/render/SpriteBlend.h"
+
+namespace {
+
+using ui::render::blendSprite;
+using ui::render::SpritePixels;
+
+constexpr int kW = 67, kH = 23;  // odd sizes: every row ends in a part step of four
+
+struct Frame {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 96, 40, 32, SDL_PIXELFORMAT_ARGB8888);
+    ~Frame() { SDL_FreeSurface(surface); }
+    std::uint32_t* pixels() const { return static_cast<std::uint32_t*>(surface->pixels); }
+    std::vector<std::uint32_t> copy() const { return {pixels(), pixels() + surface->w * surface->h}; }
+};
+
+TEST(SpriteBlend, EqualsSdlsCopyWithModsCutToAnyRectangle) {
+    std::mt19937 random(7);
+    std::vector<std::uint32_t> source(kW * kH);
+    for (std::uint32_t& p : source) {
+        p = random();
+        if (p % 5 == 0) p &= 0x00FFFFFFu;  // clear pixels among the others
+        if (p % 7 == 0) p |= 0xFF000000u;  // and opaque ones
+    }
+    for (int x = 0; x < 9; ++x) source[static_cast<std::size_t>(x)] &= 0x00FFFFFFu;  // a row that starts clear
+    const SpritePixels sprite = SpritePixels::of(source, kW, kH);
+    std::vector<std::uint32_t> background(96 * 40);
+    for (std::uint32_t& p : background) p = random() | (random() % 2 ? 0xFF000000u : 0);
+
+    struct Case {
+        SDL_Color mod;
+        int x, y;
+        SDL_Rect clip;
+    };
+    const Case cases[] = {
+        {{255, 255, 255, 254}, 5, 3, {0, 0, 96, 40}},
+        {{255, 255, 255, 128}, -7, -4, {0, 0, 96, 40}},  // past the top left corner
+        {{200, 90, 255, 255}, 40, 20, {0, 0, 96, 40}},   // tinted, past the bottom right
+        {{255, 255, 255, 1}, 10, 8, {13, 9, 30, 11}},    // cut to a rectangle inside it
+        {{17, 255, 131, 77}, 12, 2, {3, 1, 50, 30}},
+    };
+    for (const Case& c : cases) {
+        Frame ours, sdls;
+        std::copy(background.begin(), background.end(), ours.pixels());
+        std::copy(background.begin(), background.end(), sdls.pixels());
+        blendSprite(sprite, c.x, c.y, c.mod, ours.pixels(), ours.surface->pitch, c.clip);
+
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(sdls.surface);
+        ASSERT_TRUE(renderer) << SDL_GetError();
+        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kW, kH);
+        SDL_UpdateTexture(texture, nullptr, source.data(), kW * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(texture, c.mod.r, c.mod.g, c.mod.b);
+        SDL_SetTextureAlphaMod(texture, c.mod.a);
+        SDL_RenderSetClipRect(renderer, &c.clip);
+        const SDL_Rect dst{c.x, c.y, kW, kH};
+        SDL_RenderCopy(renderer, texture, nullptr, &dst);
+        SDL_RenderFlush(renderer);
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+
+        const auto a = ours.copy(), b = sdls.copy();
+        int differing = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+        EXPECT_EQ(differing, 0) << "mod " << int(c.mod.r) << "," << int(c.mod.g) << "," << int(c.mod.b) << ","
+                                << int(c.mod.a) << " at " << c.x << "," << c.y;
+        EXPECT_NE(a, background) << "something was blended";
+    }
+}
+
+TEST(SpriteBlend, OpaquePixelsAreCopiedAndClearOnesLeftAlone) {
+    // A sprite of one opaque pixel in a clear border, blended white: that pixel is the source's,
+    // every other pixel of the frame stays as it was (alpha and all).
+    std::vector<std::uint32_t> source(5 * 3, 0x00FFFFFFu);
+    source[7] = 0xFF102030u;
+    const SpritePixels sprite = SpritePixels::of(source, 5, 3);
+    EXPECT_EQ(sprite.spans[0].first, sprite.spans[0].second) << "a clear row is empty";
+    EXPECT_EQ(sprite.spans[1], (std::pair{2, 3}));
+    Frame frame;
+    std::fill(frame.pixels(), frame.pixels() + 96 * 40, 0x80AABBCCu);
+    blendSprite(sprite, 10, 10, {255, 255, 255, 255}, frame.pixels(), frame.surface->pitch, {0, 0, 96, 40});
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 96; ++x)
+            EXPECT_EQ(frame.pixels()[y * 96 + x], x == 12 && y == 11 ? 0xFF102030u : 0x80AABBCCu) << x << ", " << y;
+}
+
+}  // namespace
