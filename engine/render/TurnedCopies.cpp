@@ -49,6 +49,28 @@ std::uint32_t mix(std::uint32_t p, std::uint32_t q, std::uint32_t w) {
     return rb | ag;
 }
 
+// Cuts the clear rows and columns off the edges of `pixels` (box.w x box.h, drawn at `box`):
+// drawn blended they change nothing, and cut off they neither cost a copy nor damage the frame.
+// A picture clear all over is kept as it is.
+void trimClear(std::vector<std::uint32_t>& pixels, SDL_Rect& box) {
+    int x0 = box.w, y0 = box.h, x1 = 0, y1 = 0;
+    for (int y = 0; y < box.h; ++y)
+        for (int x = 0; x < box.w; ++x)
+            if (pixels[static_cast<std::size_t>(y) * box.w + x] >> 24) {
+                x0 = std::min(x0, x);
+                x1 = std::max(x1, x + 1);
+                y0 = std::min(y0, y);
+                y1 = std::max(y1, y + 1);
+            }
+    if (x1 <= x0 || (x0 == 0 && y0 == 0 && x1 == box.w && y1 == box.h)) return;
+    std::vector<std::uint32_t> cut(static_cast<std::size_t>(x1 - x0) * static_cast<std::size_t>(y1 - y0));
+    for (int y = y0; y < y1; ++y)
+        std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(y) * box.w + x0, x1 - x0,
+                    cut.begin() + static_cast<std::ptrdiff_t>(y - y0) * (x1 - x0));
+    pixels = std::move(cut);
+    box = {box.x + x0, box.y + y0, x1 - x0, y1 - y0};
+}
+
 // A texture's pixels as they are: copied onto a target of its size and read.
 bool readBack(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height, std::vector<std::uint32_t>& read) {
     SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
@@ -158,7 +180,7 @@ const TurnedCopies::Turned* TurnedCopies::turned(SDL_Renderer* renderer, const C
     const double cx = shape.fracX + c.dst.w / 2.0, cy = shape.fracY + c.dst.h / 2.0;
     const double hw = (c.dst.w * std::abs(cs) + c.dst.h * std::abs(sn)) / 2 + 1;
     const double hh = (c.dst.w * std::abs(sn) + c.dst.h * std::abs(cs)) / 2 + 1;
-    const SDL_Rect box{static_cast<int>(std::floor(cx - hw)), static_cast<int>(std::floor(cy - hh)),
+    SDL_Rect box{static_cast<int>(std::floor(cx - hw)), static_cast<int>(std::floor(cy - hh)),
                        static_cast<int>(std::ceil(cx + hw) - std::floor(cx - hw)),
                        static_cast<int>(std::ceil(cy + hh) - std::floor(cy - hh))};
     if (box.w <= 0 || box.h <= 0 || box.w > 2 * kMaxSide || box.h > 2 * kMaxSide) return nullptr;
@@ -200,6 +222,7 @@ const TurnedCopies::Turned* TurnedCopies::turned(SDL_Renderer* renderer, const C
             row[x] = straight(mix(mix(a, b, wx), mix(c0, d, wx), wy));
         }
     }
+    trimClear(out, box);
     SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
     if (!texture) return nullptr;
     SDL_UpdateTexture(texture, nullptr, out.data(), box.w * 4);
