@@ -5,15 +5,26 @@
 //                              copy with the same renderer onto a surface of the same size;
 //                              counters x_peer and "drawn", the share of the screen a frame
 //                              draws again
+//   BM_ToppingTaps/W/H         20 taps on toppings in 2 s (one every 6 frames of 60 Hz, each a
+//                              confetti shower and a topping on the cupcake), through the
+//                              platform's input as a finger would; every frame of those 2 s
+//                              timed, the benchmark's time the slowest of them. Each topping
+//                              was tapped once before (its picture rasterised at this size),
+//                              as in a game a minute old; counter first_ms: the slowest frame of
+//                              the taps that drew them first
 #include <benchmark/benchmark.h>
 
 #include <SDL.h>
 
 #include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
 
 #include "bench/FullScreenCopy.h"
 #include "bench/HeadlessGame.h"
 #include "bench/Paired.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -57,6 +68,88 @@ void BM_DecorationFrame(benchmark::State& state) {
     state.counters["drawn"] = redrawn / static_cast<double>(w) / h / std::max(1, frame);
 }
 
+// The toppings shown on the grid's first page, to tap.
+constexpr int kToppingsShown = 6;
+constexpr int kTaps = 20;
+constexpr int kFramesBetweenTaps = 6;  // 20 taps in 2 s at 60 Hz
+
+bool below(const engine::SceneObject& o, const std::string& ancestor) {
+    for (const engine::SceneObject* p = o.parent(); p; p = p->parent())
+        if (p->name == ancestor) return true;
+    return false;
+}
+
+// The shown object called `name` (below one called `under`, when given).
+engine::SceneObject* shownObject(engine::Engine& engine, const std::string& name, const std::string& under = "") {
+    engine::SceneObject* found = nullptr;
+    engine.scene().forEachObject([&](engine::SceneObject& o) {
+        if (o.name == name && o.activeInHierarchy() && (under.empty() || below(o, under))) found = &o;
+        return found == nullptr;
+    });
+    return found;
+}
+
+// Taps `o` where it is on the screen, through the platform's input.
+void tap(engine::Engine& engine, engine::HeadlessPlatform& platform, engine::SceneObject& o) {
+    auto& ui = engine.get<ui::UiSystem>();
+    platform.tap(ui.uiToScreen(ui.screenCentreOf(o)));
+}
+
+// The slowest of the frames of 2 s with a tap on a topping every 6 frames, in seconds; 0 when a
+// topping is not shown.
+double slowestFrameOfTaps(engine::Engine& engine, engine::HeadlessPlatform& platform) {
+    using Clock = std::chrono::steady_clock;
+    double slowest = 0;
+    for (int frame = 0; frame < kTaps * kFramesBetweenTaps; ++frame) {
+        if (frame % kFramesBetweenTaps == 0) {
+            const std::string name = std::to_string(frame / kFramesBetweenTaps % kToppingsShown + 1);
+            engine::SceneObject* topping = shownObject(engine, name, "Toppings");
+            if (!topping) return 0;
+            tap(engine, platform, *topping);
+        }
+        const auto t0 = Clock::now();
+        engine.tick(1.0 / 60.0);
+        slowest = std::max(slowest, std::chrono::duration<double>(Clock::now() - t0).count());
+    }
+    return slowest;
+}
+
+void BM_ToppingTaps(benchmark::State& state) {
+    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+    const auto drawn = bench::drawnGame(state, w, h);
+    if (!drawn) return;
+    engine::Engine& engine = *drawn;
+    auto& platform = static_cast<engine::HeadlessPlatform&>(engine.platform());
+    game::Decoration* deco = bench::openDecoration(state, engine, 3);
+    if (!deco) return;
+    engine::SceneObject* tab = shownObject(engine, "ToppingsTab");
+    if (!tab) {
+        state.SkipWithError("no toppings tab on the decoration screen");
+        return;
+    }
+    tap(engine, platform, *tab);
+    engine.runSeconds(1);
+    const auto clearUp = [&] {  // the toppings taken off again, the confetti gone
+        for (int i = 0; i < kTaps; ++i) deco->DeleteBtnClicked();
+        engine.runSeconds(3);
+    };
+    const double first = slowestFrameOfTaps(engine, platform);
+    clearUp();
+    double slowest = 0;
+    for (auto _ : state) {
+        const double s = slowestFrameOfTaps(engine, platform);
+        if (s == 0) {
+            state.SkipWithError("a topping is not shown");
+            return;
+        }
+        state.SetIterationTime(s);
+        slowest = std::max(slowest, s);
+        clearUp();
+    }
+    state.counters["first_ms"] = first * 1e3;
+    state.counters["slowest_ms"] = slowest * 1e3;
+}
+
 }  // namespace
 
 BENCHMARK(BM_DecorationFrame)
@@ -65,3 +158,5 @@ BENCHMARK(BM_DecorationFrame)
     ->Args({3840, 2160, 4})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+BENCHMARK(BM_ToppingTaps)->Args({1920, 1080})->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
