@@ -5,6 +5,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/LoadableModule.h"
 
 namespace ui {
 
@@ -28,7 +29,6 @@ void UiRenderer::Cache::freeAll() {
     for (auto& [k, t] : rasters) SDL_DestroyTexture(t.texture);
     for (auto& [k, t] : texts) SDL_DestroyTexture(t.texture);
     for (auto& [k, s] : streamed) SDL_DestroyTexture(s.tex.texture);
-    for (auto& [k, f] : fonts) TTF_CloseFont(f);
     rasters.clear();
     texts.clear();
     streamed.clear();
@@ -125,26 +125,25 @@ CachedTexture* UiRenderer::Cache::raster(Pictures& pictures, const std::string& 
     return stored.texture ? &stored : nullptr;
 }
 
-TTF_Font* UiRenderer::Cache::font(int px, bool bold, const std::filesystem::path& assets, engine::Log& log) {
+TextFont* UiRenderer::Cache::font(int px, bool bold, const std::filesystem::path& assets, engine::Log& log) {
     auto key = std::make_pair(px, bold);
-    if (auto it = fonts.find(key); it != fonts.end()) return it->second;
+    if (auto it = fonts.find(key); it != fonts.end()) return it->second.get();
     const char* name = bold ? kFontBold : kFontRegular;
     std::string error;
     auto file = fontFiles.find(bold);
     if (file == fontFiles.end())
         if (auto bytes = engine::readAsset(assets, name, engine::kWholeAsset, &error))
             file = fontFiles.emplace(bold, std::move(*bytes)).first;
-    TTF_Font* f = nullptr;
+    std::unique_ptr<TextFont> f;
     if (file != fontFiles.end()) {
-        f = TTF_OpenFontRW(SDL_RWFromConstMem(file->second.data(), static_cast<int>(file->second.size())), 1, px);
-        if (!f) error = TTF_GetError();
+        if (auto open = engine::LoadableModule::function<OpenFontFn>(kTextModule, kOpenFontSymbol, &error))
+            f.reset(open(file->second.data(), file->second.size(), px, &error));
     }
     if (!f && !fontMissingLogged) {
         fontMissingLogged = true;
         log.warning(std::string("Font not found: ") + name + " (" + error + ")");
     }
-    fonts[key] = f;
-    return f;
+    return (fonts[key] = std::move(f)).get();
 }
 
 CachedTexture* UiRenderer::Cache::text(const Label& label, int px, int wrapPx, engine::Log& log) {
@@ -166,13 +165,10 @@ CachedTexture* UiRenderer::Cache::text(const Label& label, int px, int wrapPx, e
         if (auto kept = pictures->findKept(keptKey, fontFile))
             if (CachedTexture* t = fromRaster(*kept)) entry = *t;
     if (!entry.texture)
-        if (TTF_Font* f = font(px, label.bold, assets, log)) {
-            TTF_SetFontWrappedAlign(f, label.align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
-                                       : label.align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                         : TTF_WRAPPED_ALIGN_CENTER);
+        if (TextFont* f = font(px, label.bold, assets, log)) {
             // White text, coloured by the colour modulation when drawn.
-            if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(f, label.text.c_str(), SDL_Color{255, 255, 255, 255},
-                static_cast<Uint32>(wrapPx))) {
+            std::string error;
+            if (SDL_Surface* s = f->draw(label.text, wrapPx, label.align, error)) {
                 SDL_Texture* t = SDL_CreateTextureFromSurface(renderer, s);
                 if (t) {
                     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
@@ -181,6 +177,8 @@ CachedTexture* UiRenderer::Cache::text(const Label& label, int px, int wrapPx, e
                     if (pictures && s->format->format == SDL_PIXELFORMAT_ARGB8888) pictures->keep(keptKey, fontFile, wordsOf(*s));
                 }
                 SDL_FreeSurface(s);
+            } else {
+                log.warning("A text could not be drawn (" + error + ")");
             }
         }
     entry.lastUsed = frame;

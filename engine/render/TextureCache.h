@@ -6,7 +6,6 @@
 // texture freed is listed in `freed` until the renderer has told the player (a new texture may
 // take a freed one's address).
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -23,6 +22,7 @@
 #include "engine/media/Texture.h"
 #include "engine/pictures/Pictures.h"
 #include "engine/render/RenderCommands.h"
+#include "engine/render/TextDrawing.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Widget.h"
@@ -62,7 +62,7 @@ struct UiRenderer::Cache {
     };
     std::unordered_map<const engine::Texture*, Streamed> streamed;
     std::map<bool, std::string> fontFiles;  // bold or not -> the font file, read once; open fonts read it
-    std::map<std::pair<int, bool>, TTF_Font*> fonts;
+    std::map<std::pair<int, bool>, std::unique_ptr<TextFont>> fonts;  // null: cannot be opened, logged
     bool fontMissingLogged = false;
     std::unordered_map<const Widget*, SizeHistory> sizes;
     render::CommandPlayer player;
@@ -98,7 +98,7 @@ struct UiRenderer::Cache {
                           const std::optional<PictureArea>& area = std::nullopt);
     // The font at `px` pixels, opened from the assets on first use; nullptr (logged once) when
     // it cannot be read.
-    TTF_Font* font(int px, bool bold, const std::filesystem::path& assets, engine::Log& log);
+    TextFont* font(int px, bool bold, const std::filesystem::path& assets, engine::Log& log);
     // The texture of `label`'s text at `px` pixels, wrapped at wrapPx (0: not wrapped).
     CachedTexture* text(const Label& label, int px, int wrapPx, engine::Log& log);
 

@@ -6,7 +6,6 @@
 // draw are kept in TextureCache.h.
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -303,12 +302,9 @@ struct DrawItem {
 
 }  // namespace
 
-UiRenderer::UiRenderer() : cache_(std::make_unique<Cache>()) { TTF_Init(); }
+UiRenderer::UiRenderer() : cache_(std::make_unique<Cache>()) {}
 
-UiRenderer::~UiRenderer() {
-    cache_->freeAll();
-    TTF_Quit();
-}
+UiRenderer::~UiRenderer() { cache_->freeAll(); }
 
 void UiRenderer::clear() { cache_->freeAll(); }
 
