@@ -47,6 +47,4 @@ RoutineHandle Component::startRoutine(Routine routine) {
     return engine().routines().start(*this, std::move(routine));
 }
 
-void Component::stopAllRoutines() { engine().routines().stopOwnedBy(*this); }
-
 }  // namespace engine

@@ -76,7 +76,6 @@ public:
     // resumes on later frames. It ends when it returns, when stopped, when the component is
     // destroyed or when its object leaves the active hierarchy.
     RoutineHandle startRoutine(Routine routine);
-    void stopAllRoutines();
 
     // The component type's plain name, for log lines.
     virtual const std::string& typeName() const = 0;

@@ -118,7 +118,6 @@ public:
     // ---- the grown-ups' gate ----
     // Installs the gate that every ask goes through; an empty one removes it.
     void setGrownUpGate(GrownUpGate gate) { grownUpGate_ = std::move(gate); }
-    bool hasGrownUpGate() const { return static_cast<bool>(grownUpGate_); }
     // Runs `passed` once the gate has been passed, `refused` (when given) when it was not.
     // With no gate installed (a program without the game's shell: a test of one service, say)
     // nothing could ask, so `passed` runs at once and a warning says so; the game installs its

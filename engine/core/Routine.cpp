@@ -32,17 +32,12 @@ void Routine::WaitAwaiter::await_suspend(Handle h) {
     const Time& time = Engine::current().time();
     wait.frame = time.frameCount;
     if (wait.kind == RoutineWait::Kind::GameSeconds) wait.until += time.time;
-    if (wait.kind == RoutineWait::Kind::UnscaledSeconds) wait.until += time.unscaledTime;
     h.promise().wait = std::move(wait);
 }
 
 Routine::WaitAwaiter waitSeconds(float seconds) { return {{RoutineWait::Kind::GameSeconds, seconds}}; }
-Routine::WaitAwaiter waitSecondsUnscaled(float seconds) { return {{RoutineWait::Kind::UnscaledSeconds, seconds}}; }
 Routine::WaitAwaiter endOfFrame() { return {{RoutineWait::Kind::EndOfFrame}}; }
 Routine::WaitAwaiter nextFrame() { return {{RoutineWait::Kind::NextFrame}}; }
-Routine::WaitAwaiter waitUntil(std::function<bool()> ready) {
-    return {{RoutineWait::Kind::Until, 0, 0, std::move(ready)}};
-}
 
 RoutineScheduler::~RoutineScheduler() { stopAll(); }
 
@@ -83,7 +78,6 @@ bool RoutineScheduler::ready(const RoutineWait& wait, bool endOfFramePass) const
     switch (wait.kind) {
         case K::NextFrame: return true;
         case K::GameSeconds: return time_.time + kTimeEpsilon >= wait.until;
-        case K::UnscaledSeconds: return time_.unscaledTime + kTimeEpsilon >= wait.until;
         case K::Until: return !wait.ready || wait.ready();
         case K::EndOfFrame: return false;
     }

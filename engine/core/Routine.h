@@ -30,7 +30,7 @@ struct Time;
 
 // What a suspended routine waits for.
 struct RoutineWait {
-    enum class Kind { NextFrame, GameSeconds, UnscaledSeconds, EndOfFrame, Until };
+    enum class Kind { NextFrame, GameSeconds, EndOfFrame, Until };
     Kind kind = Kind::NextFrame;
     double until = 0;
     long frame = 0;                 // frame in which the wait began
@@ -112,10 +112,8 @@ private:
 
 // Waits. Game-time waits stall while the time scale is 0.
 Routine::WaitAwaiter waitSeconds(float seconds);
-Routine::WaitAwaiter waitSecondsUnscaled(float seconds);
 Routine::WaitAwaiter endOfFrame();
 Routine::WaitAwaiter nextFrame();
-Routine::WaitAwaiter waitUntil(std::function<bool()> ready);
 
 // Observes a started routine; empty handles read as done.
 class RoutineHandle {

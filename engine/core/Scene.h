@@ -88,7 +88,6 @@ public:
     void runUpdates();
     void runLateUpdates();
     void sendApplicationPause(bool paused);
-    std::size_t liveComponentCount() const { return live_.size(); }
 
 private:
     friend class SceneObject;

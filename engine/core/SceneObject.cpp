@@ -92,22 +92,6 @@ bool SceneObject::isDescendantOf(const SceneObject& ancestor) const {
     return false;
 }
 
-std::size_t SceneObject::siblingIndex() const {
-    auto& list = parent_ ? parent_->children_ : scene_->roots_;
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (list[i].get() == this) return i;
-    return 0;
-}
-
-void SceneObject::setSiblingIndex(std::size_t index) {
-    auto& list = scene_->siblingsOf(*this);
-    auto it = std::find_if(list.begin(), list.end(), [this](auto& p) { return p.get() == this; });
-    auto self = std::move(*it);
-    list.erase(it);
-    index = std::min(index, list.size());
-    list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), std::move(self));
-}
-
 Vec3 SceneObject::worldPosition() const {
     return parent_ ? parent_->localToWorld(transform.localPosition) : transform.localPosition;
 }

@@ -54,9 +54,6 @@ public:
     // First descendant (depth first, active or not) named `name`, or nullptr.
     SceneObject* findDescendant(std::string_view name) const;
     bool isDescendantOf(const SceneObject& ancestor) const;
-    // Index among the parent's children (0 for roots).
-    std::size_t siblingIndex() const;
-    void setSiblingIndex(std::size_t index);
 
     // ---- world transform (positions in UI units) ----
     Vec3 worldPosition() const;
@@ -88,15 +85,6 @@ public:
         for (auto& c : components_)
             if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyPending()) out.push_back(t);
         return out;
-    }
-    // This object's first T, else the first in its descendants (depth first).
-    template <class T>
-    T* getComponentInChildren(bool includeInactive = false) const {
-        if (!includeInactive && !activeInHierarchy()) return nullptr;
-        if (auto* t = getComponent<T>()) return t;
-        for (auto& child : children_)
-            if (auto* t = child->getComponentInChildren<T>(includeInactive)) return t;
-        return nullptr;
     }
     template <class T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {

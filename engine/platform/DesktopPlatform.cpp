@@ -41,7 +41,6 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
         if (!options.forceSoftwareRenderer)
             log.info(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software.");
         p->renderer_ = SDL_CreateRenderer(p->window_, -1, SDL_RENDERER_SOFTWARE);
-        p->software_ = true;
     }
     if (!p->renderer_) return fail("No renderer for the window");
     SDL_AddEventWatch(&DesktopPlatform::watchTargets, p.get());

@@ -55,7 +55,6 @@ public:
     ScriptedInput& scriptedInput() { return scripted_; }
     SDL_Window* window() const { return window_; }
     SDL_Renderer* renderer() const { return renderer_; }
-    bool softwareRenderer() const { return software_; }
     int pixelWidth() const { return pixelWidth_; }
     int pixelHeight() const { return pixelHeight_; }
     bool quitRequested() const { return quitRequested_; }
@@ -74,7 +73,6 @@ private:
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* frame_ = nullptr;  // the frame drawn last; nullptr when targets are not supported
     std::atomic<bool> frameKept_{false};  // frame_ holds exactly the frame drawn last
-    bool software_ = false;
     int pixelWidth_ = 0, pixelHeight_ = 0;
     FrameDrawer drawer_;
     SdlEventMapper events_;

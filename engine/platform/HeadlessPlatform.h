@@ -59,7 +59,6 @@ public:
     bool rendering() const { return sdlRenderer_ != nullptr; }
     // Draw each frame as it ends instead of when it is read (off by default).
     void setDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
-    bool drawsEveryFrame() const { return drawEveryFrame_; }
     // Frames drawn so far (a frame read twice is drawn once).
     long framesDrawn() const { return framesDrawn_; }
     // Pixels the frame drawn last drew (the whole screen when it was drawn whole).

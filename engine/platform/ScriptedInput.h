@@ -27,12 +27,8 @@ public:
 
     // Applies the next frame's group, if any.
     void applyNextFrame(Input& input);
-    // Frames still queued.
-    std::size_t pendingFrames() const { return frames_.size(); }
     bool empty() const { return frames_.empty(); }
     void clear() { frames_.clear(); }
-    // Where the last scripted pointer action put the pointer.
-    Vec2 lastPointerPosition() const { return lastPosition_; }
 
 private:
     struct Action {

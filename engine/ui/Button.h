@@ -34,8 +34,6 @@ public:
     void setAllPictures(const std::string& name);
 
     ButtonState state() const;
-    bool isPressed() const { return pressed_; }
-    bool isHovered() const { return hovered_; }
     // Called by the UI system.
     void setHovered(bool hovered) { hovered_ = hovered; }
     // Runs the click handlers when the button is enabled. Returns whether it did.

@@ -32,7 +32,6 @@ public:
     // Starts scaling `object` as `args` asks. A table without "scale" is logged and ignored.
     static ScaleTo& start(engine::SceneObject& object, const TweenArgs& args);
 
-    bool isRunning() const { return running_; }
     void update() override;
 
     engine::Vec3 from{}, to = engine::Vec3::one();

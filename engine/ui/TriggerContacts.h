@@ -27,7 +27,6 @@ public:
 
     // Whether the two colliders were overlapping at the last pass.
     bool touching(const Collider& a, const Collider& b) const;
-    std::size_t contactCount() const { return contacts_.size(); }
 
 private:
     struct Contact {

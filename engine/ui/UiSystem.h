@@ -59,7 +59,6 @@ public:
     // object that takes touches (a button, an ad, a pop-up), even one gone since: what lies
     // under the UI, such as a painting canvas, leaves that press alone.
     bool pressTaken() const { return pressTaken_; }
-    engine::SceneObject* hoveredObject() const { return hovered_.get(); }
 
     void beforeUpdate() override;
     // Before every other system: whatever acts on the input this frame acts after the controls.
