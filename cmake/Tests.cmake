@@ -32,10 +32,18 @@ foreach(dir ${test_dirs})
     string(REGEX REPLACE "_.*" "" top ${lib})
     target_link_libraries(${exe} PRIVATE ${top})
   endif()
-  # Tests read and write their sample pictures with SDL2_image and look at SDL_mixer's channels
-  # themselves (the game loads both in modules, on first use).
-  target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main SDL2_image::SDL2_image
-                        SDL2_mixer::SDL2_mixer)
+  target_link_libraries(${exe} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  # The game loads SDL2_image and SDL2_mixer in modules, on first use; a test that writes its
+  # sample pictures or looks at the mixer's channels itself links the library it includes.
+  foreach(src ${dir_sources})
+    file(STRINGS ${src} sdl_includes REGEX "^#include <SDL_(image|mixer)\\.h>")
+    if(sdl_includes MATCHES "SDL_image")
+      target_link_libraries(${exe} PRIVATE SDL2_image::SDL2_image)
+    endif()
+    if(sdl_includes MATCHES "SDL_mixer")
+      target_link_libraries(${exe} PRIVATE SDL2_mixer::SDL2_mixer)
+    endif()
+  endforeach()
   target_compile_definitions(${exe} PRIVATE
     CUPCAKE_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     CUPCAKE_BINARY_DIR="${CMAKE_BINARY_DIR}")
@@ -44,3 +52,18 @@ foreach(dir ${test_dirs})
   gtest_discover_tests(${exe} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy")
 endforeach()
+
+# What some test programs need beyond their library.
+add_dependencies(test_engine_core cupcake_video)  # the module loader's tests load a real module
+if(TARGET kiv-server)
+  # The server's tests and the web request tests start the server; the server's tests also play
+  # whole games against it (and nginx).
+  foreach(test test_server test_engine_net test_services)
+    if(TARGET ${test})
+      add_dependencies(${test} kiv-server)
+    endif()
+  endforeach()
+  add_dependencies(test_server cupcake)
+  # The upload tests answer the game with a scripted collector of their own.
+  target_link_libraries(test_services PRIVATE PkgConfig::HTTPLIB)
+endif()
