@@ -6,7 +6,7 @@ namespace app {
 
 namespace {
 
-OptionSpec row(std::string_view name, std::string_view valueName, std::string_view help) {
+OptionRow row(std::string_view name, std::string_view valueName, std::string_view help) {
     return {name, valueName, help, [name](AppOptions& o, std::string_view value, std::string& error) {
                 const std::string key(name.substr(2));
                 services::KivAdNetworkSettings check;
@@ -18,8 +18,8 @@ OptionSpec row(std::string_view name, std::string_view valueName, std::string_vi
 
 // The flag is the publisher's setting childDirected: the option overrides it where it stands
 // among the --set lines, so the adapters and the ad layers hear the same answer.
-OptionSpec childDirectedRow() {
-    OptionSpec r = row("--ad-child-directed", "true|false", "the game is directed at children (default: the settings')");
+OptionRow childDirectedRow() {
+    OptionRow r = row("--ad-child-directed", "true|false", "the game is directed at children (default: the settings')");
     r.apply = [check = r.apply](AppOptions& o, std::string_view value, std::string& error) {
         if (!check(o, value, error)) return false;
         o.serviceSettings.push_back("childDirected=" + std::string(value));
@@ -30,7 +30,7 @@ OptionSpec childDirectedRow() {
 
 }  // namespace
 
-std::vector<OptionSpec> adOptionRows() {
+std::vector<OptionRow> adOptionRows() {
     return {row("--ad-fill", "RATE", "share of in-game ad loads that fill, 0 to 1 (default 1)"),
             row("--ad-latency", "SECONDS", "seconds from an ad load to its answer, 0 to 60 (default 1)"),
             row("--ad-seed", "N", "seed of the in-game ads' fill decisions (default 1)"),

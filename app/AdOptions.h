@@ -17,7 +17,7 @@
 
 namespace app {
 
-std::vector<OptionSpec> adOptionRows();
+std::vector<OptionRow> adOptionRows();
 
 services::KivAdNetworkSettings adSettingsFrom(const AppOptions& options);
 

@@ -46,9 +46,9 @@ auto path(std::filesystem::path AppOptions::*field) {
 
 }  // namespace
 
-const std::vector<OptionSpec>& optionTable() {
-    static const std::vector<OptionSpec> table = [] {
-    std::vector<OptionSpec> rows{
+const std::vector<OptionRow>& optionTable() {
+    static const std::vector<OptionRow> table = [] {
+    std::vector<OptionRow> rows{
         {"--headless", "", "no window: draw in memory, steps of 1/60 s, no audio device", flag(&AppOptions::headless)},
         {"--size", "WxH", "window size in pixels (default 1024x768)", parseSize},
         {"--fullscreen", "", "fill the screen", flag(&AppOptions::fullscreen)},
@@ -119,7 +119,7 @@ std::filesystem::path defaultAssetsDir() {
     return {};
 }
 
-ParsedOptions parseOptions(std::span<const std::string> args, const std::vector<OptionSpec>& table) {
+ParsedOptions parseOptions(std::span<const std::string> args, const std::vector<OptionRow>& table) {
     ParsedOptions result;
     result.options.assetsDir = defaultAssetsDir();
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -131,7 +131,7 @@ ParsedOptions parseOptions(std::span<const std::string> args, const std::vector<
             arg = arg.substr(0, eq);
             inlineValue = true;
         }
-        auto row = std::find_if(table.begin(), table.end(), [&](const OptionSpec& s) { return s.name == arg; });
+        auto row = std::find_if(table.begin(), table.end(), [&](const OptionRow& s) { return s.name == arg; });
         if (row == table.end()) {
             result.error = arg.starts_with("-") ? "unknown option " + std::string(arg) : "unexpected argument '" + std::string(arg) + "'";
             return result;

@@ -46,7 +46,7 @@ struct LaunchOptions {
     AppOptions options;
 };
 
-struct OptionSpec {
+struct OptionRow {
     std::string_view name;       // "--size"
     std::string_view valueName;  // "WxH"; empty for a flag
     std::string_view help;
@@ -55,7 +55,7 @@ struct OptionSpec {
     std::function<bool(AppOptions&, std::string_view value, std::string& error)> apply;
 };
 
-const std::vector<OptionSpec>& optionTable();
+const std::vector<OptionRow>& optionTable();
 
 // The folders the art and sounds are looked for in unless --assets says otherwise, in order:
 // the installed layout's (../share/cupcake from the program's folder, a relative path the build
@@ -72,7 +72,7 @@ struct ParsedOptions {
 
 // Parses the arguments after the program name. Unknown options, missing or bad values and
 // stray words are errors; a later option overrides an earlier one. "--name=value" works too.
-ParsedOptions parseOptions(std::span<const std::string> args, const std::vector<OptionSpec>& table = optionTable());
+ParsedOptions parseOptions(std::span<const std::string> args, const std::vector<OptionRow>& table = optionTable());
 
 // The usage text listing every option of the table.
 std::string usage();
