@@ -89,8 +89,8 @@ void Decoration::describe(engine::Operations<Decoration>& ops) {
 }
 
 void Decoration::start() {
-    services::logScreen("Screen_Decoration");
-    services::hideCrossPromo();
+    publisher::logScreen("Screen_Decoration");
+    publisher::hideCrossPromo();
     ingredients.clear();
 }
 
@@ -278,12 +278,12 @@ void Decoration::StartEating() {
     }
     setShown(finalBtns, true);
     if (engine::SceneObject* shown = object().find("cupcakes")) shown->setActive(false);
-    services::showCrossPromo();
+    publisher::showCrossPromo();
     ShowAd();
     invoke("ShowPointers", kPointersDelay);
 }
 
-void Decoration::ShowAd() { services::showInterstitialAd(true); }
+void Decoration::ShowAd() { publisher::showInterstitialAd(true); }
 
 void Decoration::ShowPointers() { setShown(pointers, true); }
 

@@ -84,8 +84,8 @@ GalleryStore Gallery::store() const {
 }
 
 void Gallery::start() {
-    services::logScreen("Screen_Gallery");
-    services::hideCrossPromo();
+    publisher::logScreen("Screen_Gallery");
+    publisher::hideCrossPromo();
     setShown(bigView, false);
     setShown(confirmDelete, false);
     load();

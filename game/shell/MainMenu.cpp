@@ -22,8 +22,8 @@ void MainMenu::describe(engine::Operations<MainMenu>& ops) {
 }
 
 void MainMenu::start() {
-    services::logScreen("Screen_MainMenu");
-    services::hideCrossPromo();
+    publisher::logScreen("Screen_MainMenu");
+    publisher::hideCrossPromo();
 }
 
 void MainMenu::PlayBtnClicked() {

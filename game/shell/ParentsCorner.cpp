@@ -67,21 +67,21 @@ void ParentsCorner::CloseClicked() {
 }
 
 void ParentsCorner::refresh() {
-    if (consentState) consentState->setText(onOff(services::consentGiven()));
+    if (consentState) consentState->setText(onOff(publisher::consentGiven()));
     SoundManager* sound = SoundManager::Instance();
     if (musicState) musicState->setText(onOff(!sound || sound->musicEnabled()));
     if (effectsState) effectsState->setText(onOff(!sound || sound->effectsEnabled()));
     if (galleryState) galleryState->setText(deleteAsked_ ? "Tap again to delete" : "Delete");
     if (versionText) {
-        const std::string version = services::gameVersion();
+        const std::string version = publisher::gameVersion();
         versionText->setText(version.empty() ? std::string() : "Version " + version);
     }
 }
 
 void ParentsCorner::ConsentSwitchClicked() {
     playClick();
-    if (services::consentGiven()) services::withdrawConsent();
-    else services::grantConsent();
+    if (publisher::consentGiven()) publisher::withdrawConsent();
+    else publisher::grantConsent();
     refresh();
 }
 

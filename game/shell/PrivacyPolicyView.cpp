@@ -48,7 +48,7 @@ void PrivacyPolicyView::awake() {
     installed_ = true;
     engine::Ref<PrivacyPolicyView> self(this);
     // Held by a handle: once this view is gone the services are told there is none.
-    services::showPrivacyPolicyWith([self] {
+    publisher::showPrivacyPolicyWith([self] {
         PrivacyPolicyView* view = self.get();
         if (!view || !view->card) return false;
         view->Show();
@@ -84,7 +84,7 @@ void PrivacyPolicyView::Show() {
         if (!text) engine().log().error("PrivacyPolicyView: the privacy policy cannot be read: " + error);
         lineCount_ = layOutText(*lines, text ? *text : "The privacy policy could not be read.");
     }
-    if (linkBtn) linkBtn->setActive(!services::privacyPolicyPage().empty());
+    if (linkBtn) linkBtn->setActive(!publisher::privacyPolicyPage().empty());
     card->setActive(true);
     engine().log().info("Privacy policy: shown in the game");
 }
@@ -95,7 +95,7 @@ void PrivacyPolicyView::CloseClicked() {
 }
 
 void PrivacyPolicyView::LinkClicked() {
-    const std::string page = services::privacyPolicyPage();
+    const std::string page = publisher::privacyPolicyPage();
     if (page.empty()) return;  // the text in the game is all there is
     engine().openURL(page);
 }

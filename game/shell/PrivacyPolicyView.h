@@ -7,7 +7,7 @@
 // back key) returns there.
 //
 // The object carrying it survives scene loads; a second copy (a reloaded scene) removes itself.
-// It offers itself to the services as their in-game policy (services::showPrivacyPolicyWith).
+// It offers itself to the services as their in-game policy (publisher::showPrivacyPolicyWith).
 #include <functional>
 #include <string>
 

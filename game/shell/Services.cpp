@@ -2,10 +2,10 @@
 
 #include "services/KivUtilities.h"
 
-namespace game::services {
+namespace game::publisher {
 
 namespace {
-::services::KivUtilities* kiv() { return ::services::KivUtilities::Instance(); }
+services::KivUtilities* kiv() { return services::KivUtilities::Instance(); }
 }  // namespace
 
 void logScreen(const std::string& screenName) {
@@ -42,6 +42,6 @@ std::string privacyPolicyPage() {
     auto* k = kiv();
     return k ? k->privacyPolicyPage() : std::string();
 }
-void showPrivacyPolicyWith(std::function<bool()> show) { ::services::KivUtilities::SetInGamePrivacyPolicy(std::move(show)); }
+void showPrivacyPolicyWith(std::function<bool()> show) { services::KivUtilities::SetInGamePrivacyPolicy(std::move(show)); }
 
-}  // namespace game::services
+}  // namespace game::publisher

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-namespace game::services {
+namespace game::publisher {
 
 // Reports a screen view ("Screen_MainMenu").
 void logScreen(const std::string& screenName);
@@ -32,4 +32,4 @@ std::string privacyPolicyPage();
 // services object is there yet.
 void showPrivacyPolicyWith(std::function<bool()> show);
 
-}  // namespace game::services
+}  // namespace game::publisher

@@ -21,9 +21,9 @@ void Flavors::describe(engine::Operations<Flavors>& ops) {
 }
 
 void Flavors::start() {
-    services::logScreen("Screen_Flavors");
-    services::hideCrossPromo();
-    services::showInterstitialAd(true);
+    publisher::logScreen("Screen_Flavors");
+    publisher::hideCrossPromo();
+    publisher::showInterstitialAd(true);
 }
 
 void Flavors::FlavorItemClicked(engine::SceneObject& item) {

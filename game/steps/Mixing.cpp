@@ -19,8 +19,8 @@ void Mixing::describe(engine::Operations<Mixing>& ops) {
 }
 
 void Mixing::start() {
-    services::logScreen("Screen_Mixing");
-    services::hideCrossPromo();
+    publisher::logScreen("Screen_Mixing");
+    publisher::hideCrossPromo();
     // A new cake: no flavour until one is chosen again.
     if (GameManager* manager = GameManager::Instance()) manager->chosenFlavor.clear();
 }
@@ -46,7 +46,7 @@ void Mixing::ShowWhisk() {
 }
 
 void Mixing::StopAnimation() {
-    services::showCrossPromo();
+    publisher::showCrossPromo();
     setShown(whisk, false);
     setShown(nextBtn, true);
     setShown(particles, true);

@@ -31,9 +31,9 @@ void Oven::describe(engine::Operations<Oven>& ops) {
 }
 
 void Oven::start() {
-    services::logScreen("Screen_Oven");
-    services::hideCrossPromo();
-    services::showInterstitialAd(true);
+    publisher::logScreen("Screen_Oven");
+    publisher::hideCrossPromo();
+    publisher::showInterstitialAd(true);
     invoke("EnableOnBtn", kOnDelay);
 }
 

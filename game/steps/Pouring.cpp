@@ -13,12 +13,12 @@ void Pouring::describe(engine::Operations<Pouring>& ops) {
 }
 
 void Pouring::start() {
-    services::logScreen("Screen_Pouring");
-    services::hideCrossPromo();
+    publisher::logScreen("Screen_Pouring");
+    publisher::hideCrossPromo();
 }
 
 void Pouring::ShowNextBtn() {
-    services::showCrossPromo();
+    publisher::showCrossPromo();
     steps::setShown(nextBtn, true);
     steps::setShown(particles, true);
 }
