@@ -9,7 +9,7 @@
 
 namespace {
 
-std::vector<app::OptionSpec> table() {
+std::vector<app::OptionRow> table() {
     auto t = app::optionTable();
     for (auto& row : app::adOptionRows()) t.push_back(row);
     return t;

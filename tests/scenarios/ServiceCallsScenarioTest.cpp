@@ -15,7 +15,7 @@
 #include "app/GameScene.h"
 #include "app/Options.h"
 #include "services/sdk/FakeAnalytics.h"
-#include "tests/engine/net/HostileServer.h"
+#include "tests/support/HostileServer.h"
 #include "tests/scenarios/GameSceneFixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <map>
 
-#include "../engine/net/HostileServer.h"
+#include "tests/support/HostileServer.h"
 #include "KivServerFixture.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Picture.h"

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <chrono>
 
-#include "../engine/net/HostileServer.h"
+#include "tests/support/HostileServer.h"
 #include "KivServerFixture.h"
 #include "engine/core/LogText.h"
 #include "services/KivConstants.h"

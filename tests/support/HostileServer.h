@@ -1,5 +1,5 @@
 #pragma once
-// A raw HTTP/1.1 server on loopback for the web request tests: each path answers with exactly
+// A raw HTTP/1.1 server on loopback for the tests that talk to outside servers: each path answers with exactly
 // the bytes its script writes (truncated, oversized, chunked past a cap, slow, hanging, HTML,
 // redirecting), one thread per connection, all of them ended by the destructor.
 //

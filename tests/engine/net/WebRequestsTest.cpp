@@ -9,7 +9,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/net/WebRequests.h"
-#include "tests/engine/net/HostileServer.h"
+#include "tests/support/HostileServer.h"
 
 using namespace std::chrono_literals;
 using engine::WebRequest;
