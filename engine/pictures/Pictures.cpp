@@ -36,7 +36,11 @@ Pictures::Pictures(engine::Engine& engine) : engine_(engine) {
 Pictures::~Pictures() { flushCache(); }
 
 void Pictures::flushCache() {
-    if (diskCache_) diskCache_->flush();
+    if (!diskCache_) return;
+    const engine::Input& input = engine_.input();
+    if (input.screenWidth() > 0 && input.screenHeight() > 0)
+        diskCache_->setMaxBytes(RasterCache::boundFor(input.screenWidth(), input.screenHeight()));
+    diskCache_->flush();
 }
 
 std::optional<RasterImage> Pictures::findKept(const std::string& key, const std::filesystem::path& source) {
@@ -141,12 +145,14 @@ std::string rasterKey(const std::string& resourcePath, const std::optional<Pictu
 }
 
 std::optional<RasterImage> Pictures::rasterise(const std::string& resourcePath, int width, int height,
-                                               RasterLayout layout, const std::optional<PictureArea>& area) {
+                                               RasterLayout layout, const std::optional<PictureArea>& area,
+                                               RasterKeeping keeping) {
     if (width <= 0 || height <= 0) return std::nullopt;
     if (area && !(area->width > 0 && area->height > 0)) return std::nullopt;
     const auto known = svgs_.find(resourcePath);
     const bool missing = known != svgs_.end() && !known->second;  // logged already
-    const auto file = diskCache_ && !missing ? fileFor(resourcePath) : std::nullopt;
+    const bool onDisk = diskCache_ && keeping == RasterKeeping::Kept;
+    const auto file = onDisk && !missing ? fileFor(resourcePath) : std::nullopt;
     const std::string key = rasterKey(resourcePath, area);
     if (file)
         if (auto kept = diskCache_->find(key, *file, width, height, layout)) return kept;
@@ -165,7 +171,7 @@ std::optional<RasterImage> Pictures::rasterise(const std::string& resourcePath, 
         return std::nullopt;
     }
     if (!error.empty()) engine_.log().warning("Picture " + resourcePath + " could not be drawn: " + error);
-    if (diskCache_)
+    if (onDisk)
         if (auto source = fileFor(resourcePath)) diskCache_->put(key, *source, image);
     return image;
 }

@@ -34,6 +34,11 @@ inline std::uint32_t argbWord(const std::uint8_t* rgba) {
     return (std::uint32_t{rgba[3]} << 24) | (std::uint32_t{rgba[0]} << 16) | (std::uint32_t{rgba[1]} << 8) | rgba[2];
 }
 
+// Whether a raster goes to the disk cache: a size a picture is shown at does; a size it only
+// passes through while its scale animates does not (a run of such sizes would fill the cache
+// with rasters that are never drawn again).
+enum class RasterKeeping { Kept, Passing };
+
 // A raster, row 0 at the TOP (as SDL wants it), straight (not premultiplied) alpha.
 struct RasterImage {
     int width = 0, height = 0;
@@ -76,10 +81,11 @@ public:
     // whole picture.
     std::optional<engine::Vec2> nativeSize(const std::string& resourcePath);
     // The picture (or `area` of it) drawn to fill width x height pixels, or nullopt when it is
-    // missing.
+    // missing. A Passing raster is neither looked for in the disk cache nor kept there.
     std::optional<RasterImage> rasterise(const std::string& resourcePath, int width, int height,
                                          RasterLayout layout = RasterLayout::Rgba,
-                                         const std::optional<PictureArea>& area = std::nullopt);
+                                         const std::optional<PictureArea>& area = std::nullopt,
+                                         RasterKeeping keeping = RasterKeeping::Kept);
     // Rasters of another kind kept in the same disk cache (a label's text, drawn at a size only
     // drawing tells): `key` names one, `source` is the file it is drawn from (its size and time
     // make the entry stale). Found in the renderer's layout; nothing is kept without a data folder.

@@ -110,6 +110,18 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 RasterCache::RasterCache(std::filesystem::path folder, engine::Log& log, std::uintmax_t maxBytes)
     : folder_(std::move(folder)), log_(log), maxBytes_(maxBytes) {}
 
+std::uintmax_t RasterCache::boundFor(int width, int height) {
+    const std::uintmax_t screen = static_cast<std::uintmax_t>(std::max(width, 0)) * static_cast<std::uintmax_t>(std::max(height, 0)) * 4;
+    return std::max(kDefaultMaxBytes, kScreensKept * screen);
+}
+
+void RasterCache::setMaxBytes(std::uintmax_t maxBytes) {
+    if (maxBytes == maxBytes_) return;
+    // A smaller bound may leave the folder over it: the next flush looks it over again.
+    if (maxBytes < maxBytes_) folderBytes_.reset();
+    maxBytes_ = maxBytes;
+}
+
 std::filesystem::path RasterCache::entryFile(const std::string& resourcePath, int width, int height) const {
     char name[48];
     std::snprintf(name, sizeof name, "%016llx-%dx%d.raster",

@@ -10,8 +10,8 @@
 // (the SVG changed), a corrupt or truncated one, or one of an older format reads as absent and
 // is written anew. New entries wait in memory and go to disk in `flush()` (after
 // the frame that made them): each through a temporary file renamed into place, so a crash
-// leaves the old entry or the new one. The folder is kept under `maxBytes`, the entries written
-// longest ago going first. A folder that cannot be written is logged once ("Raster cache: ...")
+// leaves the old entry or the new one. The folder is kept under `maxBytes` (the picture library
+// sizes it for the window), the entries written longest ago going first. A folder that cannot be written is logged once ("Raster cache: ...")
 // and the game goes on drawing its art afresh.
 #include <cstdint>
 #include <filesystem>
@@ -27,6 +27,11 @@ namespace ui {
 class RasterCache {
 public:
     static constexpr std::uintmax_t kDefaultMaxBytes = 96u << 20;
+    // The art of a whole game holds about twelve screens' worth of pixels at any window size.
+    static constexpr std::uintmax_t kScreensKept = 16;
+    // The bound for a window of width x height pixels: room for the art of a game at that size
+    // (so a returning player's game finds it all), and never under kDefaultMaxBytes.
+    static std::uintmax_t boundFor(int width, int height);
 
     RasterCache(std::filesystem::path folder, engine::Log& log, std::uintmax_t maxBytes = kDefaultMaxBytes);
 
@@ -43,6 +48,9 @@ public:
     // Writes the entries put since the last flush, then trims the folder to its bound.
     void flush();
     bool hasPending() const { return !pending_.empty(); }
+    // Changes the bound; the folder is trimmed to it at the next flush that writes.
+    void setMaxBytes(std::uintmax_t maxBytes);
+    std::uintmax_t maxBytes() const { return maxBytes_; }
 
     // The file an entry lives in (for tests).
     std::filesystem::path entryFile(const std::string& resourcePath, int width, int height) const;

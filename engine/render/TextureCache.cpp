@@ -109,14 +109,14 @@ RasterImage UiRenderer::Cache::wordsOf(const SDL_Surface& s) {
 }
 
 CachedTexture* UiRenderer::Cache::raster(Pictures& pictures, const std::string& name, int w, int h, UiRenderer::Stats& stats,
-                                         const std::optional<PictureArea>& area) {
+                                         const std::optional<PictureArea>& area, RasterKeeping keeping) {
     auto key = std::make_tuple(area ? rasterKey(name, area) : name, w, h);
     if (auto it = rasters.find(key); it != rasters.end()) {
         it->second.lastUsed = frame;
         return it->second.texture ? &it->second : nullptr;
     }
     CachedTexture entry;
-    if (auto image = pictures.rasterise(name, w, h, RasterLayout::Upload, area)) {
+    if (auto image = pictures.rasterise(name, w, h, RasterLayout::Upload, area, keeping)) {
         ++stats.rasterisations;
         if (CachedTexture* t = fromRaster(*image)) entry = *t;
     }

@@ -42,8 +42,10 @@ struct CachedTexture {
 // The size a widget asked for in the frames before, to tell a still picture from one whose
 // size animates.
 struct SizeHistory {
-    int width = 0, height = 0;
-    int stillFrames = 0;
+    int width = 0, height = 0;    // rounded to pixels
+    float exactWidth = 0, exactHeight = 0;  // as drawn: a slow tween keeps its rounded size for frames
+    int stillFrames = 0;          // with the same rounded size
+    bool resting = false;         // the same size as drawn as in the frame before
     long lastFrame = 0;
 };
 
@@ -92,10 +94,12 @@ struct UiRenderer::Cache {
     // The pixels of an ARGB8888 surface as a raster in the renderer's layout.
     static RasterImage wordsOf(const SDL_Surface& s);
 
-    // The raster of picture `name` (or of its `area`) at w x h pixels, rasterised on first use;
-    // nullptr when it cannot be drawn (a missing asset), which is remembered too.
+    // The raster of picture `name` (or of its `area`) at w x h pixels, rasterised on first use
+    // (kept on disk as `keeping` says); nullptr when it cannot be drawn (a missing asset), which
+    // is remembered too.
     CachedTexture* raster(Pictures& pictures, const std::string& name, int w, int h, UiRenderer::Stats& stats,
-                          const std::optional<PictureArea>& area = std::nullopt);
+                          const std::optional<PictureArea>& area = std::nullopt,
+                          RasterKeeping keeping = RasterKeeping::Kept);
     // The font at `px` pixels, opened from the assets on first use; nullptr (logged once) when
     // it cannot be read.
     TextFont* font(int px, bool bold, const std::filesystem::path& assets, engine::Log& log);

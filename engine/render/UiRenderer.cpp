@@ -32,16 +32,26 @@ namespace {
 
 constexpr int kMaxRaster = 4096;
 
-// Rounds a pixel size up to the next step of 2^(1/64) (about 1.1 %), so a size that animates
-// reuses a few rasters, each drawn at its own size: a scaled software blit costs several times
-// a plain one, and a size off by a pixel or two in mid-animation does not show.
-constexpr float kStepsPerDoubling = 64.0f;
-constexpr float kSnapTolerance = 0.012f;  // a raster this close to the drawn size is drawn at its own
-int bucketed(float pixels) {
+// A pixel size rounded up to the next step of 2^(1/stepsPerDoubling).
+int steppedUp(float pixels, float stepsPerDoubling) {
     if (pixels <= 1) return 1;
-    const float steps = std::ceil(std::log2(pixels) * kStepsPerDoubling - 1e-3f);
-    return std::min(kMaxRaster, static_cast<int>(std::ceil(std::exp2(steps / kStepsPerDoubling) - 1e-3f)));
+    const float steps = std::ceil(std::log2(pixels) * stepsPerDoubling - 1e-3f);
+    return std::min(kMaxRaster, static_cast<int>(std::ceil(std::exp2(steps / stepsPerDoubling) - 1e-3f)));
 }
+
+// A text's pixel size in steps of 2^(1/64) (about 1.1 %), so a text whose size animates reuses
+// a few rasters, each drawn at its own size: a scaled software blit costs several times a plain
+// one, and a size off by a pixel or two in mid-animation does not show.
+int bucketed(float pixels) { return steppedUp(pixels, 64.0f); }
+constexpr float kSnapTolerance = 0.012f;  // a raster this close to the drawn size is drawn at its own
+
+// While a picture's size animates, its rasters stay in memory only. A small one is drawn at the
+// text's steps, each at its own size (cheap to make, and a copy at its own size redraws in part
+// exactly); a large one is drawn scaled from rasters a step of 2^(1/4) (about 19 %) apart, each
+// at least the drawn size, until it rests: a grow, a shrink or a pulse of a large picture then
+// reuses a few rasters instead of drawing the SVG again every frame or two.
+constexpr float kSmallAnimationPixels = 256 * 256;
+int animationStep(float pixels) { return steppedUp(pixels, 4.0f); }
 
 Uint8 toByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -136,9 +146,14 @@ void drawRect(Frame& f, const CachedTexture& tex, const engine::SceneObject& o, 
     f.commands.push_back(std::move(c));
 }
 
-// The raster size for a widget drawn w x h pixels: exact once its size has held still for a
-// frame, in steps while it changes (a pulsing button would otherwise rasterise every frame).
-std::pair<int, int> rasterSize(UiRenderer::Cache& cache, const Widget& widget, float w, float h);
+// The raster for a widget drawn w x h pixels: exact once its size has held still for a frame,
+// in animation steps while it changes (a pulsing button would otherwise rasterise every frame);
+// kept on disk only when the widget rests.
+struct RasterPick {
+    int width = 0, height = 0;
+    RasterKeeping keeping = RasterKeeping::Kept;
+};
+RasterPick rasterSize(UiRenderer::Cache& cache, const Widget& widget, float w, float h);
 
 engine::Color times(engine::Color a, engine::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 
@@ -157,8 +172,23 @@ void drawPicture(Frame& f, UiRenderer::Cache& cache, const Picture& p) {
     const float ppu = f.screen.pixelsPerUnit();
     const float w = std::abs(p.size.x * scale.x) * ppu, h = std::abs(p.size.y * scale.y) * ppu;
     if (w < 0.5f || h < 0.5f) return;
-    const auto [rw, rh] = rasterSize(cache, p, w, h);
-    if (auto* t = cache.raster(f.engine.get<Pictures>(), p.pictureName, rw, rh, f.stats, p.area))
+    const RasterPick pick = rasterSize(cache, p, w, h);
+    Pictures& pictures = f.engine.get<Pictures>();
+    if (!p.area && static_cast<long long>(pick.width) * pick.height >
+                       static_cast<long long>(f.screen.pixelWidth) * f.screen.pixelHeight) {
+        // Art larger than the screen is mostly a plain colour (a flash, a dim backdrop): drawn at
+        // its own size first, a picture of one colour is filled as it is, without a raster of
+        // millions of pixels that all say the same.
+        if (const auto native = pictures.nativeSize(p.pictureName); native && std::fmod(o.worldRotation(), 360.0f) == 0) {
+            const int nw = std::clamp(static_cast<int>(std::lround(native->x)), 1, kMaxRaster);
+            const int nh = std::clamp(static_cast<int>(std::lround(native->y)), 1, kMaxRaster);
+            if (auto* t = cache.raster(pictures, p.pictureName, nw, nh, f.stats); t && t->uniform) {
+                drawRect(f, *t, o, lo, hi, p.tint, p.finalAlpha(), p.flipX);
+                return;
+            }
+        }
+    }
+    if (auto* t = cache.raster(pictures, p.pictureName, pick.width, pick.height, f.stats, p.area, pick.keeping))
         drawRect(f, *t, o, lo, hi, p.tint, p.finalAlpha(), p.flipX);
 }
 
@@ -279,19 +309,30 @@ void drawParticles(Frame& f, UiRenderer::Cache& cache, const ParticleEmitter& e)
     if (!quads.vertices.empty()) f.commands.push_back(std::move(quads));
 }
 
-std::pair<int, int> rasterSize(UiRenderer::Cache& cache, const Widget& widget, float w, float h) {
+RasterPick rasterSize(UiRenderer::Cache& cache, const Widget& widget, float w, float h) {
     const int exactW = std::max(1, static_cast<int>(std::lround(w))), exactH = std::max(1, static_cast<int>(std::lround(h)));
     SizeHistory& seen = cache.sizes[&widget];
-    if (seen.width == exactW && seen.height == exactH && seen.lastFrame >= cache.frame - 1) {
+    const bool seenBefore = seen.lastFrame >= cache.frame - 1;
+    if (seen.width == exactW && seen.height == exactH && seenBefore) {
         ++seen.stillFrames;
     } else {
         seen.stillFrames = seen.lastFrame == 0 ? 1 : 0;  // a new widget draws exactly at once
         seen.width = exactW;
         seen.height = exactH;
     }
+    seen.resting = seen.lastFrame == 0 || (seenBefore && seen.exactWidth == w && seen.exactHeight == h);
+    seen.exactWidth = w;
+    seen.exactHeight = h;
     seen.lastFrame = cache.frame;
-    if (seen.stillFrames >= 1) return {std::min(exactW, kMaxRaster), std::min(exactH, kMaxRaster)};
-    return {bucketed(w), bucketed(h)};
+    const RasterPick exact{std::min(exactW, kMaxRaster), std::min(exactH, kMaxRaster),
+                           seen.resting ? RasterKeeping::Kept : RasterKeeping::Passing};
+    if (w * h <= kSmallAnimationPixels) {
+        // A small picture is drawn at its own size as soon as a frame shows it at the same pixels.
+        if (seen.stillFrames >= 1) return exact;
+        return {bucketed(w), bucketed(h), RasterKeeping::Passing};
+    }
+    if (seen.resting) return exact;
+    return {animationStep(w), animationStep(h), RasterKeeping::Passing};
 }
 
 struct DrawItem {

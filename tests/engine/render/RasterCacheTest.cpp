@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -292,6 +294,129 @@ TEST_F(RasterCacheTest, TheFolderIsKeptUnderItsBoundNewestFirst) {
     EXPECT_FALSE(cache.find("a", svg_, 32, 32));
     EXPECT_FALSE(cache.find("b", svg_, 32, 32));
     EXPECT_FALSE(log.contains("Raster cache:", engine::LogLevel::Warning));
+}
+
+// Draws the scene of `engine` on a w x h software target with `renderer` for `frames` frames,
+// calling `step` before each; the pixels (ARGB words, top row first) of the frames `shots` names.
+template <class Step>
+std::vector<std::vector<std::uint32_t>> drawFrames(engine::Engine& engine, ui::UiRenderer& renderer, int w, int h,
+                                                   int frames, const std::vector<int>& shots, Step&& step) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* sdl = SDL_CreateSoftwareRenderer(surface);
+    std::vector<std::vector<std::uint32_t>> out;
+    for (int i = 0; i < frames; ++i) {
+        step(i);
+        renderer.renderFrame(engine, sdl, w, h);
+        engine.runFrames(1);  // the frame's new rasters go to disk
+        if (std::find(shots.begin(), shots.end(), i) == shots.end()) continue;
+        auto& pixels = out.emplace_back(static_cast<std::size_t>(w) * h);
+        for (int y = 0; y < h; ++y)
+            std::memcpy(pixels.data() + static_cast<std::size_t>(y) * w,
+                        static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                        static_cast<std::size_t>(w) * 4);
+    }
+    renderer.clear();
+    SDL_DestroyRenderer(sdl);
+    SDL_FreeSurface(surface);
+    return out;
+}
+
+// The files of the disk cache that hold rasters of `resourcePath` (at any size).
+int entriesOf(const fs::path& folder, const std::string& resourcePath) {
+    engine::Log log;
+    const std::string prefix = ui::RasterCache(folder, log).entryFile(resourcePath, 1, 1).filename().string().substr(0, 16);
+    int n = 0;
+    for (const auto& e : fs::directory_iterator(folder)) n += e.path().filename().string().starts_with(prefix);
+    return n;
+}
+
+class DrawnRasterCacheTest : public RasterCacheTest {
+protected:
+    void SetUp() override {
+        writeFile(root_ / "assets" / "art" / "mixed.svg", kMixedSvg);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        engine_ = std::make_unique<engine::Engine>(settings(root_ / "data"));
+        engine_->log().setEcho(false, false);
+        engine_->get<ui::UiSystem>();
+        engine_->input().setScreenSize(1536, 768);  // a pixel a unit
+        renderer_.clearColor = {1, 1, 1, 1};
+    }
+    void TearDown() override {
+        renderer_.clear();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    static std::uint32_t at(const std::vector<std::uint32_t>& pixels, int x, int y) {
+        return pixels[static_cast<std::size_t>(y) * 1536 + x];
+    }
+    // Each colour channel within a few steps (blends round their own way).
+    static bool near(std::uint32_t a, std::uint32_t b) {
+        for (int shift = 0; shift < 24; shift += 8)
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 3) return false;
+        return true;
+    }
+    ui::UiRenderer renderer_;
+};
+
+// A large picture that grows to three times its size over a second is drawn from a few rasters
+// held in memory: only the sizes it rests at reach the disk, and every frame shows it at its size.
+TEST_F(DrawnRasterCacheTest, AGrowingPictureIsDrawnFromAFewRastersAndOnlyItsRestingSizesAreKept) {
+    auto& o = engine_->scene().createObject("grower");
+    o.addComponent<ui::Picture>("art/mixed").size = {400, 200};
+    constexpr int kGrowing = 60;
+    const auto shots = drawFrames(*engine_, renderer_, 1536, 768, kGrowing + 3, {kGrowing / 2, kGrowing + 2}, [&](int frame) {
+        const float scale = 1 + 2 * static_cast<float>(std::min(frame, kGrowing)) / kGrowing;
+        o.transform.localScale = {scale, scale, 1};
+    });
+    // One raster at the first size, one at the last, and one for each 19 % the size grew by.
+    EXPECT_LE(renderer_.stats().rasterisations, 10);
+    EXPECT_EQ(entriesOf(cacheDir(), "art/mixed"), 2);
+    // Half-way 800 x 400 pixels round the centre, at the end 1200 x 600, opaque green on the left.
+    for (const auto& [pixels, halfWidth] : {std::pair{shots[0], 400}, std::pair{shots[1], 600}}) {
+        SCOPED_TRACE(halfWidth);
+        EXPECT_EQ(at(pixels, 768 - halfWidth + 2, 384), 0xFF00FF00u);
+        EXPECT_EQ(at(pixels, 768 - halfWidth - 2, 384), 0xFFFFFFFFu) << "outside: the clear colour";
+    }
+}
+
+// Art larger than the screen in one colour (a camera flash) is filled with its colour from a
+// raster of its own size; art larger than the screen with a pattern is still drawn whole.
+TEST_F(DrawnRasterCacheTest, PlainArtLargerThanTheScreenNeedsNoRasterOfItsSize) {
+    struct Case {
+        const char* art;
+        int entries, entryWidth;    // the rasters kept, and the width of the largest
+        std::uint32_t left, right;  // the screen's pixels either side of the centre (RGB)
+    };
+    // The pattern's own size is looked at first, then it is drawn at the size it is shown.
+    for (const Case c : {Case{"art/flag", 1, 40, 0xFF0000u, 0xFF0000u}, Case{"art/mixed", 2, 3200, 0x00FF00u, 0x7F7FFFu}}) {
+        SCOPED_TRACE(c.art);
+        fs::remove_all(cacheDir());
+        auto& o = engine_->scene().createObject(c.art);
+        o.addComponent<ui::Picture>(c.art).size = {3200, 1600};
+        const auto shot = drawFrames(*engine_, renderer_, 1536, 768, 1, {0}, [](int) {});
+        engine_->scene().destroy(o);
+        engine_->runFrames(1);
+        EXPECT_TRUE(near(at(shot[0], 10, 10), c.left));
+        EXPECT_TRUE(near(at(shot[0], 1526, 758), c.right)) << std::hex << at(shot[0], 1526, 758);
+        EXPECT_EQ(entriesOf(cacheDir(), c.art), c.entries);
+        EXPECT_TRUE(fs::exists(ui::RasterCache(cacheDir(), engine_->log()).entryFile(c.art, c.entryWidth, c.entryWidth / 2)));
+    }
+}
+
+// A window made smaller shrinks the bound: the next write trims the folder to it.
+TEST_F(RasterCacheTest, ALowerBoundTrimsTheFolderAtTheNextWrite) {
+    engine::Log log;
+    ui::RasterImage image{.width = 32, .height = 32, .rgba = std::vector<std::uint8_t>(32 * 32 * 4, 7)};
+    ui::RasterCache cache(cacheDir(), log, 100 * image.rgba.size());
+    for (const char* name : {"a", "b", "c", "d", "e"}) cache.put(name, svg_, image);
+    cache.flush();
+    cache.setMaxBytes(2 * image.rgba.size() + 1000);
+    cache.put("f", svg_, image);
+    cache.flush();
+    std::uintmax_t total = 0;
+    for (const auto& e : fs::directory_iterator(cacheDir())) total += e.file_size();
+    EXPECT_LE(total, 2 * image.rgba.size() + 1000);
+    EXPECT_EQ(ui::RasterCache::boundFor(1024, 768), ui::RasterCache::kDefaultMaxBytes);
+    EXPECT_GT(ui::RasterCache::boundFor(3840, 2160), ui::RasterCache::boundFor(1920, 1080));
 }
 
 TEST_F(RasterCacheTest, WithoutADataFolderNothingIsWritten) {
