@@ -6,6 +6,32 @@ function(cupcake_warnings target)
   endif()
 endfunction()
 
+# Include boundaries: no target has the source tree as an include directory. Each library has
+# an include root of its own, ${CMAKE_BINARY_DIR}/include-roots/NAME, holding a link to its own
+# folder only (include-roots/engine_ui/engine/ui -> engine/ui), and passes it on to what links
+# it. So a file sees the folders of the libraries its library links, directly or through
+# others, and an include that points the wrong way (the engine reaching into game/, ui into
+# render/) is not found. The boundary tests (cmake/Boundaries.cmake) show it.
+
+# cupcake_include_root(target dirs...): the include root of `target`, with a link to each of
+# `dirs` (paths from the source root), in the variable `cupcake_root`.
+function(cupcake_include_root target)
+  set(root ${CMAKE_BINARY_DIR}/include-roots/${target})
+  foreach(dir ${ARGN})
+    get_filename_component(parent ${root}/${dir} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${dir} ${root}/${dir} SYMBOLIC)
+  endforeach()
+  set(cupcake_root ${root} PARENT_SCOPE)
+endfunction()
+
+# cupcake_program_includes(target): a program that is no library (a test, a benchmark, a fuzz
+# target) sees the folders of the libraries it links and the folders of such programs.
+function(cupcake_program_includes target)
+  cupcake_include_root(programs bench fuzz soak tests)
+  target_include_directories(${target} PRIVATE ${cupcake_root})
+endfunction()
+
 # cupcake_library(name dir [RECURSE] [DEPS libs...] [EXCLUDE files...])
 # A static library of every .cpp in dir (and below it with RECURSE). A folder that has no
 # sources yet becomes an interface library, so later work only adds files.
@@ -19,14 +45,15 @@ function(cupcake_library name dir)
   foreach(excluded ${ARG_EXCLUDE})
     list(REMOVE_ITEM sources ${CMAKE_SOURCE_DIR}/${dir}/${excluded})
   endforeach()
+  cupcake_include_root(${name} ${dir})
   if(sources)
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+    target_include_directories(${name} PUBLIC ${cupcake_root})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     cupcake_warnings(${name})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
+    target_include_directories(${name} INTERFACE ${cupcake_root})
     target_link_libraries(${name} INTERFACE ${ARG_DEPS})
   endif()
 endfunction()
@@ -39,13 +66,12 @@ endfunction()
 # that load it, so whatever links them has the module built too.
 # With CUPCAKE_MODULES=STATIC the module is a static library instead, linked into every program
 # through the table of entry points cupcake_link_modules() writes (the ALSO files are then the
-# USED_BY libraries' own).
+# USED_BY libraries' own). A module sees the folders its USED_BY libraries see.
 function(cupcake_module name dir)
   cmake_parse_arguments(ARG "" "INTERFACE" "DEPS;USED_BY;ALSO;ENTRIES" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
   if(CUPCAKE_MODULES STREQUAL "STATIC")
     add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${ARG_USED_BY})
     cupcake_warnings(${name})
     set_property(GLOBAL APPEND PROPERTY CUPCAKE_LINKED_MODULES ${name})
@@ -59,7 +85,9 @@ function(cupcake_module name dir)
     list(APPEND sources ${CMAKE_SOURCE_DIR}/${file})
   endforeach()
   add_library(${name} MODULE ${sources})
-  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  foreach(user ${ARG_USED_BY})
+    target_include_directories(${name} PRIVATE $<TARGET_PROPERTY:${user},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}

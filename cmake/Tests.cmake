@@ -24,6 +24,7 @@ foreach(dir ${test_dirs})
   set(exe test_${lib})
   add_executable(${exe} ${dir_sources})
   cupcake_warnings(${exe})
+  cupcake_program_includes(${exe})
   if(TARGET ${lib})
     target_link_libraries(${exe} PRIVATE ${lib})
   elseif(rel MATCHES "^scenarios")
@@ -67,3 +68,5 @@ if(TARGET kiv-server)
   # The upload tests answer the game with a scripted collector of their own.
   target_link_libraries(test_services PRIVATE PkgConfig::HTTPLIB)
 endif()
+
+include(cmake/Boundaries.cmake)
