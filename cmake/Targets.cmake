@@ -132,7 +132,9 @@ function(cupcake_link_modules loader)
   add_library(engine_linked_modules STATIC ${CMAKE_BINARY_DIR}/generated/LinkedModules.cpp)
   target_link_libraries(engine_linked_modules PUBLIC ${modules})
   cupcake_warnings(engine_linked_modules)
-  target_link_libraries(${loader} PUBLIC engine_linked_modules)
+  # Linked only: the modules see the libraries that use them, and those must not see back
+  # through the loader into every folder of the engine.
+  target_link_libraries(${loader} PUBLIC $<LINK_ONLY:engine_linked_modules>)
   # The modules use the engine's libraries and the engine the modules: a cycle of static
   # libraries, which the link line repeats.
   set_property(TARGET ${loader} PROPERTY LINK_INTERFACE_MULTIPLICITY 3)
