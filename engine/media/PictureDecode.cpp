@@ -30,6 +30,21 @@ std::optional<Size> pngSize(std::span<const std::uint8_t> b) {
     return Size{bigEndian(b.data() + 16, 4), bigEndian(b.data() + 20, 4)};
 }
 
+// Whether every PNG chunk lies inside the file, up to the closing IEND. The decoder's reader
+// hands back nothing past the end of the bytes without saying so, so a chunk claiming 2 GB
+// would have libpng checksum 2 GB of nothing.
+bool pngChunksFit(std::span<const std::uint8_t> b) {
+    std::size_t i = 8;
+    while (i + 12 <= b.size()) {
+        const std::uint32_t length = bigEndian(b.data() + i, 4);
+        if (length > b.size() - i - 12) return false;
+        const bool last = std::memcmp(b.data() + i + 4, "IEND", 4) == 0;
+        i += 12 + length;
+        if (last) return true;
+    }
+    return false;
+}
+
 // JPEG: the segments up to the first start-of-frame marker, which holds height and width.
 std::optional<Size> jpegSize(std::span<const std::uint8_t> b) {
     if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
@@ -78,6 +93,8 @@ PictureCheck checkPicture(std::span<const std::uint8_t> bytes, std::string* erro
     if (size->width > static_cast<std::uint32_t>(bounds.width) || size->height > static_cast<std::uint32_t>(bounds.height))
         return refuseCheck(error, "picture of " + dimensions + " is larger than " + bounds.purpose + " needs (at most " +
                                       std::to_string(bounds.width) + "x" + std::to_string(bounds.height) + ")");
+    if (type == PictureType::Png && !pngChunksFit(bytes))
+        return refuseCheck(error, "broken PNG picture: its chunks do not end with IEND inside the file");
     return {type, static_cast<int>(size->width), static_cast<int>(size->height)};
 }
 

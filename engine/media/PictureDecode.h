@@ -37,7 +37,8 @@ struct PictureCheck {
 };
 
 // The type and size of the picture in `bytes` from its header alone; type None (and `error`,
-// when given, says why) for anything that is not a PNG or JPEG header of a usable size.
+// when given, says why) for anything that is not a PNG or JPEG header of a usable size, and for
+// a PNG whose chunks do not all lie inside `bytes`.
 PictureCheck checkPicture(std::span<const std::uint8_t> bytes, std::string* error = nullptr,
                           const PictureBounds& bounds = {});
 

@@ -79,6 +79,23 @@ TEST(PictureDecode, ThePictureIsDecodedAsTheTypeItsHeaderNames) {
     EXPECT_EQ(why, "not a PNG or JPEG picture");
 }
 
+// A PNG chunk that claims more bytes than the file holds (here 2 GB after a real header) is
+// refused by the check: the decoder would read on past the end of the bytes.
+TEST(PictureDecode, APngWhoseChunksRunPastTheEndIsRefusedByTheCheck) {
+    const std::string banner = readFile(kBanner);
+    ASSERT_TRUE(engine::checkPicture(bytesOf(banner)).ok());
+    const std::string header = banner.substr(0, 33);  // signature and IHDR
+    const std::string iend("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+    for (const std::string& broken : {header + std::string("\x7f\xff\xff\xff" "zzZz", 8) + std::string(16, '\0'),
+                                      header + std::string("\0\0\0\x10IDAT", 8) + iend, header,
+                                      banner.substr(0, banner.size() - 1)}) {
+        std::string why;
+        EXPECT_FALSE(engine::checkPicture(bytesOf(broken), &why).ok());
+        EXPECT_EQ(why, "broken PNG picture: its chunks do not end with IEND inside the file");
+    }
+    EXPECT_TRUE(engine::checkPicture(bytesOf(header + iend)).ok());
+}
+
 // A promotion picture is bounded to what a banner needs on the largest screen: a PNG within
 // the old 4096-pixel bound but larger than that is refused from its header, before any decode.
 TEST(PictureDecode, APictureLargerThanABannerNeedsIsRefusedFromItsHeader) {
