@@ -2,17 +2,13 @@
 // findings, a result that breaks the reader's promises stops the run.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 #include "engine/net/WebRequest.h"
+#include "fuzz/FuzzChecks.h"
 #include "services/KivAdConfiguration.h"
 
-namespace {
-void require(bool promise) {
-    if (!promise) std::abort();
-}
-}  // namespace
+using fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace services;

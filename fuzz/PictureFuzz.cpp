@@ -2,17 +2,13 @@
 // sanitizers' findings, a picture handed back that breaks the decoder's promises stops the run.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <span>
 #include <string>
 
 #include "engine/media/PictureDecode.h"
+#include "fuzz/FuzzChecks.h"
 
-namespace {
-void require(bool promise) {
-    if (!promise) std::abort();
-}
-}  // namespace
+using fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::span<const std::uint8_t> bytes(data, size);

@@ -3,21 +3,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string_view>
 
 #include "app/Script.h"
+#include "fuzz/FuzzChecks.h"
 
-namespace {
-void require(bool promise) {
-    if (!promise) std::abort();
-}
-bool printable(std::string_view text) {
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7f) return false;
-    return true;
-}
-}  // namespace
+using fuzz::printable;
+using fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using Kind = app::ScriptCommand::Kind;

@@ -7,23 +7,25 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
+#include "fuzz/FuzzChecks.h"
 #include "server/PublisherServer.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-void require(bool promise) {
-    if (!promise) std::abort();
-}
+using fuzz::require;
 
 const std::string kPicture = "picture inside the data folder";
 const std::string kVideo = "video inside the data folder";
@@ -59,15 +61,33 @@ struct Fixture {
     }
 };
 
-// Sends `request` and reads the whole answer (the request asks the server to close).
-std::string exchange(int port, const std::string& request) {
-    const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-    require(s >= 0);
+[[noreturn]] void failed(const char* what, int error) {
+    std::fprintf(stderr, "server_paths: %s: %s\n", what, std::strerror(error));
+    std::abort();
+}
+
+// A connection to the server on loopback. Thousands of requests a second can leave the
+// machine without a free local port for a moment: that is waited out, while a server that
+// refuses or stops answering is a finding.
+int connectTo(int port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<std::uint16_t>(port));
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    require(::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0);
+    for (int attempt = 0;; ++attempt) {
+        const int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (s < 0) failed("socket", errno);
+        if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return s;
+        const int error = errno;
+        ::close(s);
+        if (error != EADDRNOTAVAIL || attempt == 200) failed("connect", error);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+// Sends `request` and reads the whole answer (the request asks the server to close).
+std::string exchange(int port, const std::string& request) {
+    const int s = connectTo(port);
     for (std::size_t sent = 0; sent < request.size();) {
         const ssize_t n = ::send(s, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
         if (n <= 0) break;

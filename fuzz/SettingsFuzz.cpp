@@ -3,24 +3,16 @@
 // line that is not one printable line, or a secret value in the log stop the run.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "engine/core/Log.h"
+#include "fuzz/FuzzChecks.h"
 #include "services/KivAdConfiguration.h"
 #include "services/KivSettings.h"
 
-namespace {
-void require(bool promise) {
-    if (!promise) std::abort();
-}
-bool printable(std::string_view text) {
-    for (unsigned char c : text)
-        if (c < 0x20 || c == 0x7f) return false;
-    return true;
-}
-}  // namespace
+using fuzz::printable;
+using fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace services;

@@ -6,23 +6,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "engine/media/VideoDecoding.h"
 #include "engine/media/VideoPlayer.h"
+#include "fuzz/FuzzChecks.h"
 
 namespace {
-void require(bool promise) {
-    if (!promise) std::abort();
-}
 const std::filesystem::path& scratchFile() {
     static const std::filesystem::path file =
         std::filesystem::temp_directory_path() / ("cupcake-video-fuzz-" + std::to_string(::getpid()) + ".mp4");
     return file;
 }
 }  // namespace
+
+using fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::FILE* out = std::fopen(scratchFile().c_str(), "wb");
