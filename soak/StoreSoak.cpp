@@ -1,14 +1,16 @@
 // The store half of scripts/soak: a writer to be killed at random moments, and the check that
 // follows each kill.
 //
-//   soak_store write DIR       forever: one step n after another sets the preferences soakA ..
-//                              soakD to n (one write each) and logs the analytics event "Soak"
-//                              {"n": n}; after each write returns it prints "p KEY n" or "e n"
-//                              (straight to the file descriptor, so a kill loses no line).
+//   soak_store write DIR       forever: one step n after another prints "s n", sets the
+//                              preferences soakA .. soakD to n (one write each) and logs the
+//                              analytics event "Soak" {"n": e}; after each write returns it
+//                              prints "p KEY n" or "e e" (straight to the file descriptor, so a
+//                              kill loses no line).
 //   soak_store check DIR OUT   after a kill: the database passes SQLite's integrity check, every
 //                              preference is the value last confirmed in OUT (or found by the
-//                              check before) or the one being written, and the events are
-//                              exactly 1..N in order with N the confirmed count or one more.
+//                              check before) or the step being written, and the events are
+//                              e0+1..N in order with N the confirmed count or one more, and e0 0
+//                              unless the queue is full (it pushes out its oldest events).
 //                              Prints "torn T lost L" (a value neither old nor new, a confirmed
 //                              write missing) and exits 1 unless both are 0.
 //
@@ -27,6 +29,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/PreferenceStore.h"
+#include "services/sdk/EventQueue.h"
 #include "services/sdk/SqliteAnalytics.h"
 
 namespace {
@@ -92,9 +95,10 @@ int write(const fs::path& dir) {
     readStored(database, stored);
     long n = 0;
     for (const char* key : kKeys) n = std::max<long>(n, preferences.get(key));
-    long event = static_cast<long>(stored.events.size());
+    long event = stored.events.empty() ? 0 : stored.events.back();
     for (;;) {
         ++n;
+        say("s " + std::to_string(n));
         for (const char* key : kKeys) {
             preferences.set(key, static_cast<int>(n));
             say(std::string("p ") + key + " " + std::to_string(n));
@@ -108,7 +112,7 @@ int write(const fs::path& dir) {
 int check(const fs::path& dir, const fs::path& out) {
     // The baseline: what the check before found.
     std::map<std::string, long> confirmed;
-    long events = 0;
+    long events = 0, step = 0;
     const fs::path stateFile = dir / "soak.state";
     {
         std::ifstream state(stateFile);
@@ -127,6 +131,7 @@ int check(const fs::path& dir, const fs::path& out) {
             long value = 0;
             if (kind = {}, words >> kind; kind == "p" && (words >> key >> value)) confirmed[key] = value;
             else if (kind == "e") words >> events;
+            else if (kind == "s") words >> step;
         }
     }
 
@@ -140,24 +145,29 @@ int check(const fs::path& dir, const fs::path& out) {
     for (const char* key : kKeys) {
         const long old = confirmed.count(key) ? confirmed[key] : 0;
         const long now = stored.preferences.count(key) ? stored.preferences[key] : 0;
-        if (now == old || now == old + 1) continue;
+        if (now == old || now == step) continue;
         (now < old ? lost : torn) += 1;
         std::printf("%s: %ld, confirmed %ld\n", key, now, old);
     }
     const long count = static_cast<long>(stored.events.size());
-    if (count < events) ++lost;
-    if (count > events + 1) ++torn;
+    const long last = count ? stored.events.back() : 0;
+    const long first = count < static_cast<long>(services::sdk::EventQueue::kMaxWaiting) ? 1 : last - count + 1;
+    if (last < events) {
+        ++lost;
+        std::printf("events end at %ld, confirmed %ld\n", last, events);
+    }
+    if (last > events + 1) ++torn;
     for (long i = 0; i < count; ++i)
-        if (stored.events[static_cast<std::size_t>(i)] != i + 1) {
+        if (stored.events[static_cast<std::size_t>(i)] != first + i) {
             ++torn;
-            std::printf("event %ld reads %ld\n", i + 1, stored.events[static_cast<std::size_t>(i)]);
+            std::printf("event %ld reads %ld\n", first + i, stored.events[static_cast<std::size_t>(i)]);
             break;
         }
     std::printf("torn %d lost %d\n", torn, lost);
 
     std::ofstream state(stateFile, std::ios::trunc);
     for (const char* key : kKeys) state << key << ' ' << stored.preferences[key] << '\n';
-    state << "events " << count << '\n';
+    state << "events " << last << '\n';
     return torn == 0 && lost == 0 ? 0 : 1;
 }
 
