@@ -20,8 +20,11 @@ std::string shown(const std::string& name) { return engine::escapeForLog(name, 6
 
 ScriptRunner::ScriptRunner(std::vector<ScriptCommand> commands, ScriptHost host)
     : commands_(std::move(commands)), host_(std::move(host)) {
+    for (const ScriptCommand& c : commands_)
+        if (c.kind == ScriptCommand::Kind::ExpectLog) logTexts_.emplace(c.text, false);
     sink_ = host_.engine.log().addSink([this](const engine::LogLine& line) {
-        if (!writing_) logSince_.push_back(line.text);
+        if (writing_) return;
+        for (auto& [text, seen] : logTexts_) seen = seen || line.text.find(text) != std::string::npos;
     });
 }
 
@@ -160,9 +163,7 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
             return true;
         }
         case Kind::ExpectLog: {
-            const bool found = std::any_of(logSince_.begin(), logSince_.end(),
-                                           [&](const std::string& line) { return line.find(c.text) != std::string::npos; });
-            if (!found) {
+            if (!logTexts_.at(c.text)) {
                 fail(c, "expect-log: no log line containing '" + shown(c.text) + "' since the script began");
                 return false;
             }

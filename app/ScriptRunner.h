@@ -16,6 +16,7 @@
 // with status 3 and failure() says which line and why (the script's names escaped and cut). When the game
 // quits first (the back key on the first screen), the script ends with status 0.
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,7 +83,9 @@ private:
     std::optional<Drag> drag_;
     std::optional<int> status_;
     std::string failure_;
-    std::vector<std::string> logSince_;  // log lines written since the script began
+    // Each expect-log text of the script and whether a line holding it was written since the
+    // script began (only these, so a long script keeps no copy of the log).
+    std::map<std::string, bool, std::less<>> logTexts_;
     int sink_ = 0;
     bool writing_ = false;  // the runner's own notes do not count for expect-log
 };

@@ -7,10 +7,6 @@
 
 namespace engine {
 
-namespace {
-constexpr std::size_t kMaxKeptLines = 200000;
-}
-
 const char* toString(LogLevel level) {
     switch (level) {
         case LogLevel::Info: return "info";

@@ -34,7 +34,9 @@ public:
     int addSink(Sink sink);
     void removeSink(int id);
 
-    // Every line written so far (the oldest are dropped past a large bound).
+    // The lines written last: at most kMaxKeptLines; at that bound the older half is dropped,
+    // so a game that runs for hours keeps a log of bounded size (sinks get every line).
+    static constexpr std::size_t kMaxKeptLines = 10000;
     const std::vector<LogLine>& lines() const { return lines_; }
     // True when a line of at least `level` contains `text`.
     bool contains(std::string_view text, LogLevel level = LogLevel::Info) const;
