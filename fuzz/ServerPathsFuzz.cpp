@@ -19,6 +19,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/LogText.h"
 #include "fuzz/FuzzChecks.h"
 #include "server/PublisherServer.h"
 
@@ -66,9 +67,9 @@ struct Fixture {
     std::abort();
 }
 
-// A connection to the server on loopback. Thousands of requests a second can leave the
-// machine without a free local port for a moment: that is waited out, while a server that
-// refuses or stops answering is a finding.
+// A connection to the server on loopback. libFuzzer's own timer signal can cut a call short,
+// and thousands of requests a second can leave the machine without a free local port for a
+// moment: both are tried again, while a server that refuses is a finding.
 int connectTo(int port) {
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -80,7 +81,7 @@ int connectTo(int port) {
         if (::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) return s;
         const int error = errno;
         ::close(s);
-        if (error != EADDRNOTAVAIL || attempt == 200) failed("connect", error);
+        if ((error != EINTR && error != EADDRNOTAVAIL) || attempt == 200) failed("connect", error);
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
 }
@@ -90,13 +91,18 @@ std::string exchange(int port, const std::string& request) {
     const int s = connectTo(port);
     for (std::size_t sent = 0; sent < request.size();) {
         const ssize_t n = ::send(s, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
         sent += static_cast<std::size_t>(n);
     }
     ::shutdown(s, SHUT_WR);
     std::string answer;
     char buffer[4096];
-    for (ssize_t n; (n = ::recv(s, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::recv(s, buffer, sizeof buffer, 0)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) failed("recv", errno);
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
     ::close(s);
     return answer;
 }
@@ -118,9 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto bodyStart = answer.find("\r\n\r\n");
     require(bodyStart != std::string::npos);
     const std::string body = answer.substr(bodyStart + 4);
-    if (head)
-        require(body.empty());
-    else
-        require(body == kPicture || body == kVideo);
+    if (head ? !body.empty() : body != kPicture && body != kVideo) {
+        std::fprintf(stderr, "server_paths: a 200 answer of %zu bytes: %s\n", answer.size(),
+                     engine::escapeForLog(answer, 600).c_str());
+        std::abort();
+    }
     return 0;
 }
