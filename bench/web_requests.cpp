@@ -27,6 +27,7 @@ void BM_WebRequestsUpdateWithHangingRequests(benchmark::State& state) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    // NOLINTNEXTLINE(bugprone-unused-return-value): a failed bind shows as the port getsockname reads
     ::bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
     ::listen(listener, 256);  // the kernel completes the connections; nobody reads them
     socklen_t len = sizeof addr;

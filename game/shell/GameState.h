@@ -18,6 +18,7 @@ namespace game {
     SCREEN(Decoration, 1)            \
     SCREEN(Gallery, 6)
 
+// NOLINTNEXTLINE(bugprone-macro-parentheses): the name is an enumerator's, which takes none
 #define CUPCAKE_GAME_STATE_ENUMERATOR(name, number) name = number,
 enum class GameState : std::int32_t { CUPCAKE_GAME_SCREENS(CUPCAKE_GAME_STATE_ENUMERATOR) };
 #undef CUPCAKE_GAME_STATE_ENUMERATOR

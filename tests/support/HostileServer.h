@@ -94,6 +94,7 @@ public:
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         addr.sin_port = 0;
+        // NOLINTNEXTLINE(bugprone-unused-return-value): a failed bind shows as the port getsockname reads
         ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
         ::listen(listen_, 64);
         socklen_t len = sizeof addr;
@@ -156,6 +157,7 @@ public:
         sockaddr_in addr{};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // NOLINTNEXTLINE(bugprone-unused-return-value): a failed bind shows as the port getsockname reads
         ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
         socklen_t len = sizeof addr;
         ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);

@@ -371,7 +371,7 @@ TEST_F(WebRequestsTest, ADownloadNameThatIsNotPlainRequestsNothing) {
     const fs::path inner = folder / "data";
     fs::create_directories(inner);
     WebRequests requests;
-    for (std::string name : std::vector<std::string>{"../promo.mp4", "..", ".", "", "a/b.mp4", "/etc/passwd", "promo.mp4\n", "pr omo.mp4",
+    for (const std::string& name : std::vector<std::string>{"../promo.mp4", "..", ".", "", "a/b.mp4", "/etc/passwd", "promo.mp4\n", "pr omo.mp4",
                              "%2e%2e", std::string(129, 'a')}) {
         SCOPED_TRACE(name);
         WebRequest r = requests.download(server.url("/video"), inner, name, kTestLimits);
