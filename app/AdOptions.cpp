@@ -34,8 +34,7 @@ std::vector<OptionRow> adOptionRows() {
     return {row("--ad-fill", "RATE", "share of in-game ad loads that fill, 0 to 1 (default 1)"),
             row("--ad-latency", "SECONDS", "seconds from an ad load to its answer, 0 to 60 (default 1)"),
             row("--ad-seed", "N", "seed of the in-game ads' fill decisions (default 1)"),
-            row("--ad-banner", "top|bottom", "where the banner strip goes (default bottom)"),
-            childDirectedRow()};
+            row("--ad-banner", "top|bottom", "where the banner strip goes (default bottom)"), childDirectedRow()};
 }
 
 services::KivAdNetworkSettings adSettingsFrom(const AppOptions& options) {

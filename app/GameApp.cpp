@@ -90,8 +90,8 @@ std::optional<ParsedScript> readScript(const AppOptions& o, int& status) {
     }
     script = parseScript(*text);
     if (script.error) {
-        std::fprintf(stderr, "cupcake: %s line %d: %s\n", engine::escapeForLog(o.scriptFile.string()).c_str(), script.error->line,
-                     script.error->message.c_str());
+        std::fprintf(stderr, "cupcake: %s line %d: %s\n", engine::escapeForLog(o.scriptFile.string()).c_str(),
+                     script.error->line, script.error->message.c_str());
         status = kExitBadInput;
         return std::nullopt;
     }
@@ -118,8 +118,7 @@ std::optional<std::filesystem::path> findAssetsDir(const AppOptions& o) {
     const auto assetsDir = o.assetsDir.empty() ? defaultAssetsDir() : o.assetsDir;
     if (std::error_code ec; std::filesystem::is_directory(assetsDir, ec)) return assetsDir;
     std::string looked;
-    if (!o.assetsDir.empty())
-        looked = o.assetsDir.string();
+    if (!o.assetsDir.empty()) looked = o.assetsDir.string();
     else
         for (const auto& folder : assetsSearchFolders()) looked += (looked.empty() ? "" : ", ") + folder.string();
     const std::string where = looked.empty() ? "the program's own folder is unknown" : "looked in " + looked;
@@ -234,7 +233,8 @@ int playFrames(engine::Engine& engine, const AppOptions& o, engine::DesktopPlatf
             engine.log().info("First frame drawn, " + std::to_string(ms) + " ms after the game began.");
         }
 
-        if (desktop) engine::waitForNextFrame(desktop->window(), std::chrono::duration<double>(Clock::now() - last).count());
+        if (desktop)
+            engine::waitForNextFrame(desktop->window(), std::chrono::duration<double>(Clock::now() - last).count());
     }
 }
 
@@ -286,7 +286,8 @@ int GameApp::run() {
     if (logFile.is_open()) logToFile(engine, logFile);
     if (!dataWarning.empty()) engine.log().warning(dataWarning);
 
-    if (o.headless && o.keepOpen) engine.log().warning("--keep-open needs a window: the headless game ends with its script.");
+    if (o.headless && o.keepOpen)
+        engine.log().warning("--keep-open needs a window: the headless game ends with its script.");
 
     // ---- platform ----
     const auto platform = openPlatform(engine, o);

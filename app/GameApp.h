@@ -13,7 +13,7 @@
 namespace engine {
 class Engine;
 class Scene;
-}
+}  // namespace engine
 
 namespace app {
 

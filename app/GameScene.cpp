@@ -94,7 +94,8 @@ void buildServices(engine::Scene& scene) {
 // The parental gate asks its questions from the command line's seed (a repeatable run), else
 // from the clock.
 std::uint32_t gateSeed(engine::Engine& engine) {
-    if (auto* launch = engine.find<LaunchOptions>(); launch && launch->options.gateSeed) return *launch->options.gateSeed;
+    if (auto* launch = engine.find<LaunchOptions>(); launch && launch->options.gateSeed)
+        return *launch->options.gateSeed;
     return static_cast<std::uint32_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 

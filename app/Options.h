@@ -7,9 +7,9 @@
 // field of AppOptions; without one its value (or "1" for a flag) is kept in
 // AppOptions::settings under its name without the dashes ("--services-url" -> "services-url"),
 // for the services and other parts to read.
+#include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
@@ -20,8 +20,8 @@
 namespace app {
 
 struct AppOptions {
-    bool headless = false;        // no window: SDL's software renderer into memory, fixed 1/60 s frames
-    int width = 1024;             // window (or headless screen) size
+    bool headless = false;  // no window: SDL's software renderer into memory, fixed 1/60 s frames
+    int width = 1024;       // window (or headless screen) size
     int height = 768;
     bool fullscreen = false;
     std::filesystem::path dataDir;         // empty: SDL_GetPrefPath("kiv", "cupcake")
@@ -29,14 +29,14 @@ struct AppOptions {
     std::filesystem::path scriptFile;      // player actions to play (ScriptRunner.h)
     std::filesystem::path screenshotsDir;  // where the script's `shot` writes
     std::filesystem::path logFile;         // every log line with its game time
-    bool keepOpen = false;        // the window plays on after the script
-    int frames = 0;               // > 0: end after this many frames
+    bool keepOpen = false;                 // the window plays on after the script
+    int frames = 0;                        // > 0: end after this many frames
     bool help = false;
     std::map<std::string, std::string> settings;  // table rows without a field of their own
-    std::filesystem::path settingsFile;            // publisher settings; empty: DATA/services.settings
-    std::vector<std::string> serviceSettings;      // "key=value" overrides of the publisher settings, in order
-    bool withServices = true;                      // false: the game without the services library
-    std::optional<std::uint32_t> gateSeed;         // of the parental gate's questions; none: from the clock
+    std::filesystem::path settingsFile;           // publisher settings; empty: DATA/services.settings
+    std::vector<std::string> serviceSettings;     // "key=value" overrides of the publisher settings, in order
+    bool withServices = true;                     // false: the game without the services library
+    std::optional<std::uint32_t> gateSeed;        // of the parental gate's questions; none: from the clock
 };
 
 // The command line the game was started with, as an engine-wide record: the scene's builders

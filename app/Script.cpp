@@ -81,7 +81,8 @@ struct Parser {
     bool seconds(std::string_view word, float& s, const char* what) {
         if (!parseNumber(word, s)) return fail(std::string(what) + " wants a number of seconds, not " + shown(word));
         if (s < 0 || s > kMaxScriptSeconds)
-            return fail(std::string(what) + " wants 0 to " + std::to_string(static_cast<int>(kMaxScriptSeconds)) + " seconds");
+            return fail(std::string(what) + " wants 0 to " + std::to_string(static_cast<int>(kMaxScriptSeconds)) +
+                        " seconds");
         return true;
     }
     bool objectName(std::string_view word) {

@@ -26,13 +26,13 @@ namespace app {
 struct ScriptCommand {
     enum class Kind { Wait, TapAt, TapObject, DragTo, DragOnto, KeyBack, Gate, Shot, ExpectScreen, ExpectLog };
     Kind kind = Kind::Wait;
-    int line = 0;             // 1-based line in the script
-    float seconds = 0;        // Wait, DragTo, DragOnto
-    engine::Vec2 point{};     // TapAt, DragTo: UI units
-    std::string name;         // TapObject, DragTo, DragOnto: the object (or path); Shot: file name
-    std::string target;       // DragOnto: the object to drop on
-    bool right = false;       // Gate: the right answer (pass) or a wrong one (fail)
-    std::string text;         // ExpectScreen: the state's name; ExpectLog: the text to find
+    int line = 0;          // 1-based line in the script
+    float seconds = 0;     // Wait, DragTo, DragOnto
+    engine::Vec2 point{};  // TapAt, DragTo: UI units
+    std::string name;      // TapObject, DragTo, DragOnto: the object (or path); Shot: file name
+    std::string target;    // DragOnto: the object to drop on
+    bool right = false;    // Gate: the right answer (pass) or a wrong one (fail)
+    std::string text;      // ExpectScreen: the state's name; ExpectLog: the text to find
 };
 
 struct ScriptError {

@@ -77,12 +77,8 @@ void ScriptRunner::beforeFrame() {
 bool ScriptRunner::execute(const ScriptCommand& c) {
     using Kind = ScriptCommand::Kind;
     switch (c.kind) {
-        case Kind::Wait:
-            waitUntil_ = now() + c.seconds;
-            return false;
-        case Kind::TapAt:
-            host_.input.tap(uiToScreen(c.point));
-            return false;
+        case Kind::Wait: waitUntil_ = now() + c.seconds; return false;
+        case Kind::TapAt: host_.input.tap(uiToScreen(c.point)); return false;
         case Kind::TapObject: {
             auto* object = findObject(c.name, true);
             if (!object) {
@@ -127,9 +123,7 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
             stepDrag();
             return false;
         }
-        case Kind::KeyBack:
-            host_.input.pressKey(engine::Key::Back);
-            return false;
+        case Kind::KeyBack: host_.input.pressKey(engine::Key::Back); return false;
         case Kind::Gate: {
             const char* verb = c.right ? "gate pass" : "gate fail";
             auto* answer = host_.gateAnswer ? host_.gateAnswer(c.right) : nullptr;
@@ -183,9 +177,8 @@ void ScriptRunner::stepDrag() {
         return;
     }
     const double t = d.seconds > 0 ? std::clamp((now() + kTimeSlack - d.start) / d.seconds, 0.0, 1.0) : 1.0;
-    host_.input.pointerMove(engine::lerp(engine::Vec3{d.from.x, d.from.y, 0}, engine::Vec3{d.to.x, d.to.y, 0},
-                                         static_cast<float>(t))
-                                .xy());
+    host_.input.pointerMove(
+        engine::lerp(engine::Vec3{d.from.x, d.from.y, 0}, engine::Vec3{d.to.x, d.to.y, 0}, static_cast<float>(t)).xy());
     if (t >= 1.0) {
         host_.input.pointerUp();
         drag_.reset();
@@ -196,8 +189,10 @@ engine::SceneObject* ScriptRunner::findObject(const std::string& path, bool must
     auto& ui = host_.engine.get<ui::UiSystem>();
     auto fits = [&](const engine::SceneObject& o) { return !mustTakeTouches || ui.takesTouches(o); };
     const auto slash = path.rfind('/');
-    const std::string_view leaf = slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
-    const std::string_view parents = slash == std::string::npos ? std::string_view{} : std::string_view(path).substr(0, slash);
+    const std::string_view leaf =
+        slash == std::string::npos ? std::string_view(path) : std::string_view(path).substr(slash + 1);
+    const std::string_view parents =
+        slash == std::string::npos ? std::string_view{} : std::string_view(path).substr(0, slash);
 
     // Is `o` under active objects named by `parents` ("A" or "A/B": B anywhere under A, and so on)?
     auto under = [&](const engine::SceneObject& o) {
@@ -239,6 +234,8 @@ bool ScriptRunner::onScreen(const engine::SceneObject& object) const {
            at.y < static_cast<float>(mapping.pixelHeight);
 }
 
-engine::Vec2 ScriptRunner::uiToScreen(engine::Vec2 point) const { return host_.engine.get<ui::UiSystem>().uiToScreen(point); }
+engine::Vec2 ScriptRunner::uiToScreen(engine::Vec2 point) const {
+    return host_.engine.get<ui::UiSystem>().uiToScreen(point);
+}
 
 }  // namespace app

@@ -16,7 +16,7 @@ namespace bench {
 
 struct SpawnResult {
     bool started = false;
-    std::string output;         // all it wrote
+    std::string output;           // all it wrote
     double secondsToMarker = -1;  // from the spawn until a line with the marker came; -1: none did
 };
 
@@ -44,7 +44,8 @@ inline SpawnResult spawnAndRead(const std::vector<std::string>& args, const std:
         while ((n = read(out[0], buffer, sizeof buffer)) > 0) {
             result.output.append(buffer, static_cast<std::size_t>(n));
             if (result.secondsToMarker < 0 && !marker.empty() && result.output.find(marker) != std::string::npos)
-                result.secondsToMarker = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                result.secondsToMarker =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         }
         int status = 0;
         waitpid(pid, &status, 0);

@@ -4,9 +4,9 @@
 // folder's cupcake.db) keeps every event. The player closes each house-ad card and watches each
 // rewarded video to the end; each card is drawn with its art while it is up. Reported: the
 // resident memory grown over 100 cycles after 10 warm-up cycles, the lowest size of the last 10
-// against that of the warm-up (target: under 1 MiB, in bench/targets.tsv), whether the audio ended as it was before the ads (audio_changed = 0), the
-// events waiting in the store at the end and those its cap pushed out, and the time 100 cycles
-// cost.
+// against that of the warm-up (target: under 1 MiB, in bench/targets.tsv), whether the audio ended as it was before the
+// ads (audio_changed = 0), the events waiting in the store at the end and those its cap pushed out, and the time 100
+// cycles cost.
 //   /0: the publisher's server (kiv-server, started for the case) is the collector and the
 //       ad configuration's source: the events go up every 30 s of play, as a player's online;
 //   /1: no server answers: the events wait in the database (up to its cap), as a player's
@@ -77,7 +77,8 @@ struct Game {
     int completed = 0, rewards = 0;
 
     Game(const fs::path& dataDir, const std::string& baseUrl)
-        : draws(!dataDir.empty()), engine(engine::EngineSettings{.dataDir = dataDir, .assetsDir = fs::path(CUPCAKE_SOURCE_DIR) / "assets"}) {
+        : draws(!dataDir.empty()),
+          engine(engine::EngineSettings{.dataDir = dataDir, .assetsDir = fs::path(CUPCAKE_SOURCE_DIR) / "assets"}) {
         engine.log().setEcho(false, false);
         auto p = std::make_unique<engine::HeadlessPlatform>(1024, 768);
         platform = p.get();

@@ -82,7 +82,6 @@ void BM_Undo(benchmark::State& state) {
 }
 BENCHMARK(BM_Undo)->Unit(benchmark::kMicrosecond);
 
-
 // ---- brushes ------------------------------------------------------------------------------
 
 void BM_CircleStamp(benchmark::State& state) {
@@ -110,9 +109,14 @@ void BM_CustomBrushBite64(benchmark::State& state) {
     for (int y = 0; y < 64; ++y)
         for (int x = 0; x < 64; ++x)
             if ((x - 32) * (x - 32) + (y - 32) * (y - 32) < 900) brush[pixelIndex(x, y, 64) + 3] = 255;
-    const CustomBrushDef def{.bytes = brush.data(), .width = 64, .height = 64, .widthHalf = 32,
-                             .texWidthMinusWidth = kW - 64, .texHeightMinusHeight = kH - 64,
-                             .useBrushAlpha = false, .additive = false};
+    const CustomBrushDef def{.bytes = brush.data(),
+                             .width = 64,
+                             .height = 64,
+                             .widthHalf = 32,
+                             .texWidthMinusWidth = kW - 64,
+                             .texHeightMinusHeight = kH - 64,
+                             .useBrushAlpha = false,
+                             .additive = false};
     for (auto _ : state) {
         drawCustomBrushStamp({pixels.data(), kW, kH}, 500, 500, def);
         benchmark::ClobberMemory();
@@ -124,8 +128,9 @@ void BM_LineOfStamps1000(benchmark::State& state) {
     std::vector<std::uint8_t> pixels = solidCanvas(kWhite);
     const CircleStampDef def{.radius = 24, .color = kRed, .additive = false};
     for (auto _ : state) {
-        forEachLineStamp({10.0f, 400.0f}, {1010.0f, 700.0f}, 24,
-                         [&](long long x, long long y) { drawCircleStamp({pixels.data(), kW, kH}, x, y, def); });
+        forEachLineStamp({10.0f, 400.0f}, {1010.0f, 700.0f}, 24, [&](long long x, long long y) {
+            drawCircleStamp({pixels.data(), kW, kH}, x, y, def);
+        });
         benchmark::ClobberMemory();
     }
 }
@@ -169,7 +174,8 @@ void BM_LockArea(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LockArea)
-    ->ArgName("kind")  // 0 LockAreaFill, 1 LockAreaFillMaskOnly, 2 LockMaskFillWithThreshold, 3 ...WithThresholdMaskOnly
+    ->ArgName(
+        "kind")  // 0 LockAreaFill, 1 LockAreaFillMaskOnly, 2 LockMaskFillWithThreshold, 3 ...WithThresholdMaskOnly
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMicrosecond);
 
@@ -347,13 +353,19 @@ void BM_FloodFillSpeckledVsCv(benchmark::State& state) {
             }
         });
 }
-BENCHMARK(BM_FloodFillSpeckledVsCv)->ArgName("threshold")->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FloodFillSpeckledVsCv)
+    ->ArgName("threshold")
+    ->Arg(0)
+    ->Arg(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // Each lock-area kind against cv::floodFill writing only its mask (cleared each pass, as the
 // lock area clears its own): exact for kinds 0 and 1, within 128 for kinds 2 and 3.
 void BM_LockAreaSpeckledVsCv(benchmark::State& state) {
     const auto kind = static_cast<LockKind>(state.range(0));
-    const bool threshold = kind == LockKind::LockMaskFillWithThreshold || kind == LockKind::LockAreaFillWithThresholdMaskOnly;
+    const bool threshold =
+        kind == LockKind::LockMaskFillWithThreshold || kind == LockKind::LockAreaFillWithThresholdMaskOnly;
     std::vector<std::uint8_t> pixels = speckledCanvas(), mask = speckledCanvas(), lock;
     cv::Mat img32(kH, kW, CV_32SC1, pixels.data());
     cv::Mat img3 = as8UC3(pixels);
@@ -363,11 +375,14 @@ void BM_LockAreaSpeckledVsCv(benchmark::State& state) {
     RegionWork work;
     const FillDef def{.paintColor = kRed, .paintThreshold = 128};
     bench::runPaired(
-        state, [&] { benchmark::DoNotOptimize(lockArea(kind, {pixels.data(), kW, kH}, mask, lock, 10, 10, def, work)); },
+        state,
+        [&] {
+            benchmark::DoNotOptimize(lockArea(kind, {pixels.data(), kW, kH}, mask, lock, 10, 10, def, work));
+        },
         [&] {
             cvMask.setTo(0);
-            benchmark::DoNotOptimize(
-                cv::floodFill(threshold ? img3 : img32, cvMask, cv::Point(10, 10), cv::Scalar(), nullptr, diff, diff, flags));
+            benchmark::DoNotOptimize(cv::floodFill(threshold ? img3 : img32, cvMask, cv::Point(10, 10), cv::Scalar(),
+                                                   nullptr, diff, diff, flags));
         });
 }
 BENCHMARK(BM_LockAreaSpeckledVsCv)->ArgName("kind")->DenseRange(0, 3)->UseManualTime()->Unit(benchmark::kMicrosecond);

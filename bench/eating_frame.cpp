@@ -241,12 +241,14 @@ void BM_WholeGame(benchmark::State& state) {
         std::filesystem::create_directories(dir);
         for (int run = 0; run < 2; ++run) {
             const auto script = dir / ("game-with-shots-" + std::to_string(run) + ".txt");
-            std::ofstream(script) << withShotsEvery(std::filesystem::path(CUPCAKE_SOURCE_DIR) / "demo/full-game.txt", 5.0, run == 1);
+            std::ofstream(script) << withShotsEvery(std::filesystem::path(CUPCAKE_SOURCE_DIR) / "demo/full-game.txt",
+                                                    5.0, run == 1);
             std::filesystem::remove_all(dir / "shots");
             // No ads: the demo's taps do not wait for one to be closed.
-            const Run r = spawnAndWait({game.string(), "--headless", "--ad-fill", "0", "--size", std::to_string(w) + "x" + std::to_string(h),
-                                        "--script", script.string(), "--screenshots", (dir / "shots").string(), "--data-dir",
-                                        (dir / "data").string(), "--log", (dir / ("game-" + std::to_string(run) + ".log")).string()});
+            const Run r = spawnAndWait(
+                {game.string(), "--headless", "--ad-fill", "0", "--size", std::to_string(w) + "x" + std::to_string(h),
+                 "--script", script.string(), "--screenshots", (dir / "shots").string(), "--data-dir",
+                 (dir / "data").string(), "--log", (dir / ("game-" + std::to_string(run) + ".log")).string()});
             if (r.status != 0) {
                 state.SkipWithError("the demo did not play to its end (see the log in the temporary folder)");
                 return;
@@ -272,5 +274,10 @@ void BM_WholeGame(benchmark::State& state) {
 
 BENCHMARK(BM_EatingFrame)->Args({1920, 1080})->Args({1024, 768})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullScreenBlit)->Args({1920, 1080})->Args({1024, 768})->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeGame)->Args({1920, 1080})->Args({3840, 2160})->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_WholeGame)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 BENCHMARK(BM_EmptySdlMemory)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);

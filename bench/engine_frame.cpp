@@ -32,8 +32,8 @@ void BM_EngineFrame(benchmark::State& state) {
     engine.runFrames(2);
     for (auto _ : state) engine.tick(1.0 / 60.0);
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["ns_per_component"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

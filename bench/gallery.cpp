@@ -31,7 +31,8 @@ engine::Texture eatenCanvas(int w, int h) {
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             std::uint8_t* q = p.data() + 4 * (static_cast<std::size_t>(y) * w + x);
-            const bool bitten = ((x / 96) + (y / 96)) % 3 == 0 && ((x % 96 - 48) * (x % 96 - 48) + (y % 96 - 48) * (y % 96 - 48)) < 1800;
+            const bool bitten = ((x / 96) + (y / 96)) % 3 == 0 &&
+                                ((x % 96 - 48) * (x % 96 - 48) + (y % 96 - 48) * (y % 96 - 48)) < 1800;
             q[0] = static_cast<std::uint8_t>(200 + x % 40);
             q[1] = static_cast<std::uint8_t>(120 + y % 60);
             q[2] = static_cast<std::uint8_t>((x + y) % 256);

@@ -52,7 +52,8 @@ void BM_MenuFrame(benchmark::State& state) {
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     // The share of the screen a frame draws (the rest stands as the frame before left it).
-    state.counters["drawn"] = redrawn / static_cast<double>(w) / h / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+    state.counters["drawn"] = redrawn / static_cast<double>(w) / h /
+                              static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
 // The in-process part of start-up: engine, headless drawing, scene and the first frame (its
@@ -81,7 +82,9 @@ void BM_FullScreenBlit(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
     const int mode = static_cast<int>(state.range(2));
     bench::FullScreenCopy copy(w, h, bench::FullScreenCopy::Target::Surface,
-                               mode == 0 ? Picture::Copied : mode == 1 ? Picture::OpaqueBlended : Picture::TranslucentBlended);
+                               mode == 0   ? Picture::Copied
+                               : mode == 1 ? Picture::OpaqueBlended
+                                           : Picture::TranslucentBlended);
     if (!copy.ready()) {
         state.SkipWithError(SDL_GetError());
         return;
@@ -114,8 +117,13 @@ std::string dataDir() {
 // range(0): 0 in a window, 1 headless, 2 headless without the services library.
 void BM_StartupFirstFrame(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
-    std::vector<std::string> args{(bench::binaryDir().parent_path() / "cupcake").string(), "--frames", "1", "--data-dir",
-                                  dataDir(), "--log", "/dev/stdout"};
+    std::vector<std::string> args{(bench::binaryDir().parent_path() / "cupcake").string(),
+                                  "--frames",
+                                  "1",
+                                  "--data-dir",
+                                  dataDir(),
+                                  "--log",
+                                  "/dev/stdout"};
     if (mode >= 1) args.insert(args.begin() + 1, "--headless");
     if (mode == 2) args.push_back("--no-services");
     state.SetLabel(mode == 0 ? "window" : mode == 1 ? "headless" : "headless, no services");
@@ -127,8 +135,14 @@ void BM_StartupEmptySdl(benchmark::State& state) {
 }
 
 void BM_WarmStartVsEmptySdl(benchmark::State& state) {
-    const std::vector<std::string> game{(bench::binaryDir().parent_path() / "cupcake").string(), "--headless", "--frames", "1",
-                                        "--data-dir", dataDir(), "--log", "/dev/stdout"};
+    const std::vector<std::string> game{(bench::binaryDir().parent_path() / "cupcake").string(),
+                                        "--headless",
+                                        "--frames",
+                                        "1",
+                                        "--data-dir",
+                                        dataDir(),
+                                        "--log",
+                                        "/dev/stdout"};
     const std::vector<std::string> empty{(bench::binaryDir() / "bench_empty_sdl").string()};
     if (!std::filesystem::exists(game[0]) || !std::filesystem::exists(empty[0])) {
         state.SkipWithError("build cupcake and bench_empty_sdl first");

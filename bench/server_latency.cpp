@@ -74,7 +74,8 @@ private:
     void open(std::size_t i) {
         fds_[i] = connectTo(port_);
         if (fds_[i] >= 0 && i % 2 == 1) {
-            static const std::string half = "POST /GSrvrsControl/ADN/Seladn.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Le";
+            static const std::string half =
+                "POST /GSrvrsControl/ADN/Seladn.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Le";
             (void)!::send(fds_[i], half.data(), half.size(), MSG_NOSIGNAL);
         }
     }
@@ -117,9 +118,10 @@ void BM_GoodRequestLatency(benchmark::State& state) {
         state.SkipWithError("nginx is not installed (scripts/setup)");
         return;
     }
-    bench::ServerProcess process(throughNginx ? std::vector<std::string>{std::string(CUPCAKE_SOURCE_DIR) + "/scripts/serve-nginx",
-                                                                   "--kiv-server", server}
-                                       : std::vector<std::string>{server, "--data", data, "--port", "0"});
+    bench::ServerProcess process(
+        throughNginx
+            ? std::vector<std::string>{std::string(CUPCAKE_SOURCE_DIR) + "/scripts/serve-nginx", "--kiv-server", server}
+            : std::vector<std::string>{server, "--data", data, "--port", "0"});
     if (process.port() == 0) {
         state.SkipWithError("the server did not start");
         return;

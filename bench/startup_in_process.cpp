@@ -10,7 +10,6 @@
 //                        audio device opens on its own thread, the first frame does not wait
 #include <benchmark/benchmark.h>
 
-
 #include <cstdlib>
 #include <filesystem>
 #include <string>

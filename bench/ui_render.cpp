@@ -6,10 +6,10 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/core/Engine.h"
+#include "engine/render/UiRenderer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/TweenScale.h"
-#include "engine/render/UiRenderer.h"
 
 namespace {
 

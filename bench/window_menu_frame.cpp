@@ -29,7 +29,8 @@ void BM_WindowMenuFrame(benchmark::State& state) {
         engine::EngineSettings{.assetsDir = std::filesystem::path(CUPCAKE_SOURCE_DIR) / "assets"});
     engine->log().setEcho(false, false);
     std::string error;
-    auto platform = engine::DesktopPlatform::create({.width = w, .height = h, .forceSoftwareRenderer = true}, engine->log(), &error);
+    auto platform = engine::DesktopPlatform::create({.width = w, .height = h, .forceSoftwareRenderer = true},
+                                                    engine->log(), &error);
     if (!platform) {
         state.SkipWithError(error.c_str());
         return;
@@ -46,7 +47,8 @@ void BM_WindowMenuFrame(benchmark::State& state) {
         state.SkipWithError(SDL_GetError());
         return;
     }
-    bench::runPaired(state, [&] { engine->tick(1.0 / 60.0); }, [&] { peer.frame(); });
+    bench::runPaired(
+        state, [&] { engine->tick(1.0 / 60.0); }, [&] { peer.frame(); });
 }
 
 }  // namespace

@@ -117,8 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // One request line: the path ends where the line would.
     if (auto end = path.find_first_of("\r\n"); end != std::string::npos) path.resize(end);
 
-    const std::string answer = exchange(fixture.server->port(), std::string(head ? "HEAD " : "GET ") + path +
-                                                                   " HTTP/1.1\r\nHost: fuzz\r\nConnection: close\r\n\r\n");
+    const std::string answer =
+        exchange(fixture.server->port(),
+                 std::string(head ? "HEAD " : "GET ") + path + " HTTP/1.1\r\nHost: fuzz\r\nConnection: close\r\n\r\n");
     require(answer.find(kSecret) == std::string::npos);
     if (answer.rfind("HTTP/1.1 200", 0) != 0) return 0;
     const auto bodyStart = answer.find("\r\n\r\n");

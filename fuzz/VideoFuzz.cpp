@@ -42,7 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (int frames = 0; frames < 300 && decoder->decodeNext(); ++frames) {
             decoder->takePending();
             if (decoder->shownWidth() > 0 && decoder->shownHeight() > 0) {
-                std::basic_string<std::uint8_t> rgba(static_cast<std::size_t>(decoder->shownWidth()) * decoder->shownHeight() * 4, 0);
+                std::basic_string<std::uint8_t> rgba(
+                    static_cast<std::size_t>(decoder->shownWidth()) * decoder->shownHeight() * 4, 0);
                 decoder->convertShown(rgba.data());
             }
         }

@@ -12,9 +12,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr double kEarliestTime = 946684800;   // 2000-01-01
-constexpr double kLatestTime = 4102444800;    // 2100-01-01
-constexpr int kMaxDepth = 4;                  // batch, events, event, params
+constexpr double kEarliestTime = 946684800;  // 2000-01-01
+constexpr double kLatestTime = 4102444800;   // 2100-01-01
+constexpr int kMaxDepth = 4;                 // batch, events, event, params
 
 bool isTokenChar(char c, std::string_view extra) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||

@@ -44,10 +44,12 @@ bool EventStore::open(const std::filesystem::path& file, bool create) {
     // Other instances write the same file: wait for them rather than fail.
     sqlite3_busy_timeout(db_, 5000);
     return exec("PRAGMA journal_mode=WAL") && exec("PRAGMA synchronous=FULL") &&
-           exec("CREATE TABLE IF NOT EXISTS batches(id TEXT PRIMARY KEY, bundle TEXT NOT NULL, "
-                "platform TEXT NOT NULL, version TEXT NOT NULL, received REAL NOT NULL)") &&
-           exec("CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, batch TEXT NOT NULL REFERENCES batches(id), "
-                "time REAL NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL)");
+           exec(
+               "CREATE TABLE IF NOT EXISTS batches(id TEXT PRIMARY KEY, bundle TEXT NOT NULL, "
+               "platform TEXT NOT NULL, version TEXT NOT NULL, received REAL NOT NULL)") &&
+           exec(
+               "CREATE TABLE IF NOT EXISTS events(id INTEGER PRIMARY KEY, batch TEXT NOT NULL REFERENCES batches(id), "
+               "time REAL NOT NULL, name TEXT NOT NULL, params TEXT NOT NULL)");
 }
 
 StoreOutcome EventStore::store(const EventBatch& batch, double receivedAt) {

@@ -148,8 +148,8 @@ PublisherServer::PublisherServer(ServerSettings settings) : settings_(std::move(
 PublisherServer::~PublisherServer() { stop(); }
 
 std::string PublisherServer::baseUrl() const {
-    const std::string host =
-        settings_.bindAddress.find(':') != std::string::npos ? "[" + settings_.bindAddress + "]" : settings_.bindAddress;
+    const std::string host = settings_.bindAddress.find(':') != std::string::npos ? "[" + settings_.bindAddress + "]"
+                                                                                  : settings_.bindAddress;
     return "http://" + host + ":" + std::to_string(port_) + "/";
 }
 
@@ -189,25 +189,24 @@ bool PublisherServer::start() {
     // client's delayed acknowledgement, some 40 ms a request.
     http.set_tcp_nodelay(true);
     // An answer never carries an exception's text.
-    http.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        res.status = 500;
-    });
+    http.set_exception_handler(
+        [](const httplib::Request&, httplib::Response& res, std::exception_ptr) { res.status = 500; });
 
     auto send = [](const Answer& a, httplib::Response& res) {
         res.status = a.status;
         if (!a.note.empty()) res.set_header("X-Kiv-Note", a.note);
         if (!a.file.empty()) {
             auto in = std::make_shared<std::ifstream>(a.file, std::ios::binary);
-            res.set_content_provider(
-                static_cast<std::size_t>(a.fileSize), a.contentType,
-                [in](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
-                    char buffer[64 * 1024];
-                    in->seekg(static_cast<std::streamoff>(offset));
-                    in->read(buffer, static_cast<std::streamsize>(std::min(length, sizeof buffer)));
-                    const auto got = in->gcount();
-                    if (got <= 0) return false;
-                    return sink.write(buffer, static_cast<std::size_t>(got));
-                });
+            res.set_content_provider(static_cast<std::size_t>(a.fileSize), a.contentType,
+                                     [in](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                                         char buffer[64 * 1024];
+                                         in->seekg(static_cast<std::streamoff>(offset));
+                                         in->read(buffer,
+                                                  static_cast<std::streamsize>(std::min(length, sizeof buffer)));
+                                         const auto got = in->gcount();
+                                         if (got <= 0) return false;
+                                         return sink.write(buffer, static_cast<std::size_t>(got));
+                                     });
         } else if (!a.body.empty()) {
             res.set_content(a.body, a.contentType.c_str());
         }
@@ -223,9 +222,10 @@ bool PublisherServer::start() {
              [data, send](const httplib::Request& req, httplib::Response& res) {
                  send(data->promoFile(req.matches[1].str(), req.matches[2].str()), res);
              });
-    http.Post(prefix + R"(Events$)", [events = impl->events, send](const httplib::Request& req, httplib::Response& res) {
-        send(collectEvents(events.get(), req.get_header_value("Content-Type"), req.body), res);
-    });
+    http.Post(prefix + R"(Events$)",
+              [events = impl->events, send](const httplib::Request& req, httplib::Response& res) {
+                  send(collectEvents(events.get(), req.get_header_value("Content-Type"), req.body), res);
+              });
 
     auto sink = settings_.log;
     Impl* raw = impl.get();

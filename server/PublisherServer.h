@@ -29,11 +29,11 @@ namespace server {
 // What the server answers to one request, apart from the transport.
 struct Answer {
     int status = 404;
-    std::string contentType;        // empty with an empty body
-    std::string body;               // a configuration's text
-    std::filesystem::path file;     // a promotion file to stream (body stays empty)
+    std::string contentType;     // empty with an empty body
+    std::string body;            // a configuration's text
+    std::filesystem::path file;  // a promotion file to stream (body stays empty)
     std::uintmax_t fileSize = 0;
-    std::string note;               // why it was refused, for the log line
+    std::string note;  // why it was refused, for the log line
 };
 
 // The request handling, without sockets.
@@ -73,7 +73,8 @@ public:
     PublisherServer& operator=(const PublisherServer&) = delete;
 
     // Binds and serves on threads of its own. False, with error(), when the data folder is not a
-    // folder, the events database cannot be opened or the address cannot be bound; requests may arrive as soon as it returns true.
+    // folder, the events database cannot be opened or the address cannot be bound; requests may arrive as soon as it
+    // returns true.
     bool start();
     void stop();
     int port() const { return port_; }

@@ -172,7 +172,8 @@ KivAdConfiguration read(std::string_view xmlText) {
     if (const std::int32_t r = *c.INTERSTITIALRATE; r < 0 || r > kMaxInterstitialRate) {
         c.INTERSTITIALRATE = std::clamp(r, 0, kMaxInterstitialRate);
         c.rejected.push_back("interstitialRateGameOver " + std::to_string(r) + " is outside 0 to " +
-                             std::to_string(kMaxInterstitialRate) + ", " + std::to_string(*c.INTERSTITIALRATE) + " used");
+                             std::to_string(kMaxInterstitialRate) + ", " + std::to_string(*c.INTERSTITIALRATE) +
+                             " used");
     }
 
     c.interstitialPriority = priorityPattern(xml.read("interstitialPriorityPattern"));
@@ -186,11 +187,12 @@ KivAdConfiguration read(std::string_view xmlText) {
         auto adType = xml.read("crossPromoAdType");
         if (!adType) return stop(std::move(c), KivAdConfigurationEnd::NoCrossPromoAdType, "crossPromoAdType missing");
         KivCrossPromoGameConfig game;
-        for (auto [node, field] : {std::pair{"crossPromoGameName", &game.Name},
-                                   std::pair{"crossPromoGameBundle", &game.Bundle},
-                                   std::pair{"crossPromoGameIOSID", &game.appID}}) {
+        for (auto [node, field] :
+             {std::pair{"crossPromoGameName", &game.Name}, std::pair{"crossPromoGameBundle", &game.Bundle},
+              std::pair{"crossPromoGameIOSID", &game.appID}}) {
             auto text = xml.read(node);
-            if (!text) return stop(std::move(c), KivAdConfigurationEnd::NoCrossPromoGame, std::string(node) + " missing");
+            if (!text)
+                return stop(std::move(c), KivAdConfigurationEnd::NoCrossPromoGame, std::string(node) + " missing");
             *field = std::move(*text);
         }
         auto consistent = xml.read("isConsistent");
@@ -202,8 +204,8 @@ KivAdConfiguration read(std::string_view xmlText) {
         c.local_isConsistent = *consistentValue == 1;
         // Set before the file names are read, so it stays even when one of them is missing.
         c.fetchedGameCrossPromoAdType = CrossPromoAdType::BannerBottom;
-        for (auto [node, field] : {std::pair{"crossPromoBannerImageName", &game.ImageURL},
-                                   std::pair{"promoVideoName", &game.videoName}}) {
+        for (auto [node, field] :
+             {std::pair{"crossPromoBannerImageName", &game.ImageURL}, std::pair{"promoVideoName", &game.videoName}}) {
             auto text = xml.read(node);
             if (!text)
                 return stop(std::move(c), KivAdConfigurationEnd::NoCrossPromoFiles, std::string(node) + " missing");

@@ -93,15 +93,15 @@ struct KivCrossPromoGameConfig {
 
 // Where the reading ended.
 enum class KivAdConfigurationEnd {
-    EmptyText,                // the answer was empty; nothing read
-    MalformedXml,             // not a well-formed XML document; nothing read
-    NoInterstitialRate,       // interstitialRateGameOver missing or not an integer
-    NoShowCrossPromo,         // showCrossPromo missing
-    NoCrossPromoAdType,       // cross-promotion on, crossPromoAdType missing
-    NoCrossPromoGame,         // cross-promotion on, crossPromoGameName, ...Bundle or ...IOSID missing
-    NoIsConsistent,           // cross-promotion on, isConsistent missing or not an integer
-    NoCrossPromoFiles,        // cross-promotion on, crossPromoBannerImageName or promoVideoName missing
-    Complete,                 // read to the end: the networks start
+    EmptyText,           // the answer was empty; nothing read
+    MalformedXml,        // not a well-formed XML document; nothing read
+    NoInterstitialRate,  // interstitialRateGameOver missing or not an integer
+    NoShowCrossPromo,    // showCrossPromo missing
+    NoCrossPromoAdType,  // cross-promotion on, crossPromoAdType missing
+    NoCrossPromoGame,    // cross-promotion on, crossPromoGameName, ...Bundle or ...IOSID missing
+    NoIsConsistent,      // cross-promotion on, isConsistent missing or not an integer
+    NoCrossPromoFiles,   // cross-promotion on, crossPromoBannerImageName or promoVideoName missing
+    Complete,            // read to the end: the networks start
 };
 
 const char* toString(KivAdConfigurationEnd end);
@@ -113,18 +113,18 @@ struct KivAdConfiguration {
     std::optional<std::string> submissionMode;                      // read and ignored
     std::optional<std::vector<std::string>> ADMOBTESTIDS;           // AdmobTestDevices, split
     std::optional<std::vector<std::string>> bannerPriorityPattern;  // split, see step 3 above
-    std::optional<std::int32_t> INTERSTITIALRATE;                   // interstitialRateGameOver, 0 .. kMaxInterstitialRate
-    std::optional<KivPriorityPattern> interstitialPriority;         // interstitialPriorityPattern
-    std::optional<std::string> forcedVideoAdTemplate;               // read and ignored
-    std::optional<KivPriorityPattern> videoPriority;                // videoPriorityPattern
-    std::optional<bool> showCrossPromo;                  // the node's text equals "1"
-    std::optional<bool> local_isConsistent;              // isConsistent == 1
+    std::optional<std::int32_t> INTERSTITIALRATE;            // interstitialRateGameOver, 0 .. kMaxInterstitialRate
+    std::optional<KivPriorityPattern> interstitialPriority;  // interstitialPriorityPattern
+    std::optional<std::string> forcedVideoAdTemplate;        // read and ignored
+    std::optional<KivPriorityPattern> videoPriority;         // videoPriorityPattern
+    std::optional<bool> showCrossPromo;                      // the node's text equals "1"
+    std::optional<bool> local_isConsistent;                  // isConsistent == 1
     // crossPromoAdType mapped by its exact name; BannerBottom for any other text. Present, as
     // BannerBottom, also when the reading ended at the file names, since the routine sets it first.
     std::optional<CrossPromoAdType> fetchedGameCrossPromoAdType;
     std::optional<KivCrossPromoGameConfig> crossPromoGame;  // present: replace Games, FetchImages
-    bool startAdNetwork = false;                             // the reading reached its end
-    std::vector<std::string> rejected;                       // outside input not used, one line each
+    bool startAdNetwork = false;                            // the reading reached its end
+    std::vector<std::string> rejected;                      // outside input not used, one line each
 };
 
 // Reads the answer's text. Never throws; any text gives a result (see `end`).

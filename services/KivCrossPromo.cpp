@@ -105,15 +105,16 @@ engine::Routine KivUtilities::FetchSingleImage(Param p) {
         }
         const PromoVideoMark mark = readMark(path);
         if (mark == PromoVideoMark::GivenUp) {
-            Kiv::Log("Stored promotion video " + name + " broke while playing again after it was fetched afresh; not played");
+            Kiv::Log("Stored promotion video " + name +
+                     " broke while playing again after it was fetched afresh; not played");
             co_return;
         }
         std::error_code ec;
         // Only a regular file the game stored there counts; a link is never followed.
         if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::regular) {
             std::string why;
-            const engine::VideoCheck check = mark == PromoVideoMark::Broke ? engine::VideoCheck::NotPlayable
-                                                                          : checkStoredVideo(path, &why);
+            const engine::VideoCheck check =
+                mark == PromoVideoMark::Broke ? engine::VideoCheck::NotPlayable : checkStoredVideo(path, &why);
             if (check == engine::VideoCheck::Playable) {
                 SetVideoOnCanvas(p.game, p.isConsistent);
                 watchedPromoVideo_ = name;

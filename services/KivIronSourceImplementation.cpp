@@ -34,7 +34,8 @@ void KivIronSourceImplementation::onEnable() {
     e.rewardedVideoStarted.subscribe(*this, [this] { RewardedVideoAdStartedEvent(); });
     e.rewardedVideoEnded.subscribe(*this, [this] { RewardedVideoAdEndedEvent(); });
     e.rewardedVideoRewarded.subscribe(*this, [this](const std::string& p) { RewardedVideoAdRewardedEvent(p); });
-    e.rewardedVideoShowFailed.subscribe(*this, [this](const sdk::AdError& err) { RewardedVideoAdShowFailedEvent(err); });
+    e.rewardedVideoShowFailed.subscribe(*this,
+                                        [this](const sdk::AdError& err) { RewardedVideoAdShowFailedEvent(err); });
 }
 
 void KivIronSourceImplementation::onApplicationPause(bool paused) { sdk::mediationSdk().onApplicationPause(paused); }

@@ -35,8 +35,8 @@ class KivUtilities;
 
 class KivIronSourceImplementation : public engine::Behaviour<KivIronSourceImplementation, BasicAdNetwork> {
 public:
-    std::string appKeyAndroid;     // scene setting: SECRET app key of the mediation SDK
-    std::string appKey;            // the key in use (copied at initialisation); empty: unset
+    std::string appKeyAndroid;  // scene setting: SECRET app key of the mediation SDK
+    std::string appKey;         // the key in use (copied at initialisation); empty: unset
     bool interstitialRequested = false;
     bool interstitialLoaded = false;
     bool videoRequested = false;
@@ -78,7 +78,7 @@ public:
 
 private:
     void adEnded(const char* why);  // a full-screen ad gone without a completion
-    bool rewardSinceShow_ = true;  // the rewarded video shown last has reported its reward
+    bool rewardSinceShow_ = true;   // the rewarded video shown last has reported its reward
 };
 
 }  // namespace services

@@ -133,7 +133,8 @@ void KivUtilities::InterstitialLoadFailed(BasicAdNetwork& p_adNetworkImplement) 
     ++waterfallDepth_;
     // A copy: a request may answer at once and change the list's owner state.
     const AdNetworkList list = *interstitialImplementsPrioritized;
-    for (std::size_t i = static_cast<std::size_t>(indexOfNetwork(list, p_adNetworkImplement) + 1); i < list.size(); ++i) {
+    for (std::size_t i = static_cast<std::size_t>(indexOfNetwork(list, p_adNetworkImplement) + 1); i < list.size();
+         ++i) {
         if (!list[i] || !interstitialIdle(*list[i])) continue;
         list[i]->RequestInterstitial();
         break;
@@ -149,7 +150,8 @@ void KivUtilities::VideoAdLoadFailed(BasicAdNetwork& p_adNetworkImplement) {
     }
     ++waterfallDepth_;
     const AdNetworkList list = *videoAdImplementsPrioritized;
-    for (std::size_t i = static_cast<std::size_t>(indexOfNetwork(list, p_adNetworkImplement) + 1); i < list.size(); ++i) {
+    for (std::size_t i = static_cast<std::size_t>(indexOfNetwork(list, p_adNetworkImplement) + 1); i < list.size();
+         ++i) {
         if (!list[i] || !videoIdle(*list[i])) continue;
         list[i]->RequestVideoAd();
         break;
@@ -158,7 +160,9 @@ void KivUtilities::VideoAdLoadFailed(BasicAdNetwork& p_adNetworkImplement) {
 }
 
 void KivUtilities::InterstitialLoadSuccess(BasicAdNetwork& p_adNetworkImplement) {
-    const int index = interstitialImplementsPrioritized ? indexOfNetwork(*interstitialImplementsPrioritized, p_adNetworkImplement) : -1;
+    const int index = interstitialImplementsPrioritized
+                          ? indexOfNetwork(*interstitialImplementsPrioritized, p_adNetworkImplement)
+                          : -1;
     if (index >= 0) {
         if (index == 0) interstitialQueue.emplace_front(&p_adNetworkImplement);
         else interstitialQueue.emplace_back(&p_adNetworkImplement);
@@ -171,7 +175,8 @@ void KivUtilities::InterstitialLoadSuccess(BasicAdNetwork& p_adNetworkImplement)
 }
 
 void KivUtilities::VideoAdLoadSuccess(BasicAdNetwork& p_adNetworkImplement) {
-    const int index = videoAdImplementsPrioritized ? indexOfNetwork(*videoAdImplementsPrioritized, p_adNetworkImplement) : -1;
+    const int index =
+        videoAdImplementsPrioritized ? indexOfNetwork(*videoAdImplementsPrioritized, p_adNetworkImplement) : -1;
     if (index >= 0) {
         if (index == 0) videoAdQueue.emplace_front(&p_adNetworkImplement);
         else videoAdQueue.emplace_back(&p_adNetworkImplement);

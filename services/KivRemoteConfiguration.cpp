@@ -32,7 +32,8 @@ engine::Routine KivUtilities::SelectAdNetwork() {
     std::vector<engine::FormField> form = {{"bundle", gameBundle}, {"platform", platform}, {"domain", domain}};
     const std::string url = baseUrl + std::string(kSeladnPath);
     Kiv::Log("URL = " + url);
-    engine::WebRequest answer = engine().get<engine::WebRequests>().post(url, std::move(form), engine::kConfigurationLimits);
+    engine::WebRequest answer =
+        engine().get<engine::WebRequests>().post(url, std::move(form), engine::kConfigurationLimits);
     co_await answer;
 
     if (answer.result() != engine::WebRequestResult::Completed)

@@ -4,11 +4,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/media/Texture.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/Rect.h"
-#include "engine/media/VideoPlayer.h"
 #include "services/Kiv.h"
 #include "services/KivCrossPromoPlacement.h"
 #include "services/KivLogScrollViewScript.h"
@@ -102,7 +102,7 @@ struct Builder {
         Vec2 textSize;
         Vec3 decline, accept, privacy;
         Vec2 privacySize;  // the privacy link's words
-        float scale = 1;  // the portrait panel is taller than the screen's 768 units
+        float scale = 1;   // the portrait panel is taller than the screen's 768 units
     };
 
     SceneObject& consentPopUp(SceneObject& root, const ConsentLayout& l) {
@@ -197,16 +197,15 @@ struct Builder {
             engine::Vec2 anchor;
         };
         const Place places[] = {
-            {"BannerTopLeft", {-1, 1}},    {"BannerTop", {0, 1}},       {"BannerTopRight", {1, 1}},
-            {"BannerLeft", {-1, 0}},       {"BannerCenter", {0, 0}},    {"BannerRight", {1, 0}},
+            {"BannerTopLeft", {-1, 1}},     {"BannerTop", {0, 1}},     {"BannerTopRight", {1, 1}},
+            {"BannerLeft", {-1, 0}},        {"BannerCenter", {0, 0}},  {"BannerRight", {1, 0}},
             {"BannerBottomLeft", {-1, -1}}, {"BannerBottom", {0, -1}}, {"BannerBottomRight", {1, -1}},
         };
         constexpr Vec2 kPicture{330, 110}, kFrame{346, 126};
         constexpr Vec3 kMarkAt{-130, 50, 0};
         // One banner strip in from the edge: its 118 units and a control's clearance.
         constexpr float kInset = 10, kAboveStrip = 136;
-        const ui::Rect box =
-            ui::Rect::around({}, kFrame).united(ui::Rect::around(kMarkAt.xy(), sdk::kAdMarkSize));
+        const ui::Rect box = ui::Rect::around({}, kFrame).united(ui::Rect::around(kMarkAt.xy(), sdk::kAdMarkSize));
         // Each place shows the promotion picture (3:1) and is a control: a tap opens the store.
         for (const auto& p : places) {
             auto& place = object(p.name, banner);
@@ -215,7 +214,9 @@ struct Builder {
             sdk::addAdMark(scene, place, kMarkAt, d + 2);
             const Vec2 inward{-p.anchor.x * kInset, -p.anchor.y * kInset};
             // After the ad network's banner strip: the promotion is the game's own.
-            sdk::AdPlacement placement{.size = {box.width(), box.height()}, .centre = box.centre(), .spots = {{p.anchor, inward}},
+            sdk::AdPlacement placement{.size = {box.width(), box.height()},
+                                       .centre = box.centre(),
+                                       .spots = {{p.anchor, inward}},
                                        .priority = 1};
             if (p.anchor.y != 0) placement.spots.push_back({p.anchor, inward + Vec2{0, -p.anchor.y * kAboveStrip}});
             layout.add(place, placement);
@@ -302,27 +303,25 @@ KivUtilities& addKivUtilities(engine::Scene& scene, const KivSettings& settings,
     b.preloader(root);
     kiv.facebookConnectCanvas = b.connectScreen(root);
     kiv.kivMessagePanel = b.messagePanel(root);
-    kiv.consentPopUpLandscape = b.consentPopUp(
-        root, {.name = "ConsentPopUpLandscape",
-               .art = "services/consent_panel_landscape",
-               .panel = {760, 540},
-               .text = {0, -75, 0},
-               .textSize = {640, 84},
-               .decline = {-180, -190, 0},
-               .accept = {180, -190, 0},
-               .privacy = {0, -190, 0},
-               .privacySize = {130, 64}});
-    kiv.consentPopUpPortrait = b.consentPopUp(
-        root, {.name = "ConsentPopUpPortrait",
-               .art = "services/consent_panel_portrait",
-               .panel = {520, 860},
-               .text = {0, -155, 0},
-               .textSize = {410, 150},
-               .decline = {-120, -330, 0},
-               .accept = {120, -330, 0},
-               .privacy = {0, -252, 0},
-               .privacySize = {300, 44},
-               .scale = 0.85f});
+    kiv.consentPopUpLandscape = b.consentPopUp(root, {.name = "ConsentPopUpLandscape",
+                                                      .art = "services/consent_panel_landscape",
+                                                      .panel = {760, 540},
+                                                      .text = {0, -75, 0},
+                                                      .textSize = {640, 84},
+                                                      .decline = {-180, -190, 0},
+                                                      .accept = {180, -190, 0},
+                                                      .privacy = {0, -190, 0},
+                                                      .privacySize = {130, 64}});
+    kiv.consentPopUpPortrait = b.consentPopUp(root, {.name = "ConsentPopUpPortrait",
+                                                     .art = "services/consent_panel_portrait",
+                                                     .panel = {520, 860},
+                                                     .text = {0, -155, 0},
+                                                     .textSize = {410, 150},
+                                                     .decline = {-120, -330, 0},
+                                                     .accept = {120, -330, 0},
+                                                     .privacy = {0, -252, 0},
+                                                     .privacySize = {300, 44},
+                                                     .scale = 0.85f});
     if (settings.diagnosticsLog) b.diagnosticsLog(root);
 
     root.setActive(true);

@@ -19,9 +19,8 @@
 // "KivCrossPromoBannerCanvas" (KivCrossPromoBannerCanvasScript) with its nine places
 // "BannerTopLeft" ... "BannerBottomRight" (picture and button each, hidden);
 // "KivCrossPromoVideoCanvas" with "CrossPromoVideoHolder" ("Frame", "VideoScreen" showing the
-// player's texture, a control like the banner's, "Text_Label_Name"; hidden) and "CrossPromoVideoPlayer" (engine::VideoPlayer);
-// "KivLogScrollView" with
-// "ShowHideLogButton", "LogScrollUp", "LogScrollDown".
+// player's texture, a control like the banner's, "Text_Label_Name"; hidden) and "CrossPromoVideoPlayer"
+// (engine::VideoPlayer); "KivLogScrollView" with "ShowHideLogButton", "LogScrollUp", "LogScrollDown".
 #include <functional>
 
 #include "engine/core/Scene.h"

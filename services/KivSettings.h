@@ -71,9 +71,9 @@ struct PrivacyPolicyPage {
 };
 
 struct KivSettings {
-    std::string gameBundle = "com.kiv.cupcakemaker";  // a package id (isPackageId) or empty
-    std::string gameVersion = "1.0.0";                // this build's version (isGameVersion)
-    std::string domain{kThisGameDomain};              // this game's publisher domain key
+    std::string gameBundle = "com.kiv.cupcakemaker";               // a package id (isPackageId) or empty
+    std::string gameVersion = "1.0.0";                             // this build's version (isGameVersion)
+    std::string domain{kThisGameDomain};                           // this game's publisher domain key
     std::string baseUrl = "http://127.0.0.1:8470/GSrvrsControl/";  // http(s), ends in "/"
     KivAndroidTarget androidTarget = KivAndroidTarget::GooglePlay;
     KivAppOrientation orientation = KivAppOrientation::landscape;

@@ -122,7 +122,9 @@ sdk::EventCollector KivUtilities::analyticsCollector() const {
     return {.url = baseUrl + "ADN/Events", .bundle = gameBundle, .platform = platform, .version = gameVersion};
 }
 
-void KivUtilities::Button_ConsentAcceptClicked() { engine().askGrownUp("consent", *this, "ConsentReceived", engine::Arg{1}); }
+void KivUtilities::Button_ConsentAcceptClicked() {
+    engine().askGrownUp("consent", *this, "ConsentReceived", engine::Arg{1});
+}
 
 void KivUtilities::ConsentReceived(bool p_consent) {
     if (consentPopUpPortrait) consentPopUpPortrait->setActive(false);
@@ -196,7 +198,8 @@ void KivUtilities::Button_PrivacyPolicyLinkClicked() {
             engine().openURL(page.url);
             return;
         }
-        why = "privacy policy page of domain " + page.domainKey + (page.url.empty() ? " is not set" : " is not an https URL");
+        why = "privacy policy page of domain " + page.domainKey +
+              (page.url.empty() ? " is not set" : " is not an https URL");
         break;
     }
     // A parent who asked about privacy gets an answer: the game's own policy says what it keeps and sends.

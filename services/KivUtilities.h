@@ -47,8 +47,8 @@ namespace services {
 
 class KivUtilities : public engine::Behaviour<KivUtilities> {
 public:
-    using AndroidTarget = KivAndroidTarget;      // GooglePlay = 0, Amazon = 1
-    using AppOrientation = KivAppOrientation;    // portrait = 0, landscape = 1
+    using AndroidTarget = KivAndroidTarget;              // GooglePlay = 0, Amazon = 1
+    using AppOrientation = KivAppOrientation;            // portrait = 0, landscape = 1
     using InterstitialAdAction = std::function<void()>;  // empty: none
     using RewardedVideoAction = std::function<void()>;   // empty: none
     using AdNetworkList = std::vector<engine::Ref<BasicAdNetwork>>;
@@ -57,34 +57,34 @@ public:
     using ConfigurationRoutine = std::function<engine::Routine(KivUtilities&)>;
 
     // ---- fields (scene settings are set by applySettings and only read by the code) ----
-    AndroidTarget androidTarget = AndroidTarget::GooglePlay;  // scene setting
-    std::string gameBundle;                                   // scene setting: this game's package id
-    std::string gameVersion = KivSettings{}.gameVersion;      // scene setting: sent with the analytics events
-    std::string domain;                                       // scene setting: publisher domain key
-    std::string baseUrl = KivSettings{}.baseUrl;              // root of the services endpoints
-    std::optional<std::vector<CrossPromoGame>> Games;         // from the configuration
-    std::string platform = "Android";                         // sent with the configuration request
-    AppOrientation orientation = AppOrientation::landscape;   // scene setting: picks the consent pop-up
-    std::string analyticsAndroidID;                           // scene setting: SECRET analytics key
-    bool ENABLE_EDITOR_TESTING = false;                       // scene setting
-    engine::TexturePtr crossPromoImage;                       // last downloaded promotion picture
-    bool local_isConsistent = false;                          // the promotion stays on screen once shown
+    AndroidTarget androidTarget = AndroidTarget::GooglePlay;         // scene setting
+    std::string gameBundle;                                          // scene setting: this game's package id
+    std::string gameVersion = KivSettings{}.gameVersion;             // scene setting: sent with the analytics events
+    std::string domain;                                              // scene setting: publisher domain key
+    std::string baseUrl = KivSettings{}.baseUrl;                     // root of the services endpoints
+    std::optional<std::vector<CrossPromoGame>> Games;                // from the configuration
+    std::string platform = "Android";                                // sent with the configuration request
+    AppOrientation orientation = AppOrientation::landscape;          // scene setting: picks the consent pop-up
+    std::string analyticsAndroidID;                                  // scene setting: SECRET analytics key
+    bool ENABLE_EDITOR_TESTING = false;                              // scene setting
+    engine::TexturePtr crossPromoImage;                              // last downloaded promotion picture
+    bool local_isConsistent = false;                                 // the promotion stays on screen once shown
     std::optional<AdNetworkList> interstitialImplementsPrioritized;  // unset until configured or started
-    AdNetworkQueue interstitialQueue;                         // adapters holding a loaded interstitial
+    AdNetworkQueue interstitialQueue;                                // adapters holding a loaded interstitial
     std::optional<AdNetworkList> videoAdImplementsPrioritized;
     AdNetworkQueue videoAdQueue;
-    engine::Ref<engine::SceneObject> bannerCanvas;            // found: "KivCrossPromoBannerCanvas"
-    engine::Ref<engine::SceneObject> crossPromoVideoHolder;   // found
-    engine::Ref<engine::SceneObject> kivPreLoaderCanvas;      // found (optional)
+    engine::Ref<engine::SceneObject> bannerCanvas;           // found: "KivCrossPromoBannerCanvas"
+    engine::Ref<engine::SceneObject> crossPromoVideoHolder;  // found
+    engine::Ref<engine::SceneObject> kivPreLoaderCanvas;     // found (optional)
     std::int32_t INTERSTITIALRATE = 5;  // minimum gap between rate-controlled interstitials: 10x seconds
     std::int32_t RATERATE = 10;         // rate-controlled rating requests per opened store page
     std::int32_t RATECOUNTER = 0;       // rate-controlled rating requests since the last opening
     std::optional<std::vector<std::string>> ADMOBTESTIDS;  // from the configuration; only logged
     engine::Ref<BasicAdNetwork> BANNERNETWORK;             // adapter that shows the banner
     bool ADNETWORKSTARTED = false;
-    std::string socialShareTexture;                        // resource path, once the picture loaded
-    engine::Ref<ui::Picture> image_socialShareTexture;     // found
-    engine::Ref<engine::SceneObject> socialSharePanel;     // found (optional)
+    std::string socialShareTexture;                          // resource path, once the picture loaded
+    engine::Ref<ui::Picture> image_socialShareTexture;       // found
+    engine::Ref<engine::SceneObject> socialSharePanel;       // found (optional)
     engine::Ref<engine::SceneObject> facebookConnectCanvas;  // scene setting
     bool showingFacebookConnect = false;
     engine::Ref<engine::SceneObject> consentPopUpPortrait;   // scene setting
@@ -94,7 +94,7 @@ public:
     // Found: the video player on "KivCrossPromoVideoCanvas/CrossPromoVideoPlayer".
     engine::Ref<engine::VideoPlayer> crossPromoVideoPlayer;
     std::vector<engine::Ref<ui::Button>> interstitialAdButtons;  // enabled only while an interstitial is ready
-    float timeInterstitialShown = 0;  // game time of the last rate-controlled interstitial
+    float timeInterstitialShown = 0;                             // game time of the last rate-controlled interstitial
     CrossPromoAdType fetchedGameCrossPromoAdType = CrossPromoAdType::BannerTopLeft;
     InterstitialAdAction interstitialAdCompleteAction;
     RewardedVideoAction rewardedVideoCompleteAction;
@@ -303,11 +303,11 @@ private:
     void appendAdapters(AdNetworkList& list, const std::vector<KivAdNetworkId>& ids) const;
     // The adapter of the first network of the table that serves banners, or nullptr.
     BasicAdNetwork* bannerNetwork() const;
-    int waterfallDepth_ = 0;  // nested load failures answered at once by the adapters
+    int waterfallDepth_ = 0;                               // nested load failures answered at once by the adapters
     std::vector<engine::Ref<BasicAdNetwork>> adsShowing_;  // one entry per full-screen ad up
     bool applicationPaused_ = false;
     bool crossPromoVideoClosed_ = false;  // closed by the player on this screen
-    std::string watchedPromoVideo_;  // the stored promotion video being played, watched for a break
+    std::string watchedPromoVideo_;       // the stored promotion video being played, watched for a break
 };
 
 }  // namespace services

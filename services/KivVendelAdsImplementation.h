@@ -33,17 +33,17 @@ class KivUtilities;
 
 class KivVendelAdsImplementation : public engine::Behaviour<KivVendelAdsImplementation, BasicAdNetwork> {
 public:
-    std::string ANDROIDID;                                   // scene setting: SECRET game id
+    std::string ANDROIDID;  // scene setting: SECRET game id
     std::string rewardedVideoPlacementString = "rewardedVideo";
-    std::string videoPlacementString = "video";              // the placement used for interstitials
-    bool videoRequested = false;                             // the poll watches it
+    std::string videoPlacementString = "video";  // the placement used for interstitials
+    bool videoRequested = false;                 // the poll watches it
     bool videoLoaded = false;
-    bool interstitialRequested = false;                      // the poll watches it
+    bool interstitialRequested = false;  // the poll watches it
     bool interstitialLoaded = false;
-    bool videoForced = false;                                // show the rewarded video the moment it is ready
-    bool TEST_MODE = false;                                  // scene setting
-    float timeOut = 0;                                       // seconds waited for the rewarded video
-    float timeOutInterstitial = 0;                           // seconds waited for the interstitial
+    bool videoForced = false;       // show the rewarded video the moment it is ready
+    bool TEST_MODE = false;         // scene setting
+    float timeOut = 0;              // seconds waited for the rewarded video
+    float timeOutInterstitial = 0;  // seconds waited for the interstitial
 
     void InitializeAdNetwork() override;
     void RequestInterstitial() override;

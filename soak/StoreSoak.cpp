@@ -65,9 +65,8 @@ bool readStored(const fs::path& database, Stored& out) {
         sqlite3_finalize(s);
         return true;
     };
-    each("PRAGMA integrity_check", [&](sqlite3_stmt* s) {
-        out.integrity += reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
-    });
+    each("PRAGMA integrity_check",
+         [&](sqlite3_stmt* s) { out.integrity += reinterpret_cast<const char*>(sqlite3_column_text(s, 0)); });
     each("SELECT key, value FROM preferences", [&](sqlite3_stmt* s) {
         out.preferences[reinterpret_cast<const char*>(sqlite3_column_text(s, 0))] = sqlite3_column_int64(s, 1);
     });

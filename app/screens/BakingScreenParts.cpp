@@ -8,7 +8,6 @@
 #include "engine/ui/ScreenMapping.h"
 #include "engine/ui/TweenScale.h"
 
-
 namespace app::parts {
 
 using engine::SceneObject;
@@ -33,8 +32,8 @@ SceneObject& button(engine::Scene& scene, SceneObject& parent, const std::string
 }
 
 SceneObject& background(engine::Scene& scene, SceneObject& parent, const std::string& pictureName) {
-    auto& o = picture(scene, parent, "Background", pictureName, {ui::kDesignWidth, ui::kDesignHeight}, {},
-                      depth::background);
+    auto& o =
+        picture(scene, parent, "Background", pictureName, {ui::kDesignWidth, ui::kDesignHeight}, {}, depth::background);
     o.addComponent<ui::RegionFill>();
     return o;
 }

@@ -32,14 +32,16 @@ void ButtonMenuActions::NewCupcake() {
     auto* nav = game::GameNavigationController::Instance();
     if (!nav) return;
     if (auto* sound = game::SoundManager::Instance()) sound->StopInGameLoop();
-    if (nav->stack().empty() || nav->NavigationStackPeek() != GameState::MainMenu) nav->PopMenuToState(GameState::MainMenu);
+    if (nav->stack().empty() || nav->NavigationStackPeek() != GameState::MainMenu)
+        nav->PopMenuToState(GameState::MainMenu);
     nav->PushPanel(GameState::Mixing);
 }
 
 void ButtonMenuActions::ApplySoundPause() {
     auto* manager = game::GameManager::Instance();
     if (!manager) return;
-    for (auto* source : object().scene().findObjectsOfType<engine::AudioSource>(true)) source->setMute(manager->isSoundPaused);
+    for (auto* source : object().scene().findObjectsOfType<engine::AudioSource>(true))
+        source->setMute(manager->isSoundPaused);
 }
 
 }  // namespace app

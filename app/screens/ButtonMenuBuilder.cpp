@@ -54,8 +54,8 @@ SceneObject& buildButtonMenu(engine::Scene& scene, SceneObject& parent, const Bu
     const struct {
         const char* name;
         const char* picture;
-    } sliders[] = {{"HomeButton", "ui/button_home"}, {"ReplayButton", "ui/button_replay"},
-                   {"SoundButton", "ui/button_sound"}};
+    } sliders[] = {
+        {"HomeButton", "ui/button_home"}, {"ReplayButton", "ui/button_replay"}, {"SoundButton", "ui/button_sound"}};
     std::vector<SceneObject*> slid;
     for (int i = 0; i < 3; ++i) {
         ui::Button& b = addRoundButton(scene, corner, sliders[i].name, sliders[i].picture, options.depth);

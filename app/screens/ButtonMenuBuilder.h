@@ -27,8 +27,8 @@
 namespace app {
 
 struct ButtonMenuOptions {
-    bool backButtonVisible = false;  // the menu's isBackButtonVisible: else back stays hidden
-    bool nextButtonVisible = false;  // isNextButtonVisible: else next is hidden until showNextButton()
+    bool backButtonVisible = false;   // the menu's isBackButtonVisible: else back stays hidden
+    bool nextButtonVisible = false;   // isNextButtonVisible: else next is hidden until showNextButton()
     std::vector<ui::Binding> onBack;  // empty: BackBtnPressed of the panel above `parent`
     std::vector<ui::Binding> onNext;
     bool replayStartsNewCupcake = true;  // false: replay only gives its press effect

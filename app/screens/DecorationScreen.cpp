@@ -11,12 +11,12 @@
 #include "app/screens/BakingScreenParts.h"
 #include "app/screens/ButtonMenuBuilder.h"
 #include "engine/core/Engine.h"
+#include "engine/pictures/Pictures.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasQuad.h"
 #include "engine/ui/Collider.h"
 #include "engine/ui/Grid.h"
 #include "engine/ui/ParticleEmitter.h"
-#include "engine/pictures/Pictures.h"
 #include "engine/ui/ScrollView.h"
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenPosition.h"
@@ -63,15 +63,15 @@ constexpr float kTabsY = 248 + 27;  // on the panel's top edge
 constexpr float kCellWidth = 122, kCellHeight = 114;
 constexpr int kRowsPerPage = 3;
 constexpr Vec2 kSlotSize{106, 106};
-constexpr float kItemFit = 86;  // item pictures fit this square in a slot
+constexpr float kItemFit = 86;       // item pictures fit this square in a slot
 constexpr Vec3 kScrollAt{0, 42, 0};  // in the panel
 constexpr float kPagersY = -202;
 
 struct Category {
-    const char* grid;      // grid object name, also the tab's name without "Tab"
-    const char* folder;    // picture folder
-    const char* handler;   // Decoration operation of its item buttons
-    const char* tab;       // tab picture
+    const char* grid;     // grid object name, also the tab's name without "Tab"
+    const char* folder;   // picture folder
+    const char* handler;  // Decoration operation of its item buttons
+    const char* tab;      // tab picture
     int items;
 };
 
@@ -112,13 +112,12 @@ SceneObject& itemGrid(engine::Scene& scene, SceneObject& itemsPanel, game::Decor
 
     for (int key = 1; key <= c.items; ++key) {
         const std::string name = std::to_string(key);
-        auto& slot = button(scene, gridObject, name, "decoration/item_slot", kSlotSize, {}, depth::slot, panel,
-                            c.handler);
+        auto& slot =
+            button(scene, gridObject, name, "decoration/item_slot", kSlotSize, {}, depth::slot, panel, c.handler);
         const std::string art = std::string(c.folder) + name;
         picture(scene, slot, "Item", art, fitted(scene.engine(), art), {}, depth::item);
     }
-    button(scene, root, "PrevPage", "ui/pager_prev", {62, 76}, {-70, kPagersY, 0}, depth::pager, pager,
-           "PreviousPage");
+    button(scene, root, "PrevPage", "ui/pager_prev", {62, 76}, {-70, kPagersY, 0}, depth::pager, pager, "PreviousPage");
     button(scene, root, "NextPage", "ui/pager_next", {62, 76}, {70, kPagersY, 0}, depth::pager, pager, "NextPage");
     return root;
 }
@@ -155,12 +154,13 @@ SceneObject& cupcakeArrows(engine::Scene& scene, SceneObject& panelObject, game:
     auto& group = scene.createObject("Arrows", &panelObject);
     for (int i = 0; i < 3; ++i) {
         const Vec3 at = kCupcakesAt + Vec3{(static_cast<float>(i) - 1) * kCupcakeSpacing * kCupcakeScale, 178, 0};
-        auto& arrow = picture(scene, group, "Arrow" + std::to_string(i), "decoration/pointer", {72, 85}, at,
-                              depth::arrow);
-        arrow.addComponent<ui::TweenPosition>(
-            TweenDef{.duration = 0.5f, .delay = 0.15f * static_cast<float>(i), .ease = Ease::InOutSine,
-                     .style = TweenStyle::PingPong},
-            at, at + Vec3{0, -18, 0});
+        auto& arrow =
+            picture(scene, group, "Arrow" + std::to_string(i), "decoration/pointer", {72, 85}, at, depth::arrow);
+        arrow.addComponent<ui::TweenPosition>(TweenDef{.duration = 0.5f,
+                                                       .delay = 0.15f * static_cast<float>(i),
+                                                       .ease = Ease::InOutSine,
+                                                       .style = TweenStyle::PingPong},
+                                              at, at + Vec3{0, -18, 0});
         panel.arrows.emplace_back(&arrow);
     }
     return group;
@@ -227,7 +227,7 @@ SceneObject& eatingCanvas(engine::Scene& scene, SceneObject& panelObject, SceneO
     paint.drawMode = game::DrawMode1::CustomBrush;
     paint.useCustomBrushAlpha = false;  // with additive colours off: each press bites out the brush
     paint.useAdditiveColors = false;
-    paint.canvasSizeAdjust = {0, 0};    // the picture is the whole screen: the canvas covers all of it
+    paint.canvasSizeAdjust = {0, 0};  // the picture is the whole screen: the canvas covers all of it
     paint.customBrushes = {makeBiteBrush(scene.engine())};
     paint.popup = &pointers;
     paint.setEnabled(false);
@@ -253,8 +253,8 @@ constexpr Vec3 kCameraMarkAt = kCameraAt + Vec3{40, -40, 0};
 
 SceneObject& finalButtons(engine::Scene& scene, SceneObject& panelObject, game::Decoration& panel) {
     auto& group = scene.createObject("FinalBtns", &panelObject);
-    parts::keepToEdge(button(scene, group, "HomeBtn", "ui/button_home", {120, 120}, {-430, 300, 0},
-                             depth::finalButtons, panel, "HomeBtnClicked"),
+    parts::keepToEdge(button(scene, group, "HomeBtn", "ui/button_home", {120, 120}, {-430, 300, 0}, depth::finalButtons,
+                             panel, "HomeBtnClicked"),
                       {-1, 1});
     parts::keepToEdge(button(scene, group, "RateUsBtn", "ui/button_rate_us", {120, 120}, {430, 300, 0},
                              depth::finalButtons, panel, "RateUsBtnClicked"),
@@ -330,8 +330,8 @@ void endOfMeal(engine::Scene& scene, SceneObject& panelObject, game::Decoration&
     parts::keepToEdge(again, {1, 0});
     again.addComponent<ui::TweenScale>(TweenDef{.duration = 0.5f, .ease = Ease::OutBack}, Vec3{0, 0, 1}, Vec3::one());
     again.addComponent<ui::TweenScale>(
-        TweenDef{.duration = 0.6f, .delay = 0.5f, .ease = Ease::InOutSine, .style = TweenStyle::PingPong},
-        Vec3::one(), Vec3{1.08f, 1.08f, 1});
+        TweenDef{.duration = 0.6f, .delay = 0.5f, .ease = Ease::InOutSine, .style = TweenStyle::PingPong}, Vec3::one(),
+        Vec3{1.08f, 1.08f, 1});
     again.setActive(false);
     panel.bakeAgainBtn = &again;
 }
@@ -342,14 +342,16 @@ engine::TexturePtr makeBiteBrush(engine::Engine& engine) {
     const int side = static_cast<int>(std::lround(kBiteUnits * kBiteBrushPixelsPerUnit));
     auto brush = std::make_shared<engine::Texture>(1, 1);
     brush->name = "decoration/bite_brush";
-    const std::optional<ui::RasterImage> art = engine.get<ui::Pictures>().rasterise("decoration/bite_brush", side, side);
+    const std::optional<ui::RasterImage> art =
+        engine.get<ui::Pictures>().rasterise("decoration/bite_brush", side, side);
     if (!art || art->width <= 0 || art->height <= 0) return brush;
     brush->resize(art->width, art->height);
     // The raster's row 0 is its top; a texture's row 0 is its bottom.
     const std::size_t row = static_cast<std::size_t>(art->width) * 4;
     for (int y = 0; y < art->height; ++y)
-        std::copy_n(art->rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(art->height - 1 - y)),
-                    row, brush->pixels().begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
+        std::copy_n(
+            art->rgba.begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(art->height - 1 - y)), row,
+            brush->pixels().begin() + static_cast<std::ptrdiff_t>(row * static_cast<std::size_t>(y)));
     brush->markChanged();
     return brush;
 }
@@ -365,8 +367,8 @@ SceneObject& buildDecorationScreen(engine::Scene& scene, SceneObject& templates)
     auto& items = itemsPanel(scene, panelObject, panel);
     auto& tabRow = tabs(scene, panelObject, panel, items);
 
-    auto& del = button(scene, panelObject, "DeleteBtn", "ui/button_delete", {110, 110}, {-440, 300, 0},
-                       depth::controls, panel, "DeleteBtnClicked");
+    auto& del = button(scene, panelObject, "DeleteBtn", "ui/button_delete", {110, 110}, {-440, 300, 0}, depth::controls,
+                       panel, "DeleteBtnClicked");
     parts::keepToEdge(del, {-1, 1});
     del.setActive(false);
     panel.deleteBtn = &del;

@@ -17,8 +17,9 @@ ui::Label& label(engine::Scene& scene, engine::SceneObject& parent, const std::s
     return l;
 }
 
-ui::Label& wordButton(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, const std::string& word,
-                      engine::Vec3 position, engine::Vec2 size, engine::Component& target, const char* handler, int depth) {
+ui::Label& wordButton(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
+                      const std::string& word, engine::Vec3 position, engine::Vec2 size, engine::Component& target,
+                      const char* handler, int depth) {
     auto& o = parts::picture(scene, parent, name, "gate/answer", size, position, depth);
     auto& button = o.addComponent<ui::Button>();
     button.normalPicture = "gate/answer";
@@ -32,7 +33,8 @@ ui::Label& wordButton(engine::Scene& scene, engine::SceneObject& parent, const s
 
 Card card(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, const char* title, int depth) {
     auto& holder = scene.createObject(name, &parent);
-    auto& backdrop = parts::picture(scene, holder, name + "Backdrop", "", {ui::kDesignWidth, ui::kDesignHeight}, {}, depth);
+    auto& backdrop =
+        parts::picture(scene, holder, name + "Backdrop", "", {ui::kDesignWidth, ui::kDesignHeight}, {}, depth);
     auto& veil = *backdrop.getComponent<ui::Picture>();
     veil.texture = grownUpsBackdrop();
     backdrop.addComponent<ui::Button>();  // no binding: it only keeps the touches from what lies under it

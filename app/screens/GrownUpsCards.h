@@ -19,8 +19,9 @@ ui::Label& label(engine::Scene& scene, engine::SceneObject& parent, const std::s
 
 // A purple button with a white word on it, bound to `handler` of `target`; returns the word's
 // label (its parent is the button).
-ui::Label& wordButton(engine::Scene& scene, engine::SceneObject& parent, const std::string& name, const std::string& word,
-                      engine::Vec3 position, engine::Vec2 size, engine::Component& target, const char* handler, int depth);
+ui::Label& wordButton(engine::Scene& scene, engine::SceneObject& parent, const std::string& name,
+                      const std::string& word, engine::Vec3 position, engine::Vec2 size, engine::Component& target,
+                      const char* handler, int depth);
 
 struct Card {
     engine::SceneObject& panel;  // the card's body ("<name>Panel"), its title in the band

@@ -26,8 +26,8 @@ SceneObject& buildMainMenuScreen(engine::Scene& scene, SceneObject& templates) {
     auto& title = parts::picture(scene, panel, "Title", "menu/title", {620, 470}, {0, 158, 0}, 10);
     title.transform.localScale = {0.8f, 0.8f, 1};
     title.addComponent<ui::TweenPosition>(
-        ui::TweenDef{.duration = 2.2f, .ease = ui::Ease::InOutSine, .style = ui::TweenStyle::PingPong},
-        Vec3{0, 150, 0}, Vec3{0, 166, 0});
+        ui::TweenDef{.duration = 2.2f, .ease = ui::Ease::InOutSine, .style = ui::TweenStyle::PingPong}, Vec3{0, 150, 0},
+        Vec3{0, 166, 0});
 
     // Sparkles turning slowly round the title.
     const struct {
@@ -39,7 +39,8 @@ SceneObject& buildMainMenuScreen(engine::Scene& scene, SceneObject& templates) {
                     {"particles/sparkle", {292, -26, 0}, 44, 55}};
     int n = 1;
     for (const auto& s : sparkles) {
-        auto& o = parts::picture(scene, panel, "Sparkle" + std::to_string(n++), s.picture, {s.size, s.size}, s.position, 12);
+        auto& o =
+            parts::picture(scene, panel, "Sparkle" + std::to_string(n++), s.picture, {s.size, s.size}, s.position, 12);
         o.addComponent<game::Rotate>().speed = s.speed;
     }
 

@@ -49,7 +49,7 @@ struct Ingredient {
     const char* label;   // mixing/label_*
     const char* batter;  // the batter stage it leaves in the bowl, or nullptr
     float batterAlpha;
-    Sound sound;          // its own sound when emptied
+    Sound sound;  // its own sound when emptied
 };
 
 // In the order they go into the bowl.

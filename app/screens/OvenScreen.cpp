@@ -34,7 +34,8 @@ constexpr Vec3 kButtonSpot{330, 40, 0};
 constexpr Vec3 inOven(float x, float y) { return {x - 280, 270 - y, 0}; }
 
 namespace depth {
-constexpr int inside = 5, tray = 6, bakedTray = 7, body = 8, glow = 9, window = 10, clock = 11, button = 30, pointer = 31;
+constexpr int inside = 5, tray = 6, bakedTray = 7, body = 8, glow = 9, window = 10, clock = 11, button = 30,
+              pointer = 31;
 }
 
 // A round power button that takes touches only once the oven lets it (its collider starts off),
@@ -110,7 +111,8 @@ SceneObject& buildOvenScreen(engine::Scene& scene, SceneObject& templates) {
     const Vec3 over{0, 125, 0};
     auto& pointer = parts::picture(scene, off, "OffPointer", "decoration/pointer", {72, 85}, over, depth::pointer);
     pointer.addComponent<ui::TweenPosition>(
-        TweenDef{.duration = 0.45f, .ease = Ease::InOutSine, .style = TweenStyle::PingPong}, over, over + Vec3{0, -20, 0});
+        TweenDef{.duration = 0.45f, .ease = Ease::InOutSine, .style = TweenStyle::PingPong}, over,
+        over + Vec3{0, -20, 0});
     pointer.setActive(false);
     panel.offPointer = &pointer;
 

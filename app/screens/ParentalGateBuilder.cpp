@@ -79,8 +79,8 @@ game::ParentalGate& buildParentalGate(engine::Scene& scene, std::uint32_t seed) 
 
     for (int i = 0; i < 4; ++i) {
         const Vec3 spot{-240.0f + 160.0f * static_cast<float>(i), -150, 0};
-        auto& answer = parts::picture(scene, panel, "GateAnswer" + std::to_string(i + 1), "gate/answer", {150, 120}, spot,
-                                      kDepth + 3);
+        auto& answer = parts::picture(scene, panel, "GateAnswer" + std::to_string(i + 1), "gate/answer", {150, 120},
+                                      spot, kDepth + 3);
         auto& button = answer.addComponent<ui::Button>();
         button.normalPicture = "gate/answer";
         button.pressedPicture = "gate/answer_pressed";
@@ -92,8 +92,8 @@ game::ParentalGate& buildParentalGate(engine::Scene& scene, std::uint32_t seed) 
         gate.answerLabels[static_cast<std::size_t>(i)] = number;
     }
 
-    auto& close = parts::picture(scene, panel, "GateCloseBtn", "services/close_button", {84, 84}, {318, 228, 0},
-                                 kDepth + 5);
+    auto& close =
+        parts::picture(scene, panel, "GateCloseBtn", "services/close_button", {84, 84}, {318, 228, 0}, kDepth + 5);
     close.addComponent<ui::Button>().bind(gate, "CloseClicked");
 
     scene.surviveLoads(root);

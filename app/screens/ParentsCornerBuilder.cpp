@@ -46,10 +46,12 @@ game::ParentsCorner& buildParentsCorner(engine::Scene& scene, SceneObject& menuP
     const grownups::Card cornerCard = grownups::card(scene, holder, "Corner", "For parents", kDepth);
     corner.veil = cornerCard.veil;
     SceneObject& card = cornerCard.panel;
-    corner.consentState = row(scene, card, "ConsentSwitch", "Analytics (your consent)", 150, corner, "ConsentSwitchClicked");
+    corner.consentState =
+        row(scene, card, "ConsentSwitch", "Analytics (your consent)", 150, corner, "ConsentSwitchClicked");
     corner.musicState = row(scene, card, "MusicSwitch", "Music", 70, corner, "MusicSwitchClicked");
     corner.effectsState = row(scene, card, "EffectsSwitch", "Sound effects", -10, corner, "EffectsSwitchClicked");
-    corner.galleryState = row(scene, card, "DeleteGalleryBtn", "Delete the gallery", -90, corner, "DeleteGalleryClicked");
+    corner.galleryState =
+        row(scene, card, "DeleteGalleryBtn", "Delete the gallery", -90, corner, "DeleteGalleryClicked");
     corner.galleryState->fontSize = 22;
     grownups::wordButton(scene, card, "PrivacyBtn", "Privacy policy", {0, -180, 0}, {340, 76}, corner,
                          "PrivacyBtnClicked", kDepth + 3);

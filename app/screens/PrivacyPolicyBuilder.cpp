@@ -77,8 +77,8 @@ game::PrivacyPolicyView& buildPrivacyPolicy(engine::Scene& scene) {
                                       {460, 70}, view, "LinkClicked", kDepth + 4);
     link.fontSize = 26;
     view.linkBtn = policy.find("PrivacyLinkBtn");
-    auto& close = parts::picture(scene, policy, "PrivacyCloseBtn", "services/close_button", {84, 84}, {348, 268, 0},
-                                 kDepth + 5);
+    auto& close =
+        parts::picture(scene, policy, "PrivacyCloseBtn", "services/close_button", {84, 84}, {348, 268, 0}, kDepth + 5);
     close.addComponent<ui::Button>().bind(view, "CloseClicked");
 
     scene.surviveLoads(root);

@@ -34,9 +34,7 @@ void Component::invoke(std::string_view operation, float seconds) {
 
 void Component::cancelInvoke(std::string_view operation) { engine().delayedCalls().cancel(*this, operation); }
 
-bool Component::isInvoking(std::string_view operation) const {
-    return engine().delayedCalls().has(*this, operation);
-}
+bool Component::isInvoking(std::string_view operation) const { return engine().delayedCalls().has(*this, operation); }
 
 RoutineHandle Component::startRoutine(Routine routine) {
     if (!object_ || !object_->activeInHierarchy() || destroyPending_) {

@@ -113,7 +113,7 @@ public:
     const OperationTable* operations() const override {
         static const OperationTable table = [] {
             OperationTable t;
-            if constexpr (requires(Operations<D>& ops) { D::describe(ops); }) {
+            if constexpr (requires(Operations<D> & ops) { D::describe(ops); }) {
                 Operations<D> ops(t);
                 D::describe(ops);
             }

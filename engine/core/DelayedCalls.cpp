@@ -13,9 +13,8 @@ void DelayedCalls::add(Component& owner, std::string_view operation, double dueT
 }
 
 void DelayedCalls::cancel(const Component& owner, std::string_view operation) {
-    std::erase_if(calls_, [&](const Call& c) {
-        return c.ownerKey == &owner && (operation.empty() || c.operation == operation);
-    });
+    std::erase_if(
+        calls_, [&](const Call& c) { return c.ownerKey == &owner && (operation.empty() || c.operation == operation); });
 }
 
 bool DelayedCalls::has(const Component& owner, std::string_view operation) const {

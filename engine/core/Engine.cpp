@@ -38,8 +38,8 @@ Engine::~Engine() {
 
 PreferenceStore& Engine::prefs() {
     if (!prefs_) {
-        auto path = settings_.dataDir.empty() ? std::filesystem::path()
-                                              : settings_.dataDir / PreferenceStore::kDatabaseName;
+        auto path =
+            settings_.dataDir.empty() ? std::filesystem::path() : settings_.dataDir / PreferenceStore::kDatabaseName;
         prefs_ = std::make_unique<PreferenceStore>(path, log_);
     }
     return *prefs_;
@@ -155,12 +155,13 @@ void Engine::askGrownUp(std::string label, Component& owner, std::string operati
     askGrownUp(std::move(label), [this, ref, operation = std::move(operation), argument = std::move(argument), what] {
         Component* target = ref.get();
         if (!target || target->isDestroyPending()) {
-            log_.warning("The grown-ups' gate was passed for " + what + ", but what asked for it is gone; nothing is done");
+            log_.warning("The grown-ups' gate was passed for " + what +
+                         ", but what asked for it is gone; nothing is done");
             return;
         }
         if (!target->call(operation, argument))
-            log_.error("The grown-ups' gate was passed for " + what + ", but " + target->typeName() + " has no operation " +
-                       operation);
+            log_.error("The grown-ups' gate was passed for " + what + ", but " + target->typeName() +
+                       " has no operation " + operation);
     });
 }
 

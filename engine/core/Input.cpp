@@ -8,9 +8,8 @@ void Input::beginFrame() {
     mouseDown_.fill(false);
     mouseUp_.fill(false);
     // Touches that ended last frame are gone; the others stand still until the platform moves them.
-    std::erase_if(touches_, [](const Touch& t) {
-        return t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled;
-    });
+    std::erase_if(touches_,
+                  [](const Touch& t) { return t.phase == Touch::Phase::Ended || t.phase == Touch::Phase::Canceled; });
     for (auto& t : touches_) {
         t.phase = Touch::Phase::Stationary;
         t.deltaPosition = {};

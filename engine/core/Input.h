@@ -15,7 +15,7 @@ enum class Key { Back, Enter, Space, Left, Right, Up, Down, U, Count };
 struct Touch {
     enum class Phase { Began, Moved, Stationary, Ended, Canceled };
     int fingerId = 0;
-    Vec2 position{};      // screen pixels
+    Vec2 position{};  // screen pixels
     Vec2 deltaPosition{};
     Phase phase = Phase::Began;
 };
@@ -38,7 +38,7 @@ public:
     }
 
     // ---- read by components ----
-    bool keyDown(Key key) const { return down_[index(key)]; }   // went down this frame
+    bool keyDown(Key key) const { return down_[index(key)]; }  // went down this frame
     bool keyHeld(Key key) const { return held_[index(key)]; }
     bool keyUp(Key key) const { return up_[index(key)]; }
     Vec2 mousePosition() const { return mousePosition_; }

@@ -138,10 +138,8 @@ void LoadableModule::settle(const std::string& name) {
     std::lock_guard lock(r.mutex);
     auto& entry = r.entries[name];
     entry.loading = false;
-    if (opened.handle)
-        entry.module.reset(new LoadableModule(opened.handle, std::move(opened.file)));
-    else
-        entry.error = std::move(opened.error);
+    if (opened.handle) entry.module.reset(new LoadableModule(opened.handle, std::move(opened.file)));
+    else entry.error = std::move(opened.error);
     r.loaded.notify_all();
 }
 

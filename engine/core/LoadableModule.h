@@ -8,7 +8,8 @@
 //
 // It is looked for in the folder of the running program (the build tree), then in the installed
 // layout's module folder beside it (../lib/cupcake); never in the current folder or a folder
-// named by the environment, so nothing from outside decides which code is loaded. A module is loaded once per process and stays loaded.
+// named by the environment, so nothing from outside decides which code is loaded. A module is loaded once per process
+// and stays loaded.
 //
 //   auto open = engine::LoadableModule::function<OpenVideoFn>("cupcake_video", "cupcake_open_video", &error);
 //

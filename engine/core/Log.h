@@ -44,7 +44,10 @@ public:
     void clear() { lines_.clear(); }
 
     // Whether lines go to stderr as well (warnings and errors by default; info when verbose).
-    void setEcho(bool warnings, bool info) { echoWarnings_ = warnings; echoInfo_ = info; }
+    void setEcho(bool warnings, bool info) {
+        echoWarnings_ = warnings;
+        echoInfo_ = info;
+    }
     // The clock used to stamp lines; the engine points it at game time.
     void setClock(std::function<double()> clock) { clock_ = std::move(clock); }
 

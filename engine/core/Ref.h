@@ -80,8 +80,7 @@ public:
         track();
     }
     template <class U>
-        requires std::convertible_to<U*, T*>
-    Ref(const Ref<U>& other) : ptr_(other.rawPointer()), token_(other.token()) {
+    requires std::convertible_to<U*, T*> Ref(const Ref<U>& other) : ptr_(other.rawPointer()), token_(other.token()) {
         track();
     }
 

@@ -16,8 +16,8 @@
 #include <exception>
 #include <functional>
 #include <memory>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Ref.h"
@@ -33,8 +33,8 @@ struct RoutineWait {
     enum class Kind { NextFrame, GameSeconds, EndOfFrame, Until };
     Kind kind = Kind::NextFrame;
     double until = 0;
-    long frame = 0;                 // frame in which the wait began
-    std::function<bool()> ready;    // for Until
+    long frame = 0;               // frame in which the wait began
+    std::function<bool()> ready;  // for Until
 };
 
 struct RoutineState {

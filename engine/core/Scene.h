@@ -45,8 +45,7 @@ public:
     // Deep copy of `original` (children and components) under `parent`. References inside
     // the copied subtree are re-pointed at the copies; references outside stay. The copy keeps
     // the original's active flag; it wakes when it is active in the hierarchy.
-    SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr,
-                             bool keepWorldPosition = true);
+    SceneObject& instantiate(const SceneObject& original, SceneObject* parent = nullptr, bool keepWorldPosition = true);
 
     // ---- look-ups (active objects only unless stated) ----
     SceneObject* find(std::string_view name) const;
@@ -108,12 +107,12 @@ private:
 
     Engine& engine_;
     std::vector<std::unique_ptr<SceneObject>> roots_;
-    std::vector<Component*> live_;          // enabled and active: the ones that update
+    std::vector<Component*> live_;  // enabled and active: the ones that update
     std::vector<Ref<Component>> pendingStart_;
     std::vector<Ref<SceneObject>> pendingObjects_;
     std::vector<Ref<Component>> pendingComponents_;
     std::function<void(Scene&)> builder_;
-    int loading_ = 0;                       // > 0 while a builder runs
+    int loading_ = 0;  // > 0 while a builder runs
     std::vector<Ref<SceneObject>> loadedObjects_;
 };
 

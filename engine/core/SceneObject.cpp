@@ -51,7 +51,8 @@ void SceneObject::setParent(SceneObject* parent, bool keepWorldPosition) {
             transform.localPosition = parent->worldToLocal(position);
             transform.localRotation = rotation - parent->worldRotation();
             Vec3 ps = parent->worldScale();
-            transform.localScale = {scale.x * safeInverse(ps.x), scale.y * safeInverse(ps.y), scale.z * safeInverse(ps.z)};
+            transform.localScale = {scale.x * safeInverse(ps.x), scale.y * safeInverse(ps.y),
+                                    scale.z * safeInverse(ps.z)};
         } else {
             transform.localPosition = position;
             transform.localRotation = rotation;

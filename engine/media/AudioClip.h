@@ -6,9 +6,9 @@
 namespace engine {
 
 struct AudioClip {
-    std::string name;           // resource path without extension, e.g. "sounds/click"
-    double length = 0;          // seconds
-    std::shared_ptr<void> data; // owned by the audio output that loaded it
+    std::string name;            // resource path without extension, e.g. "sounds/click"
+    double length = 0;           // seconds
+    std::shared_ptr<void> data;  // owned by the audio output that loaded it
 };
 
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

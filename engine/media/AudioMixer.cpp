@@ -79,8 +79,7 @@ void AudioMixer::afterUpdate() {
     double now = Engine::current().time().unscaledTime;
     if (lastUnscaled_ >= 0 && !paused_) clock_ += now - lastUnscaled_;
     lastUnscaled_ = now;
-    for (auto it = voices_.begin(); it != voices_.end();)
-        it = finished(it->second) ? voices_.erase(it) : std::next(it);
+    for (auto it = voices_.begin(); it != voices_.end();) it = finished(it->second) ? voices_.erase(it) : std::next(it);
 }
 
 }  // namespace engine

@@ -7,12 +7,16 @@ namespace engine {
 
 namespace {
 AudioMixer& mixer() { return Engine::current().get<AudioMixer>(); }
-}
+}  // namespace
 
 // A copy plays nothing yet and gets a source of its own.
 AudioSource::AudioSource(const AudioSource& other)
-    : Behaviour(other), clip(other.clip), loop(other.loop), playOnAwake(other.playOnAwake),
-      mute_(other.mute_), volume_(other.volume_) {}
+    : Behaviour(other),
+      clip(other.clip),
+      loop(other.loop),
+      playOnAwake(other.playOnAwake),
+      mute_(other.mute_),
+      volume_(other.volume_) {}
 
 int AudioSource::sourceId() {
     if (!sourceId_) sourceId_ = mixer().newSourceId();

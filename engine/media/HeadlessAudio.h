@@ -14,7 +14,7 @@ struct AudioEvent {
     std::string clip;  // clip name for Play
     bool loop = false;
     float volume = 1;
-    double time = 0;          // game time
+    double time = 0;  // game time
     double unscaledTime = 0;
 };
 

@@ -58,7 +58,8 @@ std::optional<Size> jpegSize(std::span<const std::uint8_t> b) {
         }
         const std::uint32_t length = bigEndian(b.data() + i + 2, 2);
         if (length < 2) return std::nullopt;
-        const bool startOfFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool startOfFrame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (startOfFrame) {
             if (i + 9 > b.size()) return std::nullopt;
             return Size{bigEndian(b.data() + i + 7, 2), bigEndian(b.data() + i + 5, 2)};
@@ -90,9 +91,11 @@ PictureCheck checkPicture(std::span<const std::uint8_t> bytes, std::string* erro
     if (!size) return refuseCheck(error, "not a PNG or JPEG picture");
     const std::string dimensions = std::to_string(size->width) + "x" + std::to_string(size->height);
     if (size->width == 0 || size->height == 0) return refuseCheck(error, "picture of unusable size " + dimensions);
-    if (size->width > static_cast<std::uint32_t>(bounds.width) || size->height > static_cast<std::uint32_t>(bounds.height))
-        return refuseCheck(error, "picture of " + dimensions + " is larger than " + bounds.purpose + " needs (at most " +
-                                      std::to_string(bounds.width) + "x" + std::to_string(bounds.height) + ")");
+    if (size->width > static_cast<std::uint32_t>(bounds.width) ||
+        size->height > static_cast<std::uint32_t>(bounds.height))
+        return refuseCheck(error, "picture of " + dimensions + " is larger than " + bounds.purpose +
+                                      " needs (at most " + std::to_string(bounds.width) + "x" +
+                                      std::to_string(bounds.height) + ")");
     if (type == PictureType::Png && !pngChunksFit(bytes))
         return refuseCheck(error, "broken PNG picture: its chunks do not end with IEND inside the file");
     return {type, static_cast<int>(size->width), static_cast<int>(size->height)};
@@ -105,7 +108,8 @@ TexturePtr decodePicture(std::span<const std::uint8_t> bytes, std::string* error
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return refuse(error, std::string("cannot read the bytes: ") + SDL_GetError());
     std::string why;
-    SDL_Surface* loaded = loadPictureFile(rw, check.type == PictureType::Png ? PictureFileType::Png : PictureFileType::Jpeg, why);
+    SDL_Surface* loaded =
+        loadPictureFile(rw, check.type == PictureType::Png ? PictureFileType::Png : PictureFileType::Jpeg, why);
     if (!loaded) return refuse(error, "cannot decode: " + why);
     // A PNG with alpha arrives as RGBA already; only other layouts pay for a conversion.
     SDL_Surface* rgba = loaded;

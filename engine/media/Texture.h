@@ -68,7 +68,8 @@ public:
                 box = r;
                 continue;
             }
-            const int x1 = std::max(box.x + box.width, r.x + r.width), y1 = std::max(box.y + box.height, r.y + r.height);
+            const int x1 = std::max(box.x + box.width, r.x + r.width),
+                      y1 = std::max(box.y + box.height, r.y + r.height);
             box.x = std::min(box.x, r.x);
             box.y = std::min(box.y, r.y);
             box.width = x1 - box.x;

@@ -80,8 +80,8 @@ private:
     std::unique_ptr<VideoDecoding> decoder_;
     bool playing_ = false;
     bool failed_ = false;
-    double clock_ = 0;           // seconds into the current loop
-    double shownUntil_ = -1;     // presentation end of the frame in the texture (-1: none yet)
+    double clock_ = 0;        // seconds into the current loop
+    double shownUntil_ = -1;  // presentation end of the frame in the texture (-1: none yet)
     long framesShown_ = 0;
     int loops_ = 0;
 };

@@ -17,12 +17,12 @@ struct HttpTransferSettings {
     bool post = false;
     std::string postBody;     // sent with `post`
     std::string contentType;  // of postBody; empty: application/x-www-form-urlencoded
-    std::string noProxy;   // hosts no proxy is used for (libcurl's NOPROXY list)
+    std::string noProxy;      // hosts no proxy is used for (libcurl's NOPROXY list)
     long connectTimeoutMs = 0;
     long totalTimeoutMs = 0;
     long lowSpeedBytesPerSecond = 0;  // slower than this for lowSpeedSeconds aborts
     long lowSpeedSeconds = 0;
-    std::uint64_t maxBytes = 0;  // an answer that declares a larger length is refused at once
+    std::uint64_t maxBytes = 0;    // an answer that declares a larger length is refused at once
     bool followRedirects = false;  // up to 3, http and https only
 };
 
@@ -34,7 +34,7 @@ enum class HttpOutcome {
     Completed,  // an answer came (any status)
     TooLarge,   // the answer declared a length over maxBytes
     TimedOut,
-    Failed,     // anything else, the sink's abort included
+    Failed,  // anything else, the sink's abort included
 };
 
 struct HttpFinished {

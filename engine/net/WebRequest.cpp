@@ -7,8 +7,8 @@ const std::string kEmptyText;
 const std::filesystem::path kEmptyPath;
 
 bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
-           c == '.' || c == '_' || c == '~';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
 }
 
 void appendEncoded(std::string& out, std::string_view text) {
@@ -54,8 +54,8 @@ bool isPlainDownloadName(std::string_view name) { return isPlainFileName(name) &
 bool isPlainFileName(std::string_view name) {
     if (name.empty() || name.size() > 128 || name == "." || name == "..") return false;
     for (unsigned char c : name) {
-        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' ||
-                  c == '_' || c == '-';
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+                  c == '-';
         if (!ok) return false;
     }
     return true;

@@ -23,11 +23,11 @@ namespace engine {
 // Bounds of one request. A bound of 0 means "none" for the time-outs and the low-speed abort,
 // never for the size cap.
 struct WebRequestLimits {
-    std::size_t maxBytes = 256 * 1024;   // body bytes; one more aborts the transfer as TooLarge
-    long connectTimeoutMs = 5000;        // to set up the connection
-    long totalTimeoutMs = 20000;         // for the whole transfer, connection included
-    long lowSpeedBytesPerSecond = 256;   // abort when slower than this ...
-    long lowSpeedSeconds = 10;           // ... for this many seconds in a row
+    std::size_t maxBytes = 256 * 1024;  // body bytes; one more aborts the transfer as TooLarge
+    long connectTimeoutMs = 5000;       // to set up the connection
+    long totalTimeoutMs = 20000;        // for the whole transfer, connection included
+    long lowSpeedBytesPerSecond = 256;  // abort when slower than this ...
+    long lowSpeedSeconds = 10;          // ... for this many seconds in a row
 };
 
 // The remote ad configuration: a small XML text; its total time-out lets an answer arrive after
@@ -62,7 +62,7 @@ struct FormField {
 struct WebRequestDef {
     std::string url;
     WebRequestMethod method = WebRequestMethod::Get;
-    std::vector<FormField> form;         // the POST body (ignored for GET)
+    std::vector<FormField> form;  // the POST body (ignored for GET)
     // With a content type: the POST sends `body` as that type in place of the form. The type
     // must be one header value (no line breaks) or the request fails at once.
     std::string body;
@@ -79,13 +79,13 @@ struct WebRequestDef {
 };
 
 enum class WebRequestResult {
-    Pending,      // still running
-    Completed,    // the whole answer arrived (any HTTP status; see succeeded())
-    Failed,       // refused, unreachable, truncated, broken answer, bad URL, bad file name
-    TimedOut,     // connect time-out, total time-out or low-speed abort
-    TooLarge,     // the size cap was reached; nothing of the body is kept
-    FileError,    // the download could not be written or renamed; no file is left
-    Cancelled,    // cancel(), every handle dropped, or the WebRequests object destroyed
+    Pending,    // still running
+    Completed,  // the whole answer arrived (any HTTP status; see succeeded())
+    Failed,     // refused, unreachable, truncated, broken answer, bad URL, bad file name
+    TimedOut,   // connect time-out, total time-out or low-speed abort
+    TooLarge,   // the size cap was reached; nothing of the body is kept
+    FileError,  // the download could not be written or renamed; no file is left
+    Cancelled,  // cancel(), every handle dropped, or the WebRequests object destroyed
 };
 
 const char* toString(WebRequestResult result);

@@ -45,8 +45,7 @@ public:
     WebRequest start(WebRequestDef def);
 
     WebRequest get(std::string url, WebRequestLimits limits = kConfigurationLimits);
-    WebRequest post(std::string url, std::vector<FormField> form,
-                    WebRequestLimits limits = kConfigurationLimits);
+    WebRequest post(std::string url, std::vector<FormField> form, WebRequestLimits limits = kConfigurationLimits);
     // GET `url` into folder/name (see WebRequestDef::saveFolder).
     WebRequest download(std::string url, std::filesystem::path folder, std::string name,
                         WebRequestLimits limits = kVideoLimits);
@@ -69,7 +68,7 @@ private:
     void end(Transfer& transfer, WebRequestResult result, std::string error);
 
     std::unique_ptr<HttpTransport> transport_;  // null when the HTTP module is not available
-    std::string unavailable_;                    // why, then
+    std::string unavailable_;                   // why, then
     std::vector<std::unique_ptr<Transfer>> transfers_;
 };
 

@@ -102,7 +102,8 @@ Pictures::Svg* Pictures::load(const std::string& resourcePath) {
     if (auto it = svgs_.find(resourcePath); it != svgs_.end()) return it->second.get();
     std::unique_ptr<Svg> svg;
     std::string error;
-    const auto text = engine::readAsset(engine_.settings().assetsDir, resourcePath + ".svg", engine::kWholeAsset, &error);
+    const auto text =
+        engine::readAsset(engine_.settings().assetsDir, resourcePath + ".svg", engine::kWholeAsset, &error);
     if (!engine::isAssetPath(resourcePath)) {
         engine_.log().warning("Picture not found: " + resourcePath + " (not a resource path)");
     } else if (!text) {

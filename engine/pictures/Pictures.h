@@ -102,7 +102,7 @@ private:
     engine::Engine& engine_;
     std::unordered_map<std::string, std::unique_ptr<Svg>> svgs_;  // nullptr: missing, logged
     std::unordered_map<std::string, engine::Vec2> headerSizes_;   // read from the root element only
-    std::unique_ptr<RasterCache> diskCache_;                     // null without a data folder
+    std::unique_ptr<RasterCache> diskCache_;                      // null without a data folder
 };
 
 }  // namespace ui

@@ -111,7 +111,8 @@ RasterCache::RasterCache(std::filesystem::path folder, engine::Log& log, std::ui
     : folder_(std::move(folder)), log_(log), maxBytes_(maxBytes) {}
 
 std::uintmax_t RasterCache::boundFor(int width, int height) {
-    const std::uintmax_t screen = static_cast<std::uintmax_t>(std::max(width, 0)) * static_cast<std::uintmax_t>(std::max(height, 0)) * 4;
+    const std::uintmax_t screen =
+        static_cast<std::uintmax_t>(std::max(width, 0)) * static_cast<std::uintmax_t>(std::max(height, 0)) * 4;
     return std::max(kDefaultMaxBytes, kScreensKept * screen);
 }
 
@@ -124,8 +125,8 @@ void RasterCache::setMaxBytes(std::uintmax_t maxBytes) {
 
 std::filesystem::path RasterCache::entryFile(const std::string& resourcePath, int width, int height) const {
     char name[48];
-    std::snprintf(name, sizeof name, "%016llx-%dx%d.raster",
-                  static_cast<unsigned long long>(nameHash(resourcePath)), width, height);
+    std::snprintf(name, sizeof name, "%016llx-%dx%d.raster", static_cast<unsigned long long>(nameHash(resourcePath)),
+                  width, height);
     return folder_ / name;
 }
 
@@ -216,7 +217,8 @@ bool RasterCache::write(const Pending& e) {
     }
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(argb);
 
-    const auto target = e.anySize ? entryFile(e.resourcePath, 0, 0) : entryFile(e.resourcePath, image.width, image.height);
+    const auto target =
+        e.anySize ? entryFile(e.resourcePath, 0, 0) : entryFile(e.resourcePath, image.width, image.height);
     auto temp = target;
     temp += ".tmp" + std::to_string(::getpid());
     Header h{};
@@ -268,8 +270,8 @@ void RasterCache::flush() {
         // Counted as new bytes even when an entry was replaced: at worst the folder is looked
         // over a little early.
         if (folderBytes_)
-            *folderBytes_ += static_cast<std::uintmax_t>(e.image.width) * e.image.height * 4 +
-                             pixelOffset(e.resourcePath.size());
+            *folderBytes_ +=
+                static_cast<std::uintmax_t>(e.image.width) * e.image.height * 4 + pixelOffset(e.resourcePath.size());
     }
     // The folder is looked over once, then only when what was written may have filled it.
     if (!folderBytes_ || *folderBytes_ > maxBytes_) trim();

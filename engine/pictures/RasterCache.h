@@ -11,8 +11,8 @@
 // is written anew. New entries wait in memory and go to disk in `flush()` (after
 // the frame that made them): each through a temporary file renamed into place, so a crash
 // leaves the old entry or the new one. The folder is kept under `maxBytes` (the picture library
-// sizes it for the window), the entries written longest ago going first. A folder that cannot be written is logged once ("Raster cache: ...")
-// and the game goes on drawing its art afresh.
+// sizes it for the window), the entries written longest ago going first. A folder that cannot be written is logged once
+// ("Raster cache: ...") and the game goes on drawing its art afresh.
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -71,7 +71,7 @@ private:
     engine::Log& log_;
     std::uintmax_t maxBytes_;
     std::vector<Pending> pending_;
-    bool failed_ = false;  // logged once; no more writes
+    bool failed_ = false;                        // logged once; no more writes
     std::optional<std::uintmax_t> folderBytes_;  // the entries' bytes as last looked over, plus those written since
 };
 

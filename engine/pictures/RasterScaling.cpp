@@ -56,9 +56,11 @@ std::vector<Tap> taps(int sourceSize, int size, double start, double span) {
 
 }  // namespace
 
-void scaleRgba(const std::uint8_t* source, int sourceWidth, int sourceHeight, std::uint8_t* out, int width,
-               int height, const RasterArea* area) {
-    const RasterArea shown = area && area->width > 0 && area->height > 0 ? *area : RasterArea{0, 0, double(sourceWidth), double(sourceHeight)};
+void scaleRgba(const std::uint8_t* source, int sourceWidth, int sourceHeight, std::uint8_t* out, int width, int height,
+               const RasterArea* area) {
+    const RasterArea shown = area && area->width > 0 && area->height > 0
+                                 ? *area
+                                 : RasterArea{0, 0, double(sourceWidth), double(sourceHeight)};
     if (!area && sourceWidth == width && sourceHeight == height) {
         std::copy_n(source, static_cast<std::size_t>(width) * height * 4, out);
         return;
@@ -93,13 +95,16 @@ void scaleRgba(const std::uint8_t* source, int sourceWidth, int sourceHeight, st
         for (int x = 0; x < width; ++x) {
             float r = 0, g = 0, b = 0, a = 0;
             for (std::size_t k = 0; k < tap.weights.size(); ++k) {
-                const float* p = rows.data() + (static_cast<std::size_t>(tap.first + static_cast<int>(k)) * width + x) * 4;
+                const float* p =
+                    rows.data() + (static_cast<std::size_t>(tap.first + static_cast<int>(k)) * width + x) * 4;
                 r += tap.weights[k] * p[0];
                 g += tap.weights[k] * p[1];
                 b += tap.weights[k] * p[2];
                 a += tap.weights[k] * p[3];
             }
-            const auto channel = [](float v) { return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L)); };
+            const auto channel = [](float v) {
+                return static_cast<std::uint8_t>(std::clamp(std::lround(v), 0L, 255L));
+            };
             if (a < 0.5f) {
                 to[4 * x + 0] = to[4 * x + 1] = to[4 * x + 2] = to[4 * x + 3] = 0;
                 continue;

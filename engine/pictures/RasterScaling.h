@@ -17,7 +17,7 @@ struct RasterArea {
 // width x height pixels of the same layout (width * height * 4 bytes): `area` of the source
 // (all of it when null) stretched over them, transparent where the area leaves the source.
 // Every size must be > 0.
-void scaleRgba(const std::uint8_t* source, int sourceWidth, int sourceHeight, std::uint8_t* out, int width,
-               int height, const RasterArea* area = nullptr);
+void scaleRgba(const std::uint8_t* source, int sourceWidth, int sourceHeight, std::uint8_t* out, int width, int height,
+               const RasterArea* area = nullptr);
 
 }  // namespace ui

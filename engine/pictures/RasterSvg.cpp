@@ -57,7 +57,8 @@ const RasterSvg::Raster* RasterSvg::nearestAbove(int w, int h) const {
             continue;
         }
         const bool bestCovers = best->width >= w && best->height >= h;
-        const long area = static_cast<long>(r.width) * r.height, bestArea = static_cast<long>(best->width) * best->height;
+        const long area = static_cast<long>(r.width) * r.height,
+                   bestArea = static_cast<long>(best->width) * best->height;
         if (covers ? (!bestCovers || area < bestArea) : (!bestCovers && area > bestArea)) best = &r;
     }
     return best;

@@ -35,8 +35,8 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
     if (!p->window_) return fail("The window could not be opened");
 
     if (!options.forceSoftwareRenderer)
-        p->renderer_ = SDL_CreateRenderer(p->window_, -1,
-                                          SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
+        p->renderer_ = SDL_CreateRenderer(
+            p->window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC | SDL_RENDERER_TARGETTEXTURE);
     if (!p->renderer_) {
         if (!options.forceSoftwareRenderer)
             log.info(std::string("No accelerated renderer (") + SDL_GetError() + "); drawing in software.");

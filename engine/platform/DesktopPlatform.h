@@ -40,7 +40,8 @@ struct DesktopOptions {
 class DesktopPlatform : public Platform {
 public:
     // Opens the window and its renderer; nullptr (and `error` set) when SDL cannot.
-    static std::unique_ptr<DesktopPlatform> create(const DesktopOptions& options, Log& log, std::string* error = nullptr);
+    static std::unique_ptr<DesktopPlatform> create(const DesktopOptions& options, Log& log,
+                                                   std::string* error = nullptr);
     ~DesktopPlatform() override;
     DesktopPlatform(const DesktopPlatform&) = delete;
     DesktopPlatform& operator=(const DesktopPlatform&) = delete;
@@ -71,7 +72,7 @@ private:
     Log& log_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* frame_ = nullptr;  // the frame drawn last; nullptr when targets are not supported
+    SDL_Texture* frame_ = nullptr;        // the frame drawn last; nullptr when targets are not supported
     std::atomic<bool> frameKept_{false};  // frame_ holds exactly the frame drawn last
     int pixelWidth_ = 0, pixelHeight_ = 0;
     FrameDrawer drawer_;

@@ -23,7 +23,8 @@ struct FrameDrawer::Impl {
 FrameDrawer::FrameDrawer() : impl_(std::make_unique<Impl>()) {}
 FrameDrawer::~FrameDrawer() = default;
 
-void FrameDrawer::draw(Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight, bool targetKeepsLastFrame) {
+void FrameDrawer::draw(Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight,
+                       bool targetKeepsLastFrame) {
 #ifdef CUPCAKE_HAVE_UI_RENDERER
     impl_->ui.renderFrame(engine, renderer, pixelWidth, pixelHeight, targetKeepsLastFrame);
 #else

@@ -25,7 +25,8 @@ public:
     // With targetKeepsLastFrame the caller vouches that the target holds exactly the frame
     // this drawer drew last (nothing drew over it, it was not made anew): only what changed
     // is drawn again, to the same pixels.
-    void draw(Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight, bool targetKeepsLastFrame = false);
+    void draw(Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight,
+              bool targetKeepsLastFrame = false);
     // draw in two halves: prepare does everything but the drawing (textures are made and
     // uploaded, the frame's draw commands kept); play draws the frame prepared last. Prepared
     // and played, a frame has exactly the pixels draw gives it.

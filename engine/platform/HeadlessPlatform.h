@@ -108,8 +108,8 @@ private:
     bool overdrawn_ = false;     // a frame renderer drew over the frame drawn last
     long framesDrawn_ = 0;
     FrameDrawer drawer_;
-    SDL_Surface* surface_ = nullptr;        // the frame in memory
-    SDL_Renderer* sdlRenderer_ = nullptr;   // SDL's software renderer on surface_
+    SDL_Surface* surface_ = nullptr;       // the frame in memory
+    SDL_Renderer* sdlRenderer_ = nullptr;  // SDL's software renderer on surface_
     std::string renderError_;
 };
 

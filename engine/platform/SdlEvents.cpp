@@ -105,26 +105,24 @@ void SdlEventMapper::handle(const SDL_Event& event, Engine& engine) {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (auto key = mapKey(event.key.keysym.sym)) {
-                if (event.type == SDL_KEYDOWN)
-                    input.pressKey(*key);
-                else
-                    input.releaseKey(*key);
+                if (event.type == SDL_KEYDOWN) input.pressKey(*key);
+                else input.releaseKey(*key);
             }
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
-            input.setMousePosition(windowToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
+            input.setMousePosition(
+                windowToScreen(static_cast<float>(event.motion.x), static_cast<float>(event.motion.y)));
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (event.button.which == SDL_TOUCH_MOUSEID) break;
             const int button = mouseButtonIndex(event.button.button);
             if (button < 0) break;
-            input.setMousePosition(windowToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
-            if (event.type == SDL_MOUSEBUTTONDOWN)
-                input.pressMouse(button);
-            else
-                input.releaseMouse(button);
+            input.setMousePosition(
+                windowToScreen(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
+            if (event.type == SDL_MOUSEBUTTONDOWN) input.pressMouse(button);
+            else input.releaseMouse(button);
             break;
         }
         case SDL_FINGERDOWN:
@@ -144,10 +142,8 @@ void SdlEventMapper::handle(const SDL_Event& event, Engine& engine) {
             } else if (it != touches.end()) {
                 it->deltaPosition = it->deltaPosition + (position - it->position);
                 it->position = position;
-                if (event.type == SDL_FINGERUP)
-                    it->phase = Touch::Phase::Ended;
-                else if (it->phase != Touch::Phase::Began)
-                    it->phase = Touch::Phase::Moved;
+                if (event.type == SDL_FINGERUP) it->phase = Touch::Phase::Ended;
+                else if (it->phase != Touch::Phase::Began) it->phase = Touch::Phase::Moved;
             }
             if (event.type == SDL_FINGERUP) releaseFinger(f.fingerId);
             input.setTouches(std::move(touches));

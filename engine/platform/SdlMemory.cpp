@@ -62,10 +62,8 @@ void release(void* p) {
             b.sizes.erase(it);
         }
     }
-    if (size)
-        ::munmap(p, size);
-    else
-        std::free(p);
+    if (size) ::munmap(p, size);
+    else std::free(p);
 }
 
 void* reallocate(void* p, std::size_t size) {

@@ -36,8 +36,7 @@ struct AsyncAudioOutput::Clip {
 };
 
 AsyncAudioOutput::AsyncAudioOutput(Engine& engine, Opener opener) : engine_(engine), open_(std::move(opener)) {
-    if (!open_)
-        open_ = [](std::string& error) -> std::unique_ptr<AudioOutput> { return SdlMixerAudio::open(&error); };
+    if (!open_) open_ = [](std::string& error) -> std::unique_ptr<AudioOutput> { return SdlMixerAudio::open(&error); };
     // An SDL thread, so that what SDL keeps for the thread (its error text) goes with it.
     opener_ = SDL_CreateThread(
         [](void* self) {

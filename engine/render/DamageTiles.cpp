@@ -19,14 +19,15 @@ void DamageTiles::add(const SDL_Rect& r) {
     const int r0 = std::max(0, r.y / kTile), r1 = std::min(rows_ - 1, (r.y + r.h - 1) / kTile);
     for (int row = r0; row <= r1; ++row)
         for (int column = c0; column <= c1; ++column) {
-            char& mark = marks_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) + static_cast<std::size_t>(column)];
+            char& mark = marks_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
+                                static_cast<std::size_t>(column)];
             count_ += mark == 0;
             mark = 1;
         }
 }
 
 std::vector<SDL_Rect> DamageTiles::rectangles() const {
-    std::vector<SDL_Rect> out;  // in tiles until the end
+    std::vector<SDL_Rect> out;      // in tiles until the end
     std::vector<std::size_t> open;  // rectangles that end in the row before, by their first column
     for (int row = 0; row < rows_; ++row) {
         std::vector<std::size_t> next;

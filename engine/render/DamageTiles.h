@@ -23,8 +23,8 @@ public:
 
 private:
     int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0;
-    int count_ = 0;             // tiles damaged
-    std::vector<char> marks_;   // columns_ x rows_, row by row
+    int count_ = 0;            // tiles damaged
+    std::vector<char> marks_;  // columns_ x rows_, row by row
 };
 
 }  // namespace ui::render

@@ -75,7 +75,8 @@ std::optional<SDL_Rect> changedArea(const Command& now, const Command& before, i
         !sameButContent(now, before))
         return std::nullopt;
     const SDL_Rect& r = *now.changed;
-    const float sx = now.dst.w / static_cast<float>(now.textureWidth), sy = now.dst.h / static_cast<float>(now.textureHeight);
+    const float sx = now.dst.w / static_cast<float>(now.textureWidth),
+                sy = now.dst.h / static_cast<float>(now.textureHeight);
     int x0 = static_cast<int>(std::floor(now.dst.x + static_cast<float>(r.x) * sx)) - 2;
     int y0 = static_cast<int>(std::floor(now.dst.y + static_cast<float>(r.y) * sy)) - 2;
     int x1 = static_cast<int>(std::ceil(now.dst.x + static_cast<float>(r.x + r.w) * sx)) + 2;
@@ -91,7 +92,8 @@ std::optional<SDL_Rect> changedArea(const Command& now, const Command& before, i
     x1 = std::min(x1, width);
     y1 = std::min(y1, height);
     if (x1 <= x0 || y1 <= y0) return SDL_Rect{0, 0, 0, 0};
-    if (static_cast<float>(x1 - x0) * static_cast<float>(y1 - y0) > kSmallChange * static_cast<float>(width) * static_cast<float>(height))
+    if (static_cast<float>(x1 - x0) * static_cast<float>(y1 - y0) >
+        kSmallChange * static_cast<float>(width) * static_cast<float>(height))
         return std::nullopt;
     return SDL_Rect{x0, y0, x1 - x0, y1 - y0};
 }
@@ -109,7 +111,8 @@ SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
 bool exactWhenCut(const Command& c) {
     if (c.kind != Command::Kind::Copy) return false;
     if (c.uniform || c.angle != 0 || c.flip != SDL_FLIP_NONE) return true;
-    return c.textureWidth > 0 && static_cast<int>(c.dst.w) == c.textureWidth && static_cast<int>(c.dst.h) == c.textureHeight;
+    return c.textureWidth > 0 && static_cast<int>(c.dst.w) == c.textureWidth &&
+           static_cast<int>(c.dst.h) == c.textureHeight;
 }
 
 bool isEmpty(const SDL_Rect& r) { return r.w <= 0 || r.h <= 0; }
@@ -155,11 +158,11 @@ bool sameVertex(const SDL_Vertex& a, const SDL_Vertex& b) {
 // Whether `a` draws the same pixels as `b` (the same copy, or the same triangles).
 bool drawsTheSame(const Command& a, const Command& b) {
     if (a.kind == Command::Kind::Copy || b.kind == Command::Kind::Copy) return a.sameAs(b);
-    if (a.clipped != b.clipped || (a.clipped && !(a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.w == b.clip.w &&
-                                                   a.clip.h == b.clip.h)))
+    if (a.clipped != b.clipped ||
+        (a.clipped && !(a.clip.x == b.clip.x && a.clip.y == b.clip.y && a.clip.w == b.clip.w && a.clip.h == b.clip.h)))
         return false;
-    return a.indices == b.indices && std::equal(a.vertices.begin(), a.vertices.end(), b.vertices.begin(),
-                                                b.vertices.end(), sameVertex);
+    return a.indices == b.indices &&
+           std::equal(a.vertices.begin(), a.vertices.end(), b.vertices.begin(), b.vertices.end(), sameVertex);
 }
 
 // Whether the player blends `c` itself: a sprite with its pixels, copied at its own size onto
@@ -167,7 +170,8 @@ bool drawsTheSame(const Command& a, const Command& b) {
 bool blendsItself(const Command& c) {
     return c.pixels && c.kind == Command::Kind::Copy && c.angle == 0 && c.flip == SDL_FLIP_NONE && !c.fill &&
            c.blend == SDL_BLENDMODE_BLEND && c.dst.w == static_cast<float>(c.pixels->width) &&
-           c.dst.h == static_cast<float>(c.pixels->height) && c.dst.x == std::floor(c.dst.x) && c.dst.y == std::floor(c.dst.y);
+           c.dst.h == static_cast<float>(c.pixels->height) && c.dst.x == std::floor(c.dst.x) &&
+           c.dst.y == std::floor(c.dst.y);
 }
 
 // Damage that covers more than this share of the target is drawn whole.
@@ -237,10 +241,10 @@ void CommandPlayer::drawUnclipped(SDL_Renderer* renderer, const Command& c) {
     SDL_SetTextureColorMod(c.texture, c.colour.r, c.colour.g, c.colour.b);
     SDL_SetTextureAlphaMod(c.texture, c.colour.a);
     SDL_SetTextureBlendMode(c.texture, c.blend);
-    if (c.flip == SDL_FLIP_NONE && c.angle == 0)
-        SDL_RenderCopyF(renderer, c.texture, nullptr, &c.dst);
+    if (c.flip == SDL_FLIP_NONE && c.angle == 0) SDL_RenderCopyF(renderer, c.texture, nullptr, &c.dst);
     else
-        SDL_RenderCopyExF(renderer, c.texture, nullptr, &c.dst, c.angle, nullptr, static_cast<SDL_RendererFlip>(c.flip));
+        SDL_RenderCopyExF(renderer, c.texture, nullptr, &c.dst, c.angle, nullptr,
+                          static_cast<SDL_RendererFlip>(c.flip));
 }
 
 bool CommandPlayer::drawSprite(SDL_Renderer* renderer, const Command& c, SDL_Rect clip) {
@@ -372,8 +376,10 @@ bool CommandPlayer::findDamage(const std::vector<Command>& commands, const std::
             if (keep[k] || exactWhenCut(commands[k])) continue;
             const SDL_Rect box = pixelBox(bounds(commands[k]), width, height);
             if (isEmpty(box)) continue;
-            const bool reached = std::any_of(damage_.begin(), damage_.end(), [&](const SDL_Rect& r) { return meets(r, box); });
-            if (reached && std::none_of(damage_.begin(), damage_.end(), [&](const SDL_Rect& r) { return contains(r, box); })) {
+            const bool reached =
+                std::any_of(damage_.begin(), damage_.end(), [&](const SDL_Rect& r) { return meets(r, box); });
+            if (reached &&
+                std::none_of(damage_.begin(), damage_.end(), [&](const SDL_Rect& r) { return contains(r, box); })) {
                 addDamage(damage_, box);
                 grown = true;
             }
@@ -446,8 +452,8 @@ CommandPlayer::FrameSplit CommandPlayer::ageAndKeep(const std::vector<Command>& 
     std::vector<std::size_t> live;
     for (std::size_t i = 0; i < n; ++i) {
         const bool wasKept = i < keptFlags_.size() && keptFlags_[i];
-        bool k = commands[i].kind == Command::Kind::Copy && split.ages[i] > 0 &&
-                 (split.ages[i] >= kFramesToJoin || wasKept);
+        bool k =
+            commands[i].kind == Command::Kind::Copy && split.ages[i] > 0 && (split.ages[i] >= kFramesToJoin || wasKept);
         for (std::size_t j = 0; k && j < live.size(); ++j) k = !overlaps(split.boxes[i], split.boxes[live[j]]);
         if (k) {
             split.keep[i] = 1;
@@ -507,9 +513,11 @@ int CommandPlayer::drawDamage(SDL_Renderer* renderer, int width, int height, SDL
     std::vector<SDL_Rect> bands;
     for (const SDL_Rect& d : damage_) {
         bool cut = pixels_ != nullptr;
-        for (std::size_t i = 0; cut && i < n; ++i) cut = split.keep[i] || exactWhenCut(commands[i]) || !meets(pixelBoxes[i], d);
+        for (std::size_t i = 0; cut && i < n; ++i)
+            cut = split.keep[i] || exactWhenCut(commands[i]) || !meets(pixelBoxes[i], d);
         const int rows = cut ? kBandRows : d.h;
-        for (int top = d.y; top < d.y + d.h; top += rows) bands.push_back({d.x, top, d.w, std::min(d.y + d.h - top, rows)});
+        for (int top = d.y; top < d.y + d.h; top += rows)
+            bands.push_back({d.x, top, d.w, std::min(d.y + d.h - top, rows)});
     }
     for (const SDL_Rect& r : bands) {
         // The rectangle as the composite (or the clear colour) has it, then every live

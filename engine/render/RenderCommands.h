@@ -45,7 +45,7 @@ struct Command {
     // same picture that software drawing fills many times faster than it stretches a copy.
     std::optional<SDL_Color> fill;
     SDL_FRect dst{};
-    double angle = 0;                  // degrees, clockwise on screen
+    double angle = 0;  // degrees, clockwise on screen
     int flip = SDL_FLIP_NONE;
     SDL_Color colour{255, 255, 255, 255};
     SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
@@ -130,11 +130,11 @@ private:
     SDL_Texture* composite_ = nullptr;
     int width_ = 0, height_ = 0;
     static constexpr int kFramesToJoin = 30;
-    std::vector<Command> kept_;     // what the composite shows, in order
+    std::vector<Command> kept_;  // what the composite shows, in order
     SDL_Color cachedClear_{};
-    std::vector<Command> last_;     // last frame's commands
-    std::vector<int> ages_;         // per command of last_: frames it has stood still
-    std::vector<char> keptFlags_;   // per command of last_: drawn from the composite
+    std::vector<Command> last_;    // last frame's commands
+    std::vector<int> ages_;        // per command of last_: frames it has stood still
+    std::vector<char> keptFlags_;  // per command of last_: drawn from the composite
     bool targetsWork_ = true;
     // What the target shows: last_ drawn onto drawnTarget_ at this size and clear colour.
     bool drawnValid_ = false;
@@ -142,7 +142,7 @@ private:
     int drawnWidth_ = 0, drawnHeight_ = 0;
     SDL_Color drawnClear_{};
     std::vector<SDL_Rect> damage_;
-    DamageTiles tiles_;             // where this frame's damage is gathered
+    DamageTiles tiles_;  // where this frame's damage is gathered
     long redrawnPixels_ = 0;
     std::unique_ptr<TurnedCopies> turns_;  // turned pictures, on a software renderer
     // The frame's pixels for this play (null: SDL draws everything), and whether SDL may have

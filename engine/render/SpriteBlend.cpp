@@ -103,9 +103,12 @@ void blendSprite(const SpritePixels& sprite, int x, int y, SDL_Color mod, std::u
         const auto [first, end] = sprite.spans[static_cast<std::size_t>(row - y)];
         const int x0 = std::max(x + first, clip.x), x1 = std::min(x + end, clip.x + clip.w);
         if (x1 <= x0) continue;
-        const std::uint32_t* src = sprite.pixels.data() + static_cast<std::size_t>(row - y) * static_cast<std::size_t>(sprite.width) +
+        const std::uint32_t* src = sprite.pixels.data() +
+                                   static_cast<std::size_t>(row - y) * static_cast<std::size_t>(sprite.width) +
                                    (x0 - x);
-        auto* dst = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(target) + static_cast<std::ptrdiff_t>(row) * pitch) + x0;
+        auto* dst = reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(target) +
+                                                     static_cast<std::ptrdiff_t>(row) * pitch) +
+                    x0;
         blendRow(src, dst, x1 - x0, mod);
     }
 }

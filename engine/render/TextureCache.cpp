@@ -108,8 +108,9 @@ RasterImage UiRenderer::Cache::wordsOf(const SDL_Surface& s) {
     return image;
 }
 
-CachedTexture* UiRenderer::Cache::raster(Pictures& pictures, const std::string& name, int w, int h, UiRenderer::Stats& stats,
-                                         const std::optional<PictureArea>& area, RasterKeeping keeping) {
+CachedTexture* UiRenderer::Cache::raster(Pictures& pictures, const std::string& name, int w, int h,
+                                         UiRenderer::Stats& stats, const std::optional<PictureArea>& area,
+                                         RasterKeeping keeping) {
     auto key = std::make_tuple(area ? rasterKey(name, area) : name, w, h);
     if (auto it = rasters.find(key); it != rasters.end()) {
         it->second.lastUsed = frame;
@@ -174,7 +175,8 @@ CachedTexture* UiRenderer::Cache::text(const Label& label, int px, int wrapPx, e
                     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
                     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
                     entry = {t, s->w, s->h, frame};
-                    if (pictures && s->format->format == SDL_PIXELFORMAT_ARGB8888) pictures->keep(keptKey, fontFile, wordsOf(*s));
+                    if (pictures && s->format->format == SDL_PIXELFORMAT_ARGB8888)
+                        pictures->keep(keptKey, fontFile, wordsOf(*s));
                 }
                 SDL_FreeSurface(s);
             } else {
@@ -186,8 +188,8 @@ CachedTexture* UiRenderer::Cache::text(const Label& label, int px, int wrapPx, e
     return stored.texture ? &stored : nullptr;
 }
 
-CachedTexture* UiRenderer::Cache::stream(const engine::TexturePtr& source, UiRenderer::Stats& stats, std::uint64_t* uploads,
-                                         std::optional<SDL_Rect>* changed) {
+CachedTexture* UiRenderer::Cache::stream(const engine::TexturePtr& source, UiRenderer::Stats& stats,
+                                         std::uint64_t* uploads, std::optional<SDL_Rect>* changed) {
     if (!source || source->width() <= 0 || source->height() <= 0 ||
         source->pixels().size() < static_cast<std::size_t>(source->width()) * source->height() * 4)
         return nullptr;
@@ -237,9 +239,10 @@ CachedTexture* UiRenderer::Cache::stream(const engine::TexturePtr& source, UiRen
         if (SDL_LockTexture(s.tex.texture, &rect, &locked, &pitch) == 0) {
             for (int y = y0; y < y1; ++y)
                 SDL_ConvertPixels(rect.w, 1, SDL_PIXELFORMAT_RGBA32,
-                                  src + (static_cast<std::size_t>(h - 1 - y) * w + static_cast<std::size_t>(x0)) * 4, w * 4,
-                                  SDL_PIXELFORMAT_ARGB8888,
-                                  static_cast<std::uint8_t*>(locked) + static_cast<std::ptrdiff_t>(y - y0) * pitch, pitch);
+                                  src + (static_cast<std::size_t>(h - 1 - y) * w + static_cast<std::size_t>(x0)) * 4,
+                                  w * 4, SDL_PIXELFORMAT_ARGB8888,
+                                  static_cast<std::uint8_t*>(locked) + static_cast<std::ptrdiff_t>(y - y0) * pitch,
+                                  pitch);
             SDL_UnlockTexture(s.tex.texture);
         }
         s.uploaded = whole ? std::nullopt : std::optional<SDL_Rect>(rect);

@@ -34,32 +34,32 @@ struct CachedTexture {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;
     long lastUsed = 0;
-    bool opaque = false;   // every pixel has alpha 255: drawn without blending when fully shown
-    bool uniform = false;  // every pixel is the same: any part of it stretched looks the same
+    bool opaque = false;           // every pixel has alpha 255: drawn without blending when fully shown
+    bool uniform = false;          // every pixel is the same: any part of it stretched looks the same
     std::uint32_t firstPixel = 0;  // ARGB8888: a uniform texture's one colour
 };
 
 // The size a widget asked for in the frames before, to tell a still picture from one whose
 // size animates.
 struct SizeHistory {
-    int width = 0, height = 0;    // rounded to pixels
+    int width = 0, height = 0;              // rounded to pixels
     float exactWidth = 0, exactHeight = 0;  // as drawn: a slow tween keeps its rounded size for frames
-    int stillFrames = 0;          // with the same rounded size
-    bool resting = false;         // the same size as drawn as in the frame before
+    int stillFrames = 0;                    // with the same rounded size
+    bool resting = false;                   // the same size as drawn as in the frame before
     long lastFrame = 0;
 };
 
 struct UiRenderer::Cache {
     SDL_Renderer* renderer = nullptr;
     long frame = 0;
-    std::map<std::tuple<std::string, int, int>, CachedTexture> rasters;            // (rasterKey, w, h)
-    std::map<std::tuple<std::string, int, bool, int, int>, CachedTexture> texts;   // (text, px, bold, wrap, align)
+    std::map<std::tuple<std::string, int, int>, CachedTexture> rasters;           // (rasterKey, w, h)
+    std::map<std::tuple<std::string, int, bool, int, int>, CachedTexture> texts;  // (text, px, bold, wrap, align)
     struct Streamed {
         CachedTexture tex;
         std::weak_ptr<engine::Texture> source;
         std::uint64_t version = 0;
         long uploadedFrame = -1;
-        std::uint64_t uploads = 0;  // tells the command player the pixels changed
+        std::uint64_t uploads = 0;         // tells the command player the pixels changed
         std::optional<SDL_Rect> uploaded;  // what the last upload changed (SDL rows); nullopt: all
     };
     std::unordered_map<const engine::Texture*, Streamed> streamed;

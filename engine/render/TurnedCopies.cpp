@@ -11,8 +11,8 @@ namespace {
 // Turned pictures kept (more when one frame draws more): enough for every angle step of a few
 // sizes of a shower of confetti pictures.
 constexpr std::size_t kMaxTurned = 2048;
-constexpr long kSourceUnused = 300;     // frames a texture's pixels are kept while not turned
-constexpr int kMaxSide = 2048;          // larger pictures are left to SDL
+constexpr long kSourceUnused = 300;  // frames a texture's pixels are kept while not turned
+constexpr int kMaxSide = 2048;       // larger pictures are left to SDL
 
 std::uint32_t premultiplied(std::uint32_t p) {
     const std::uint32_t a = p >> 24;
@@ -73,7 +73,8 @@ void trimClear(std::vector<std::uint32_t>& pixels, SDL_Rect& box) {
 
 // A texture's pixels as they are: copied onto a target of its size and read.
 bool readBack(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height, std::vector<std::uint32_t>& read) {
-    SDL_Texture* target = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+    SDL_Texture* target =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
     if (!target) return false;
     read.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), 0);
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
@@ -126,10 +127,12 @@ std::shared_ptr<const SpritePixels> TurnedCopies::plain(SDL_Renderer* renderer, 
         it->second.lastUsed = frame_;
         return it->second.pixels;
     }
-    if (c.textureWidth <= 0 || c.textureHeight <= 0 || c.textureWidth > kMaxSide || c.textureHeight > kMaxSide) return nullptr;
+    if (c.textureWidth <= 0 || c.textureHeight <= 0 || c.textureWidth > kMaxSide || c.textureHeight > kMaxSide)
+        return nullptr;
     std::vector<std::uint32_t> read;
     if (!readBack(renderer, c.texture, c.textureWidth, c.textureHeight, read)) return nullptr;
-    auto pixels = std::make_shared<const SpritePixels>(SpritePixels::of(std::move(read), c.textureWidth, c.textureHeight));
+    auto pixels =
+        std::make_shared<const SpritePixels>(SpritePixels::of(std::move(read), c.textureWidth, c.textureHeight));
     plain_[c.texture] = {pixels, frame_};
     return pixels;
 }
@@ -181,8 +184,8 @@ const TurnedCopies::Turned* TurnedCopies::turned(SDL_Renderer* renderer, const C
     const double hw = (c.dst.w * std::abs(cs) + c.dst.h * std::abs(sn)) / 2 + 1;
     const double hh = (c.dst.w * std::abs(sn) + c.dst.h * std::abs(cs)) / 2 + 1;
     SDL_Rect box{static_cast<int>(std::floor(cx - hw)), static_cast<int>(std::floor(cy - hh)),
-                       static_cast<int>(std::ceil(cx + hw) - std::floor(cx - hw)),
-                       static_cast<int>(std::ceil(cy + hh) - std::floor(cy - hh))};
+                 static_cast<int>(std::ceil(cx + hw) - std::floor(cx - hw)),
+                 static_cast<int>(std::ceil(cy + hh) - std::floor(cy - hh))};
     if (box.w <= 0 || box.h <= 0 || box.w > 2 * kMaxSide || box.h > 2 * kMaxSide) return nullptr;
     const Source* s = source(renderer, c.texture, c.textureWidth, c.textureHeight);
     if (!s) return nullptr;
@@ -201,15 +204,18 @@ const TurnedCopies::Turned* TurnedCopies::turned(SDL_Renderer* renderer, const C
     // Texel positions in 16.16 fixed point, a texel on (so the clear border is at 0 and every
     // position that reaches the texture is positive).
     constexpr double kOne = 65536.0;
-    const auto stepU = static_cast<std::int32_t>(std::lround(stepX * kOne)), stepV = static_cast<std::int32_t>(std::lround(stepY * kOne));
-    const auto limitU = static_cast<std::uint32_t>(s->width + 1) << 16, limitV = static_cast<std::uint32_t>(s->height + 1) << 16;
+    const auto stepU = static_cast<std::int32_t>(std::lround(stepX * kOne)),
+               stepV = static_cast<std::int32_t>(std::lround(stepY * kOne));
+    const auto limitU = static_cast<std::uint32_t>(s->width + 1) << 16,
+               limitV = static_cast<std::uint32_t>(s->height + 1) << 16;
     const std::uint32_t roundOff = quarter ? 0x8000u : 0;
     const std::uint32_t keep = quarter ? 0xFFFF0000u : 0xFFFFFFFFu;
     for (int y = 0; y < box.h; ++y) {
         const double dx = box.x + 0.5 - cx, dy = box.y + y + 0.5 - cy;
         const double tx = (fx * (cs * dx + sn * dy) + c.dst.w / 2.0) * kx - 0.5;
         const double ty = (fy * (-sn * dx + cs * dy) + c.dst.h / 2.0) * ky - 0.5;
-        auto u = static_cast<std::int32_t>(std::lround((tx + 1) * kOne)), v = static_cast<std::int32_t>(std::lround((ty + 1) * kOne));
+        auto u = static_cast<std::int32_t>(std::lround((tx + 1) * kOne)),
+             v = static_cast<std::int32_t>(std::lround((ty + 1) * kOne));
         std::uint32_t* row = out.data() + static_cast<std::size_t>(y) * box.w;
         for (int x = 0; x < box.w; ++x, u += stepU, v += stepV) {
             const std::uint32_t uu = (static_cast<std::uint32_t>(u) + roundOff) & keep;
@@ -223,7 +229,8 @@ const TurnedCopies::Turned* TurnedCopies::turned(SDL_Renderer* renderer, const C
         }
     }
     trimClear(out, box);
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
+    SDL_Texture* texture =
+        SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, box.w, box.h);
     if (!texture) return nullptr;
     SDL_UpdateTexture(texture, nullptr, out.data(), box.w * 4);
 
@@ -262,7 +269,8 @@ void TurnedCopies::substitute(SDL_Renderer* renderer, std::vector<Command>& comm
         c.textureWidth = box.w;
         c.textureHeight = box.h;
         c.uniform = false;
-        c.dst = {static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.w), static_cast<float>(box.h)};
+        c.dst = {static_cast<float>(box.x), static_cast<float>(box.y), static_cast<float>(box.w),
+                 static_cast<float>(box.h)};
         c.angle = 0;
         c.flip = SDL_FLIP_NONE;
         c.blend = SDL_BLENDMODE_BLEND;  // the corners the turn leaves are clear

@@ -51,9 +51,9 @@ private:
         SDL_Texture* source = nullptr;
         double angle = 0;
         int flip = SDL_FLIP_NONE;
-        float width = 0, height = 0;   // the drawn size
-        float fracX = 0, fracY = 0;    // the place's fraction of a pixel
-        bool sprite = false;           // its pixels are kept on the CPU too
+        float width = 0, height = 0;  // the drawn size
+        float fracX = 0, fracY = 0;   // the place's fraction of a pixel
+        bool sprite = false;          // its pixels are kept on the CPU too
         bool operator==(const Shape&) const = default;
     };
     struct ShapeHash {
@@ -61,8 +61,8 @@ private:
     };
     struct Turned {
         SDL_Texture* texture = nullptr;
-        SDL_Rect box{};              // where it is drawn, for a place whose whole pixels are 0, 0
-        std::uint64_t serial = 0;    // tells one turned picture from another made at the same address
+        SDL_Rect box{};            // where it is drawn, for a place whose whole pixels are 0, 0
+        std::uint64_t serial = 0;  // tells one turned picture from another made at the same address
         long lastUsed = 0;
         std::shared_ptr<const SpritePixels> pixels;  // a sprite's
     };

@@ -100,7 +100,8 @@ SDL_Color uniformFill(const CachedTexture& tex, SDL_Color colour) {
 // rectangle's pixels (to a pixel, or to the raster steps) is drawn at its own size on whole
 // pixels, so it is copied one to one.
 void drawRect(Frame& f, const CachedTexture& tex, const engine::SceneObject& o, Vec2 lo, Vec2 hi, engine::Color colour,
-              float alpha, bool flipX, std::uint64_t contentVersion = 0, std::optional<SDL_Rect> changed = std::nullopt) {
+              float alpha, bool flipX, std::uint64_t contentVersion = 0,
+              std::optional<SDL_Rect> changed = std::nullopt) {
     const engine::Vec3 scale = o.worldScale();
     const float ppu = f.screen.pixelsPerUnit();
     float w = std::abs((hi.x - lo.x) * scale.x) * ppu, h = std::abs((hi.y - lo.y) * scale.y) * ppu;
@@ -108,7 +109,8 @@ void drawRect(Frame& f, const CachedTexture& tex, const engine::SceneObject& o, 
     const Vec2 centre = f.screen.uiToScreen(o.localToWorld({(lo.x + hi.x) / 2, (lo.y + hi.y) / 2, 0}).xy());
     float x = centre.x - w / 2, y = static_cast<float>(f.screen.pixelHeight) - centre.y - h / 2;
     const float tw = static_cast<float>(tex.width), th = static_cast<float>(tex.height);
-    if (std::abs(w - tw) <= std::max(0.51f, kSnapTolerance * w) && std::abs(h - th) <= std::max(0.51f, kSnapTolerance * h)) {
+    if (std::abs(w - tw) <= std::max(0.51f, kSnapTolerance * w) &&
+        std::abs(h - th) <= std::max(0.51f, kSnapTolerance * h)) {
         w = static_cast<float>(tex.width);
         h = static_cast<float>(tex.height);
         x = std::round(centre.x - w / 2);
@@ -179,7 +181,8 @@ void drawPicture(Frame& f, UiRenderer::Cache& cache, const Picture& p) {
         // Art larger than the screen is mostly a plain colour (a flash, a dim backdrop): drawn at
         // its own size first, a picture of one colour is filled as it is, without a raster of
         // millions of pixels that all say the same.
-        if (const auto native = pictures.nativeSize(p.pictureName); native && std::fmod(o.worldRotation(), 360.0f) == 0) {
+        if (const auto native = pictures.nativeSize(p.pictureName);
+            native && std::fmod(o.worldRotation(), 360.0f) == 0) {
             const int nw = std::clamp(static_cast<int>(std::lround(native->x)), 1, kMaxRaster);
             const int nh = std::clamp(static_cast<int>(std::lround(native->y)), 1, kMaxRaster);
             if (auto* t = cache.raster(pictures, p.pictureName, nw, nh, f.stats); t && t->uniform) {
@@ -258,7 +261,7 @@ int particleSide(float pixels) {
 // A particle's angle in steps of 7.5 degrees, 0 .. 360.
 double particleAngle(float degrees) {
     double a = std::fmod(std::round(static_cast<double>(degrees) / 7.5) * 7.5, 360.0);
-    if (a < 0) a += 360;  // one turned copy for -90 and 270
+    if (a < 0) a += 360;    // one turned copy for -90 and 270
     return a == 0 ? 0 : a;  // not -0
 }
 
@@ -281,15 +284,17 @@ void drawParticles(Frame& f, UiRenderer::Cache& cache, const ParticleEmitter& e)
             // Drawn at a few sizes and angles, on whole pixels: a shower of hundreds is then
             // copies of a few hundred rasters and turned pictures made once, not a turn each
             // a frame (a step of a size or an angle does not show on a tumbling speck).
-            const int rw = particleSide(w), rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(rw) * h / w)));
+            const int rw = particleSide(w),
+                      rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(rw) * h / w)));
             const std::string& name = e.def.pictures[static_cast<std::size_t>(p.picture)];
             if (auto* t = cache.raster(f.engine.get<Pictures>(), name, rw, rh, f.stats)) {
                 render::Command pc = command(f);
                 pc.texture = t->texture;
                 pc.textureWidth = t->width;
                 pc.textureHeight = t->height;
-                pc.dst = {std::round(centre.x - static_cast<float>(rw) / 2), std::round(height - centre.y - static_cast<float>(rh) / 2),
-                          static_cast<float>(rw), static_cast<float>(rh)};
+                pc.dst = {std::round(centre.x - static_cast<float>(rw) / 2),
+                          std::round(height - centre.y - static_cast<float>(rh) / 2), static_cast<float>(rw),
+                          static_cast<float>(rh)};
                 pc.angle = particleAngle(-p.rotation);
                 pc.colour = col;
                 pc.sprite = true;
@@ -310,7 +315,8 @@ void drawParticles(Frame& f, UiRenderer::Cache& cache, const ParticleEmitter& e)
 }
 
 RasterPick rasterSize(UiRenderer::Cache& cache, const Widget& widget, float w, float h) {
-    const int exactW = std::max(1, static_cast<int>(std::lround(w))), exactH = std::max(1, static_cast<int>(std::lround(h)));
+    const int exactW = std::max(1, static_cast<int>(std::lround(w))),
+              exactH = std::max(1, static_cast<int>(std::lround(h)));
     SizeHistory& seen = cache.sizes[&widget];
     const bool seenBefore = seen.lastFrame >= cache.frame - 1;
     if (seen.width == exactW && seen.height == exactH && seenBefore) {
@@ -381,7 +387,8 @@ void UiRenderer::prepareFrame(engine::Engine& engine, SDL_Renderer* renderer, in
     engine.scene().forEachObject([&](engine::SceneObject& o) {
         if (!o.activeInHierarchy()) return true;
         for (auto& c : o.components())
-            if (auto* w = dynamic_cast<const Widget*>(c.get()); w && w->isVisible()) items.push_back({w, w->depth, order++});
+            if (auto* w = dynamic_cast<const Widget*>(c.get()); w && w->isVisible())
+                items.push_back({w, w->depth, order++});
         return true;
     });
     std::stable_sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {

@@ -52,10 +52,10 @@ public:
     void clear();
 
     struct Stats {
-        int drawCalls = 0;        // of the last frame (the kept still part counts as one, or one per rectangle redrawn)
-        long redrawnPixels = 0;   // of the last frame: pixels drawn again (all when drawn whole)
-        int rasterisations = 0;   // SVG rasters made, in total
-        int uploads = 0;          // streamed texture uploads, in total
+        int drawCalls = 0;       // of the last frame (the kept still part counts as one, or one per rectangle redrawn)
+        long redrawnPixels = 0;  // of the last frame: pixels drawn again (all when drawn whole)
+        int rasterisations = 0;  // SVG rasters made, in total
+        int uploads = 0;         // streamed texture uploads, in total
     };
     const Stats& stats() const { return stats_; }
 

@@ -17,8 +17,8 @@ void callBindings(const std::vector<Binding>& bindings, engine::SceneObject* sou
         if (std::holds_alternative<std::monostate>(arg) && source) arg = engine::Ref<engine::SceneObject>(source);
         try {
             if (!target->call(b.operation, arg))
-                target->engine().log().warning("Binding: " + target->typeName() + " has no operation \"" +
-                                               b.operation + "\"");
+                target->engine().log().warning("Binding: " + target->typeName() + " has no operation \"" + b.operation +
+                                               "\"");
         } catch (const std::exception& e) {
             target->engine().log().error("Binding: " + target->typeName() + "." + b.operation + " failed: " + e.what());
         } catch (...) {

@@ -41,10 +41,10 @@ void Button::onDisable() {
 void Button::showStatePicture() {
     const std::string* name = &normalPicture;
     switch (state()) {
-    case ButtonState::Disabled: name = &disabledPicture; break;
-    case ButtonState::Pressed: name = &pressedPicture; break;
-    case ButtonState::Hover: name = &hoverPicture; break;
-    case ButtonState::Normal: break;
+        case ButtonState::Disabled: name = &disabledPicture; break;
+        case ButtonState::Pressed: name = &pressedPicture; break;
+        case ButtonState::Hover: name = &hoverPicture; break;
+        case ButtonState::Normal: break;
     }
     if (name->empty()) name = &normalPicture;
     if (name->empty()) return;

@@ -7,7 +7,8 @@ using engine::Vec2;
 std::array<Vec2, 4> CanvasQuad::screenCorners(const ScreenMapping& screen) const {
     if (screenRect) {
         const PixelRect& r = *screenRect;
-        return {Vec2{r.x, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height}, Vec2{r.x + r.width, r.y}};
+        return {Vec2{r.x, r.y}, Vec2{r.x, r.y + r.height}, Vec2{r.x + r.width, r.y + r.height},
+                Vec2{r.x + r.width, r.y}};
     }
     auto c = worldCorners();
     for (Vec2& p : c) p = screen.uiToScreen(p);

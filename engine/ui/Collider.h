@@ -13,9 +13,9 @@ namespace ui {
 struct WorldShape {
     enum class Kind { Box, Circle } kind = Kind::Box;
     engine::Vec2 centre{};
-    engine::Vec2 halfSize{};      // box: half width and height along its own axes
-    float rotation = 0;           // box: degrees
-    float radius = 0;             // circle
+    engine::Vec2 halfSize{};  // box: half width and height along its own axes
+    float rotation = 0;       // box: degrees
+    float radius = 0;         // circle
 };
 
 bool contains(const WorldShape& shape, engine::Vec2 point);
@@ -23,9 +23,9 @@ bool overlaps(const WorldShape& a, const WorldShape& b);
 
 class Collider : public engine::Component {
 public:
-    engine::Vec2 centre{};        // in the object's local space (UI units)
-    bool isTrigger = true;        // takes part in trigger contacts
-    bool touchable = true;        // gives its object a touch shape
+    engine::Vec2 centre{};  // in the object's local space (UI units)
+    bool isTrigger = true;  // takes part in trigger contacts
+    bool touchable = true;  // gives its object a touch shape
 
     virtual WorldShape worldShape() const = 0;
     bool containsWorldPoint(engine::Vec2 point) const { return contains(worldShape(), point); }
@@ -48,7 +48,7 @@ public:
     CircleCollider() = default;
     explicit CircleCollider(float radius, engine::Vec2 centre = {}) : radius(radius) { this->centre = centre; }
 
-    float radius = 50;            // local UI units; scaled by the larger of the world x/y scales
+    float radius = 50;  // local UI units; scaled by the larger of the world x/y scales
 
     WorldShape worldShape() const override;
 };

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/ui/Picture.h"
 #include "engine/pictures/Pictures.h"
+#include "engine/ui/Picture.h"
 
 namespace ui {
 

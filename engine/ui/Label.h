@@ -14,10 +14,10 @@ public:
     Label() = default;
     explicit Label(std::string text, float fontSize = 32) : text(std::move(text)), fontSize(fontSize) {}
 
-    std::string text;                        // UTF-8
-    float fontSize = 32;                     // UI units (the font's em size)
+    std::string text;     // UTF-8
+    float fontSize = 32;  // UI units (the font's em size)
     engine::Color color{0.2f, 0.2f, 0.2f, 1};
-    TextAlign align = TextAlign::Centre;     // horizontal; vertically the text is centred
+    TextAlign align = TextAlign::Centre;  // horizontal; vertically the text is centred
     bool bold = false;
     bool wrap = false;
 

@@ -121,8 +121,13 @@ void ParticleEmitter::emit(int count) {
         p.spin = spread(def.spin, def.spinSpread);
         p.lifetime = std::max(0.05f, spread(def.lifetime, def.lifetimeSpread));
         p.size = std::max(1.0f, spread(def.particleSize, def.sizeSpread)) * sizeScale;
-        p.colour = def.colours.empty() ? Color{} : def.colours[static_cast<std::size_t>(random01() * def.colours.size()) % def.colours.size()];
-        p.picture = def.pictures.empty() ? -1 : static_cast<int>(static_cast<std::size_t>(random01() * def.pictures.size()) % def.pictures.size());
+        p.colour = def.colours.empty()
+                       ? Color{}
+                       : def.colours[static_cast<std::size_t>(random01() * def.colours.size()) % def.colours.size()];
+        p.picture =
+            def.pictures.empty()
+                ? -1
+                : static_cast<int>(static_cast<std::size_t>(random01() * def.pictures.size()) % def.pictures.size());
         particles_.push_back(p);
     }
 }

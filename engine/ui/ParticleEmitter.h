@@ -18,22 +18,22 @@
 namespace ui {
 
 struct ParticleDef {
-    std::vector<std::string> pictures;       // resource paths chosen at random; empty: quads
-    std::vector<engine::Color> colours{{}};  // tints chosen at random
-    int burst = 0;                           // particles emitted at once when it starts
-    float rate = 30;                         // particles per second while emitting
-    float emitDuration = 1.0f;               // seconds of emission
-    bool loop = false;                       // emit for ever
-    float lifetime = 2.0f, lifetimeSpread = 0.5f;    // seconds (+- spread)
-    float speed = 300, speedSpread = 100;            // UI units per second
-    float direction = 90, directionSpread = 30;      // degrees (90: up), relative to the emitter's rotation
-    engine::Vec2 gravity{0, -600};                   // UI units per second squared
-    float spin = 0, spinSpread = 180;                // degrees per second
-    float particleSize = 20, sizeSpread = 6;         // UI units
-    engine::Vec2 aspect{1, 1};                       // width and height factors of a particle
-    float emitRadius = 0;                            // particles start within this radius
-    float fadeIn = 0.0f, fadeOut = 0.5f;             // seconds at the start and end of a life
-    float drag = 0;                                  // velocity lost per second (fraction)
+    std::vector<std::string> pictures;             // resource paths chosen at random; empty: quads
+    std::vector<engine::Color> colours{{}};        // tints chosen at random
+    int burst = 0;                                 // particles emitted at once when it starts
+    float rate = 30;                               // particles per second while emitting
+    float emitDuration = 1.0f;                     // seconds of emission
+    bool loop = false;                             // emit for ever
+    float lifetime = 2.0f, lifetimeSpread = 0.5f;  // seconds (+- spread)
+    float speed = 300, speedSpread = 100;          // UI units per second
+    float direction = 90, directionSpread = 30;    // degrees (90: up), relative to the emitter's rotation
+    engine::Vec2 gravity{0, -600};                 // UI units per second squared
+    float spin = 0, spinSpread = 180;              // degrees per second
+    float particleSize = 20, sizeSpread = 6;       // UI units
+    engine::Vec2 aspect{1, 1};                     // width and height factors of a particle
+    float emitRadius = 0;                          // particles start within this radius
+    float fadeIn = 0.0f, fadeOut = 0.5f;           // seconds at the start and end of a life
+    float drag = 0;                                // velocity lost per second (fraction)
     std::uint32_t seed = 1;
     bool destroyWhenDone = false;
 
@@ -49,7 +49,7 @@ struct Particle {
     float age = 0, lifetime = 1;
     float size = 10;
     engine::Color colour{};
-    int picture = -1;                     // index into def.pictures, -1: a quad
+    int picture = -1;  // index into def.pictures, -1: a quad
     // Alpha from the fades, 0..1.
     float fade(const ParticleDef& def) const;
 };
@@ -83,8 +83,8 @@ private:
     float spread(float centre, float range) { return centre + (random01() * 2 - 1) * range; }
     std::vector<Particle> particles_;
     std::uint32_t rng_ = 1;
-    float emitTime_ = 0;     // seconds emitted so far
-    float emitCarry_ = 0;    // fraction of a particle owed
+    float emitTime_ = 0;   // seconds emitted so far
+    float emitCarry_ = 0;  // fraction of a particle owed
     bool emitting_ = false;
 };
 

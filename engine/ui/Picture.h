@@ -18,9 +18,9 @@ public:
     Picture() = default;
     explicit Picture(std::string pictureName) : pictureName(std::move(pictureName)) {}
 
-    std::string pictureName;      // resource path of the SVG; empty: none
-    engine::TexturePtr texture;   // shown instead of the SVG when set
-    bool flipX = false;           // mirrored left to right
+    std::string pictureName;     // resource path of the SVG; empty: none
+    engine::TexturePtr texture;  // shown instead of the SVG when set
+    bool flipX = false;          // mirrored left to right
     // The part of the SVG shown over the widget's rectangle, in the SVG's own units; all of it
     // when unset.
     std::optional<PictureArea> area;

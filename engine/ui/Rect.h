@@ -11,9 +11,7 @@ struct Rect {
     engine::Vec2 min{};  // bottom-left
     engine::Vec2 max{};  // top-right
 
-    static Rect around(engine::Vec2 centre, engine::Vec2 size) {
-        return {centre - size * 0.5f, centre + size * 0.5f};
-    }
+    static Rect around(engine::Vec2 centre, engine::Vec2 size) { return {centre - size * 0.5f, centre + size * 0.5f}; }
     float width() const { return max.x - min.x; }
     float height() const { return max.y - min.y; }
     engine::Vec2 centre() const { return (min + max) * 0.5f; }
@@ -23,7 +21,8 @@ struct Rect {
     }
     // The smallest rectangle holding both.
     Rect united(const Rect& o) const {
-        return {{std::min(min.x, o.min.x), std::min(min.y, o.min.y)}, {std::max(max.x, o.max.x), std::max(max.y, o.max.y)}};
+        return {{std::min(min.x, o.min.x), std::min(min.y, o.min.y)},
+                {std::max(max.x, o.max.x), std::max(max.y, o.max.y)}};
     }
     friend constexpr bool operator==(const Rect&, const Rect&) = default;
 };

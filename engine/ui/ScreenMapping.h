@@ -19,24 +19,25 @@ struct ScreenMapping {
     int pixelHeight = 768;
 
     // Narrower than 4:3 (decided on whole pixels, so 4:3 itself is exact).
-    bool narrow() const {
-        return static_cast<long long>(pixelWidth) * 3 < static_cast<long long>(pixelHeight) * 4;
-    }
+    bool narrow() const { return static_cast<long long>(pixelWidth) * 3 < static_cast<long long>(pixelHeight) * 4; }
     // Screen pixels per UI unit (1 at 1024 x 768, 1.40625 at 1920 x 1080, 0.78125 at 800 x 1280).
     float pixelsPerUnit() const {
         if (pixelWidth <= 0 || pixelHeight <= 0) return 1.0f;
-        return narrow() ? static_cast<float>(pixelWidth) / kDesignWidth : static_cast<float>(pixelHeight) / kDesignHeight;
+        return narrow() ? static_cast<float>(pixelWidth) / kDesignWidth
+                        : static_cast<float>(pixelHeight) / kDesignHeight;
     }
     float uiWidth() const { return narrow() ? kDesignWidth : static_cast<float>(pixelWidth) / pixelsPerUnit(); }
     float uiHeight() const { return narrow() ? static_cast<float>(pixelHeight) / pixelsPerUnit() : kDesignHeight; }
 
     engine::Vec2 screenToUi(engine::Vec2 pixel) const {
         const float s = pixelsPerUnit();
-        return {(pixel.x - 0.5f * static_cast<float>(pixelWidth)) / s, (pixel.y - 0.5f * static_cast<float>(pixelHeight)) / s};
+        return {(pixel.x - 0.5f * static_cast<float>(pixelWidth)) / s,
+                (pixel.y - 0.5f * static_cast<float>(pixelHeight)) / s};
     }
     engine::Vec2 uiToScreen(engine::Vec2 point) const {
         const float s = pixelsPerUnit();
-        return {point.x * s + 0.5f * static_cast<float>(pixelWidth), point.y * s + 0.5f * static_cast<float>(pixelHeight)};
+        return {point.x * s + 0.5f * static_cast<float>(pixelWidth),
+                point.y * s + 0.5f * static_cast<float>(pixelHeight)};
     }
 };
 

@@ -19,9 +19,9 @@ struct ClipRect {
 
 class ScrollView : public engine::Behaviour<ScrollView> {
 public:
-    engine::Vec2 clipCentre{};          // local UI units
-    engine::Vec2 clipSize{400, 400};    // local UI units
-    engine::Vec2 clipOffset{};          // added to the centre; moved by SpringMove
+    engine::Vec2 clipCentre{};        // local UI units
+    engine::Vec2 clipSize{400, 400};  // local UI units
+    engine::Vec2 clipOffset{};        // added to the centre; moved by SpringMove
 
     // The scroll region's panel object (this component's object).
     engine::SceneObject& panel() const { return object(); }

@@ -31,7 +31,7 @@ struct TweenDef {
     float delay = 0.0f;     // seconds before it starts moving
     Ease ease = Ease::Linear;
     TweenStyle style = TweenStyle::Once;
-    bool enabled = true;    // plays as soon as the object is active
+    bool enabled = true;  // plays as soon as the object is active
 };
 
 class Tween : public engine::Component {
@@ -86,7 +86,7 @@ protected:
 private:
     float factor_ = 0.0f;
     float direction_ = 1.0f;
-    bool started_ = false;   // the delay has been counted since construction or reset
+    bool started_ = false;  // the delay has been counted since construction or reset
     float delayLeft_ = 0.0f;
 };
 

@@ -5,8 +5,7 @@
 
 namespace ui {
 
-TweenAlpha::TweenAlpha(const TweenDef& def, float from, float to)
-    : Behaviour(def), from(from), to(to) {}
+TweenAlpha::TweenAlpha(const TweenDef& def, float from, float to) : Behaviour(def), from(from), to(to) {}
 
 void TweenAlpha::apply(float t) {
     const float a = engine::lerp(from, to, t);

@@ -9,8 +9,9 @@ void TweenPosition::apply(float t) { object().transform.localPosition = engine::
 
 TweenPosition& TweenPosition::Begin(engine::SceneObject& object, float duration, engine::Vec3 target) {
     TweenPosition* tween = object.getComponent<TweenPosition>();
-    if (!tween) tween = &object.addComponent<TweenPosition>(TweenDef{.enabled = false}, object.transform.localPosition,
-                                                            object.transform.localPosition);
+    if (!tween)
+        tween = &object.addComponent<TweenPosition>(TweenDef{.enabled = false}, object.transform.localPosition,
+                                                    object.transform.localPosition);
     tween->from = object.transform.localPosition;
     tween->to = target;
     tween->duration = duration;

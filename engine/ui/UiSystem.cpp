@@ -68,9 +68,7 @@ void notifyPress(SceneObject& o, bool pressed, engine::Log& log) {
 UiSystem::UiSystem() : UiSystem(engine::Engine::current()) {}
 UiSystem::UiSystem(engine::Engine& engine) : engine_(engine) {}
 
-ScreenMapping UiSystem::mapping() const {
-    return {engine_.input().screenWidth(), engine_.input().screenHeight()};
-}
+ScreenMapping UiSystem::mapping() const { return {engine_.input().screenWidth(), engine_.input().screenHeight()}; }
 
 bool UiSystem::takesTouches(const SceneObject& o) const {
     if (!o.activeInHierarchy()) return false;
@@ -104,7 +102,8 @@ std::optional<Rect> UiSystem::touchBounds(const SceneObject& o) const {
             }
             const float r = s.rotation * engine::kDegToRad;
             const float c0 = std::abs(std::cos(r)), s0 = std::abs(std::sin(r));
-            add(Rect::around(s.centre, {2 * (s.halfSize.x * c0 + s.halfSize.y * s0), 2 * (s.halfSize.x * s0 + s.halfSize.y * c0)}));
+            add(Rect::around(
+                s.centre, {2 * (s.halfSize.x * c0 + s.halfSize.y * s0), 2 * (s.halfSize.x * s0 + s.halfSize.y * c0)}));
         }
     } else if (const Widget* w = touchWidget(o)) {
         for (Vec2 corner : w->worldCorners()) add({corner, corner});

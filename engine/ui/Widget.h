@@ -17,11 +17,11 @@ namespace ui {
 
 class Widget : public engine::Behaviour<Widget> {
 public:
-    int depth = 0;                      // draw order; higher is drawn later (on top)
-    float alpha = 1.0f;                 // 0..1
-    engine::Vec2 size{100, 100};        // UI units, before the object's scale
-    engine::Vec2 pivot{0.5f, 0.5f};     // the point of the rectangle at the object's origin (0,0 bottom-left)
-    engine::Color tint{};               // multiplies the colours; white by default
+    int depth = 0;                   // draw order; higher is drawn later (on top)
+    float alpha = 1.0f;              // 0..1
+    engine::Vec2 size{100, 100};     // UI units, before the object's scale
+    engine::Vec2 pivot{0.5f, 0.5f};  // the point of the rectangle at the object's origin (0,0 bottom-left)
+    engine::Color tint{};            // multiplies the colours; white by default
 
     void awake() override;
 

@@ -8,8 +8,8 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/AddChild.h"
 #include "engine/ui/Coverage.h"
-#include "engine/ui/Tween.h"
 #include "engine/ui/Picture.h"
+#include "engine/ui/Tween.h"
 #include "engine/ui/UiSystem.h"
 #include "game/gallery/GalleryStore.h"
 #include "game/shell/GameManager.h"
@@ -133,7 +133,8 @@ void Decoration::CupcakeItemClicked(engine::SceneObject& item) {
 }
 
 void Decoration::setArrowShown(int number, bool shown) {
-    if (number >= 0 && static_cast<std::size_t>(number) < arrows.size()) setShown(arrows[static_cast<std::size_t>(number)], shown);
+    if (number >= 0 && static_cast<std::size_t>(number) < arrows.size())
+        setShown(arrows[static_cast<std::size_t>(number)], shown);
 }
 
 // ---- items ----
@@ -223,9 +224,7 @@ void Decoration::NextBtnClicked() {
     invoke("StartEating", kStartEatingDelay);
 }
 
-engine::Vec3 Decoration::canvasScaleFor(float width, float height) {
-    return {768.0f / (height / width), 768.0f, 1.0f};
-}
+engine::Vec3 Decoration::canvasScaleFor(float width, float height) { return {768.0f / (height / width), 768.0f, 1.0f}; }
 
 engine::Routine Decoration::CaptureScreenshot() {
     co_await engine::endOfFrame();
@@ -248,7 +247,8 @@ engine::Routine Decoration::CaptureScreenshot() {
     // The cupcakes' own shape, read while they are still shown: the share of it eaten ends
     // the meal, whatever the plate and the wall behind them.
     edible.clear();
-    if (engine::SceneObject* row = cupcakes.get(); row && region.pixelWidth == tex->width() && region.pixelHeight == tex->height())
+    if (engine::SceneObject* row = cupcakes.get();
+        row && region.pixelWidth == tex->width() && region.pixelHeight == tex->height())
         edible = ui::coveredPixels(engine(), *row, region);
     if (EatingPaint* paint = mpaint.get()) {
         paint->object().transform.localScale = canvasScaleFor(width, height);
@@ -349,7 +349,9 @@ void Decoration::CameraBtnClicked() {
 
 // ---- tabs ----
 
-void DecorationTab::describe(engine::Operations<DecorationTab>& ops) { ops.add("Highlight", &DecorationTab::Highlight); }
+void DecorationTab::describe(engine::Operations<DecorationTab>& ops) {
+    ops.add("Highlight", &DecorationTab::Highlight);
+}
 
 void DecorationTab::setSelected(bool selected) {
     const std::string& name = selected ? selectedPicture : normalPicture;
@@ -385,8 +387,8 @@ void ItemOnCupcake::onEnable() {
     if (!topping)
         for (const auto& other : panel->ingredients)
             if (auto* o = other.get(); o && o != &self)
-                if (auto* item = o->getComponent<ItemOnCupcake>(); item && item->cupcakeNumber == panel->index &&
-                                                                    !item->isTopping)
+                if (auto* item = o->getComponent<ItemOnCupcake>();
+                    item && item->cupcakeNumber == panel->index && !item->isTopping)
                     ++sharing;
     static constexpr engine::Vec3 kAdonSpots[] = {{0, 78, 0}, {-48, 50, 0}, {48, 50, 0}, {-24, 20, 0}, {24, 20, 0}};
     const engine::Vec3 spot = topping ? engine::Vec3{} : kAdonSpots[sharing % 5];

@@ -36,31 +36,31 @@ public:
     static constexpr const char* kRateUsURL = "market://details?id=com.fennickworks.bakorilo";
 
     // ---- scene settings ----
-    engine::Ref<engine::SceneObject> cupcakes;   // parent of the add-on and topping copies
-    engine::Ref<engine::SceneObject> plateTxt;   // the plate picture
-    engine::Ref<engine::SceneObject> adonTxt;    // template of the add-on and topping copies
-    std::vector<engine::Ref<engine::SceneObject>> covers;  // per cupcake number
-    std::vector<engine::Ref<engine::SceneObject>> icings;  // per cupcake number
-    engine::Ref<engine::SceneObject> finalBtns;  // shown when eating starts
-    engine::Ref<engine::SceneObject> deleteBtn;  // shown with the first add-on or topping
+    engine::Ref<engine::SceneObject> cupcakes;                  // parent of the add-on and topping copies
+    engine::Ref<engine::SceneObject> plateTxt;                  // the plate picture
+    engine::Ref<engine::SceneObject> adonTxt;                   // template of the add-on and topping copies
+    std::vector<engine::Ref<engine::SceneObject>> covers;       // per cupcake number
+    std::vector<engine::Ref<engine::SceneObject>> icings;       // per cupcake number
+    engine::Ref<engine::SceneObject> finalBtns;                 // shown when eating starts
+    engine::Ref<engine::SceneObject> deleteBtn;                 // shown with the first add-on or topping
     std::vector<engine::Ref<engine::SceneObject>> itemsToHide;  // kept out of the captured picture
-    engine::Ref<EatingPaint> mpaint;             // the eating canvas; disabled until the capture
-    engine::Ref<engine::SceneObject> confettiParticles;  // confetti template
-    std::vector<engine::Ref<engine::SceneObject>> arrows;  // pointer arrow per cupcake number
-    engine::Ref<engine::SceneObject> pointers;   // shown 3 s after eating starts
-    engine::Ref<engine::SceneObject> bakeAgainBtn;  // shown when the cupcakes are eaten
-    engine::Ref<engine::SceneObject> celebration;   // stars and confetti, shown (played) then too
-    engine::Ref<engine::SceneObject> savedMark;     // shown a moment after a picture was saved
-    engine::Ref<engine::SceneObject> notSavedMark;  // shown a moment when nothing could be saved
-    float biteBrushPixelsPerUnit = 1;            // the resolution mpaint's brushes are drawn for
+    engine::Ref<EatingPaint> mpaint;                            // the eating canvas; disabled until the capture
+    engine::Ref<engine::SceneObject> confettiParticles;         // confetti template
+    std::vector<engine::Ref<engine::SceneObject>> arrows;       // pointer arrow per cupcake number
+    engine::Ref<engine::SceneObject> pointers;                  // shown 3 s after eating starts
+    engine::Ref<engine::SceneObject> bakeAgainBtn;              // shown when the cupcakes are eaten
+    engine::Ref<engine::SceneObject> celebration;               // stars and confetti, shown (played) then too
+    engine::Ref<engine::SceneObject> savedMark;                 // shown a moment after a picture was saved
+    engine::Ref<engine::SceneObject> notSavedMark;              // shown a moment when nothing could be saved
+    float biteBrushPixelsPerUnit = 1;                           // the resolution mpaint's brushes are drawn for
 
     // ---- run-time state ----
-    int index = 0;                                      // the selected cupcake
+    int index = 0;                                              // the selected cupcake
     std::vector<engine::Ref<engine::SceneObject>> ingredients;  // add-on and topping copies, oldest first
-    engine::TexturePtr tex;                             // the captured picture
-    std::vector<std::uint8_t> edible;                   // per pixel of `tex`: 1 where the cupcakes are
-    bool eaten = false;                                 // the celebration came
-    float capturedPixelsPerUnit = 1;                    // its pixels per UI unit
+    engine::TexturePtr tex;                                     // the captured picture
+    std::vector<std::uint8_t> edible;                           // per pixel of `tex`: 1 where the cupcakes are
+    bool eaten = false;                                         // the celebration came
+    float capturedPixelsPerUnit = 1;                            // its pixels per UI unit
 
     Decoration() { state = GameState::Decoration; }
 
@@ -117,7 +117,7 @@ public:
 
     engine::Ref<engine::SceneObject> activeGrid;
     std::vector<engine::Ref<engine::SceneObject>> otherGrids;  // four
-    std::string normalPicture, selectedPicture;  // resource paths
+    std::string normalPicture, selectedPicture;                // resource paths
 
     // Shows the selected picture on this tab and the normal one on its sibling tabs.
     void Highlight();

@@ -24,7 +24,8 @@ PixelRect drawCircleStamp(PixelGrid canvas, long long x, long long y, const Circ
     const auto writeWholeRows = [&] {
         if (wholeFrom < 0) return;
         fillPixelRun(canvas.bytes + pixelIndex(0, static_cast<int>(wholeFrom), canvas.width),
-                     static_cast<std::size_t>(wholeTo - wholeFrom + 1) * static_cast<std::size_t>(canvas.width), def.color);
+                     static_cast<std::size_t>(wholeTo - wholeFrom + 1) * static_cast<std::size_t>(canvas.width),
+                     def.color);
         wholeFrom = -1;
     };
     const PixelRect covered = forEachDiscRow(canvas, x, y, r, [&](long long py, long long xLo, long long xHi) {
@@ -63,15 +64,11 @@ PixelRect drawCustomBrushStamp(PixelGrid canvas, long long px, long long py, con
     const int w = def.width, h = def.height;
     if (!def.bytes || w <= 0 || h <= 0 || canvas.width <= 0 || canvas.height <= 0) return {};
     long long x0 = px - def.widthHalf;
-    if (x0 < 0)
-        x0 = 0;
-    else if (x0 + w >= canvas.width)
-        x0 = def.texWidthMinusWidth;
+    if (x0 < 0) x0 = 0;
+    else if (x0 + w >= canvas.width) x0 = def.texWidthMinusWidth;
     long long y0 = py - def.widthHalf;
-    if (y0 < 1)
-        y0 = 1;
-    else if (y0 + h >= canvas.height)
-        y0 = def.texHeightMinusHeight;
+    if (y0 < 1) y0 = 1;
+    else if (y0 + h >= canvas.height) y0 = def.texHeightMinusHeight;
 
     // Clip once to the brush rows and columns that land on the canvas.
     const long long bxLo = std::max<long long>(0, -x0), bxHi = std::min<long long>(w, canvas.width - x0);
@@ -81,7 +78,8 @@ PixelRect drawCustomBrushStamp(PixelGrid canvas, long long px, long long py, con
     const float paintT = alphaWeight(def.alphaStrength, def.paintColor.a);
     for (long long by = byLo; by < byHi; ++by) {
         const std::uint8_t* k = def.bytes + pixelIndex(static_cast<int>(bxLo), static_cast<int>(by), w);
-        std::uint8_t* b = canvas.bytes + pixelIndex(static_cast<int>(x0 + bxLo), static_cast<int>(y0 + by), canvas.width);
+        std::uint8_t* b =
+            canvas.bytes + pixelIndex(static_cast<int>(x0 + bxLo), static_cast<int>(y0 + by), canvas.width);
         for (long long bx = bxLo; bx < bxHi; ++bx, k += 4, b += 4) {
             const std::uint8_t alpha = k[3];
             if (alpha == 0) continue;

@@ -7,10 +7,10 @@
 namespace game::eating {
 
 struct CircleStampDef {
-    long long radius = 24;         // brushSize
+    long long radius = 24;          // brushSize
     Color32 color{255, 0, 0, 255};  // paintColor
-    bool additive = true;          // useAdditiveColors: blend instead of overwriting
-    float alphaStrength = 0.5f;    // brushAlphaStrength
+    bool additive = true;           // useAdditiveColors: blend instead of overwriting
+    float alphaStrength = 0.5f;     // brushAlphaStrength
     // With a lock, only pixels whose first mask byte is 1 are painted; it has the canvas's size.
     const std::uint8_t* lockMask = nullptr;
 };

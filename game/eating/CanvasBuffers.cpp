@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-
 namespace game::eating {
 
 void fillPixelRun(std::uint8_t* dst, std::size_t count, Color32 color) {
@@ -34,9 +33,7 @@ void fillPixelRun(std::uint8_t* dst, std::size_t count, Color32 color) {
     for (; count > 0; --count, dst += 4) std::memcpy(dst, px, 4);
 }
 
-void fillColor(std::span<std::uint8_t> bytes, Color32 color) {
-    fillPixelRun(bytes.data(), bytes.size() / 4, color);
-}
+void fillColor(std::span<std::uint8_t> bytes, Color32 color) { fillPixelRun(bytes.data(), bytes.size() / 4, color); }
 
 bool copyBuffer(std::span<std::uint8_t> dst, std::span<const std::uint8_t> src) {
     if (dst.size() != src.size()) return false;

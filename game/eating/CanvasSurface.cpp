@@ -91,7 +91,8 @@ void CanvasSurface::uploadChanged(engine::Texture& texture, const std::uint8_t* 
     if (x1 > x0 && y1 > y0) {
         const std::size_t rowBytes = static_cast<std::size_t>(x1 - x0) * 4;
         for (int y = y0; y < y1; ++y) {
-            const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x0)) * 4;
+            const std::size_t at =
+                (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x0)) * 4;
             std::memcpy(texture.pixels().data() + at, rgba + at, rowBytes);
         }
         texture.markChanged(x0, y0, x1 - x0, y1 - y0);

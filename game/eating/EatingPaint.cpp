@@ -19,7 +19,8 @@ std::size_t bufferSize(int width, int height) {
 
 // A picture whose bytes agree with its size, or an empty view.
 eating::PictureView viewOf(const engine::Texture* t) {
-    if (!t || t->width() <= 0 || t->height() <= 0 || t->pixels().size() != bufferSize(t->width(), t->height())) return {};
+    if (!t || t->width() <= 0 || t->height() <= 0 || t->pixels().size() != bufferSize(t->width(), t->height()))
+        return {};
     return {t->pixels().data(), t->width(), t->height()};
 }
 
@@ -94,7 +95,9 @@ void EatingPaint::InitializeEverything() {
         CreateFullScreenQuad();
     } else if (s) {
         if (connectBrushStokes)
-            log.warning("Custom mesh used, but connectBrushStokes is enabled, it can cause problems on the mesh borders wrapping");
+            log.warning(
+                "Custom mesh used, but connectBrushStokes is enabled, it can cause problems on the mesh borders "
+                "wrapping");
         if (!s->hasMeshCollider) log.error("MeshCollider is missing, won't be able to raycast to canvas object");
         if (!s->hasMeshFilter || !s->hasSharedMesh)
             log.warning("Mesh or MeshFilter is missing, won't be able to see the canvas object");
@@ -108,8 +111,12 @@ void EatingPaint::InitializeEverything() {
         useMaskImage = false;
         computeCanvasSize();  // without a picture the canvas still needs a size
     } else if (startsWith(materialName, "CanvasWithAlpha") || startsWith(materialName, "CanvasDefault")) {
-        log.warning("CanvasWithAlpha and CanvasDefault materials do not support using MaskImage (layer). Disabling 'useMaskImage'");
-        log.warning("CanvasWithAlpha and CanvasDefault materials do not support using MaskImage (layer). Disabling 'useMaskLayerOnly'");
+        log.warning(
+            "CanvasWithAlpha and CanvasDefault materials do not support using MaskImage (layer). Disabling "
+            "'useMaskImage'");
+        log.warning(
+            "CanvasWithAlpha and CanvasDefault materials do not support using MaskImage (layer). Disabling "
+            "'useMaskLayerOnly'");
         useMaskLayerOnly = false;
         useMaskImage = false;
         maskTex = nullptr;
@@ -199,7 +206,8 @@ void EatingPaint::ReadCurrentCustomBrush() {
         engine().log().error("Problem: No custom brush assigned on " + object().name);
         return;
     }
-    const eating::ScaledPicture scaled = scaledForCanvas(viewOf(customBrushes[static_cast<std::size_t>(selectedBrush)].get()));
+    const eating::ScaledPicture scaled =
+        scaledForCanvas(viewOf(customBrushes[static_cast<std::size_t>(selectedBrush)].get()));
     const eating::PictureView view = scaled.view();
     customBrushWidth = view.width;
     customBrushHeight = view.height;
@@ -217,7 +225,8 @@ void EatingPaint::ReadCurrentCustomPattern() {
         engine().log().error("Problem: No custom patterns assigned on " + object().name);
         return;
     }
-    const eating::ScaledPicture scaled = scaledForCanvas(viewOf(customPatterns[static_cast<std::size_t>(selectedPattern)].get()));
+    const eating::ScaledPicture scaled =
+        scaledForCanvas(viewOf(customPatterns[static_cast<std::size_t>(selectedPattern)].get()));
     const eating::PictureView view = scaled.view();
     customPatternWidth = view.width;
     customPatternHeight = view.height;
@@ -263,7 +272,8 @@ eating::ScaledPicture EatingPaint::scaledForCanvas(eating::PictureView picture) 
         return {std::vector<std::uint8_t>(picture.bytes, picture.bytes + n), picture.width, picture.height};
     }
     if (!(brushScale > 0.0f) || !std::isfinite(brushScale)) {
-        engine().log().error("EatingPaint: brushScale " + std::to_string(brushScale) + " cannot scale a brush; using 1");
+        engine().log().error("EatingPaint: brushScale " + std::to_string(brushScale) +
+                             " cannot scale a brush; using 1");
         const std::size_t n = picture.byteSize();
         return {std::vector<std::uint8_t>(picture.bytes, picture.bytes + n), picture.width, picture.height};
     }
@@ -294,19 +304,15 @@ void EatingPaint::upload(const std::vector<std::uint8_t>& bytes) {
     changed_ = {};  // everything goes up
     eatenStale_ = true;
     if (!tex || bytes.size() != bufferSize(texWidth, texHeight)) return;
-    if (CanvasSurface* s = surface_.get())
-        s->upload(*tex, bytes.data(), texWidth, texHeight);
-    else
-        tex->setPixels(bytes.data(), texWidth, texHeight);
+    if (CanvasSurface* s = surface_.get()) s->upload(*tex, bytes.data(), texWidth, texHeight);
+    else tex->setPixels(bytes.data(), texWidth, texHeight);
 }
 
 void EatingPaint::uploadFilled(engine::Color32 color) {
     changed_ = {};
     if (!tex || pixels.size() != bufferSize(texWidth, texHeight)) return;
-    if (CanvasSurface* s = surface_.get())
-        s->uploadFilled(*tex, color, texWidth, texHeight);
-    else
-        upload(pixels);
+    if (CanvasSurface* s = surface_.get()) s->uploadFilled(*tex, color, texWidth, texHeight);
+    else upload(pixels);
 }
 
 void EatingPaint::outputSize(int& w, int& h) {

@@ -47,21 +47,21 @@ public:
     static void describe(engine::Operations<EatingPaint>& ops);
 
     // ---- fields; the scene sets the settings ----
-    engine::Ref<engine::SceneObject> popup;    // hint pop-up with a scale tween
-    bool isPaintEnable = true;                 // mouse painting allowed (cleared by a bite)
-    engine::Ref<engine::SceneObject> spectula; // not read
-    engine::Vec3 paintErazerOffset{};          // screen offset of the painting ray
+    engine::Ref<engine::SceneObject> popup;     // hint pop-up with a scale tween
+    bool isPaintEnable = true;                  // mouse painting allowed (cleared by a bite)
+    engine::Ref<engine::SceneObject> spectula;  // not read
+    engine::Vec3 paintErazerOffset{};           // screen offset of the painting ray
     engine::Ref<CanvasCamera> paintCamera;
     bool enableMouse = true;
     bool enableTouch = false;
-    std::uint32_t paintLayerMask = 0;          // layers rays may hit; empty: none
+    std::uint32_t paintLayerMask = 0;  // layers rays may hit; empty: none
     bool createCanvasMesh = true;
     bool connectBrushStokes = true;
     engine::Color32 paintColor{255, 0, 0, 255};
-    float resolutionScaler = 1.0f;             // canvas pixels per screen pixel
-    std::int32_t brushSize = 24;               // circle radius and stroke-joining distance
-    std::int32_t brushSizeMin = 1;             // not read
-    std::int32_t brushSizeMax = 64;            // not read
+    float resolutionScaler = 1.0f;   // canvas pixels per screen pixel
+    std::int32_t brushSize = 24;     // circle radius and stroke-joining distance
+    std::int32_t brushSizeMin = 1;   // not read
+    std::int32_t brushSizeMax = 64;  // not read
     bool useAdditiveColors = true;
     float brushAlphaStrength = 0.5f;
     DrawMode1 drawMode = DrawMode1::Default;
@@ -71,13 +71,13 @@ public:
     std::uint8_t paintThreshold = 128;
     std::vector<std::uint8_t> lockMaskPixels;  // lock-area mask and the fills' visited marks
     bool canDrawOnBlack = true;
-    engine::Vec2 canvasSizeAdjust{-32, 0};     // rescaled at every set-up
+    engine::Vec2 canvasSizeAdjust{-32, 0};  // rescaled at every set-up
     std::string targetTexture = "_MainTex";
     TextureFilter filterMode = TextureFilter::Point;
     engine::Color32 clearColor{255, 255, 255, 255};
     bool useMaskImage = false;
     engine::TexturePtr maskTex;
-    bool useCustomBrushes = true;              // not read
+    bool useCustomBrushes = true;  // not read
     std::vector<engine::TexturePtr> customBrushes;
     bool useCustomBrushAlpha = true;
     std::int32_t selectedBrush = 0;
@@ -101,8 +101,8 @@ public:
     float brushScale = 1.0f;
     std::vector<std::uint8_t> pixels;
     std::vector<std::uint8_t> maskPixels;
-    std::vector<std::uint8_t> clearPixels;     // the picture as read at set-up, for resets
-    engine::TexturePtr tex;                    // the canvas texture the material shows
+    std::vector<std::uint8_t> clearPixels;  // the picture as read at set-up, for resets
+    engine::TexturePtr tex;                 // the canvas texture the material shows
     std::int32_t texWidth = 0;
     std::int32_t texHeight = 0;
     engine::Touch touch{};
@@ -112,7 +112,7 @@ public:
     bool usingClearingImage = false;
     engine::Vec2 pixelUV{};
     engine::Vec2 pixelUVOld{};
-    std::vector<engine::Vec2> pixelUVs;        // per finger id, 20 slots
+    std::vector<engine::Vec2> pixelUVs;  // per finger id, 20 slots
     std::vector<engine::Vec2> pixelUVOlds;
     bool textureNeedsUpdate = false;
     bool useNewUI = false;
@@ -122,13 +122,13 @@ public:
     // non-zero on food; empty, or of another size: every pixel not see-through is food. Read
     // by InitializeEverything.
     std::vector<std::uint8_t> edibleArea;
-    float eatenThreshold = 0.85f;                   // share of the food gone that ends the meal
+    float eatenThreshold = 0.85f;                    // share of the food gone that ends the meal
     engine::Ref<engine::SceneObject> eatenReceiver;  // told "CupcakesEaten" once, when the share reaches it
     // Share of the food gone since the last set-up, 0 .. 1 (measured at each frame's end of drawing).
     float eatenShare() const { return eaten_.share(); }
 
     // ---- lifecycle ----
-    void awake() override;   // on creation
+    void awake() override;  // on creation
     void start() override;
     void update() override;  // once per frame
 

@@ -48,12 +48,14 @@ void EatingPaint::UpdateTexture() {
     textureNeedsUpdate = false;
     CanvasSurface* s = surface_.get();
     // Without a recorded change (the flag set from outside) the whole canvas goes up.
-    if (changed_.all || changed_.empty() || !s || !tex || pixels.size() != static_cast<std::size_t>(texWidth) * static_cast<std::size_t>(texHeight) * 4) {
+    if (changed_.all || changed_.empty() || !s || !tex ||
+        pixels.size() != static_cast<std::size_t>(texWidth) * static_cast<std::size_t>(texHeight) * 4) {
         upload(pixels);
         return;
     }
     const engine::Texture::Region region{static_cast<int>(changed_.x0), static_cast<int>(changed_.y0),
-                                         static_cast<int>(changed_.x1 - changed_.x0), static_cast<int>(changed_.y1 - changed_.y0)};
+                                         static_cast<int>(changed_.x1 - changed_.x0),
+                                         static_cast<int>(changed_.y1 - changed_.y0)};
     changed_ = {};
     s->uploadChanged(*tex, pixels.data(), texWidth, texHeight, region);
 }
@@ -176,20 +178,20 @@ void EatingPaint::TouchPaint() {
 void EatingPaint::stampAt(engine::Vec2 point) {
     const int x = truncated(point.x), y = truncated(point.y);
     switch (drawMode) {
-    case DrawMode1::Default: DrawCircle(x, y); break;
-    case DrawMode1::CustomBrush: DrawCustomBrush(x, y); break;
-    case DrawMode1::FloodFill: fillFrom(x, y); break;
-    case DrawMode1::Pattern: DrawPatternCircle(x, y); break;
-    default: break;  // any other value draws nothing
+        case DrawMode1::Default: DrawCircle(x, y); break;
+        case DrawMode1::CustomBrush: DrawCustomBrush(x, y); break;
+        case DrawMode1::FloodFill: fillFrom(x, y); break;
+        case DrawMode1::Pattern: DrawPatternCircle(x, y); break;
+        default: break;  // any other value draws nothing
     }
 }
 
 void EatingPaint::lineBetween(engine::Vec2 start, engine::Vec2 end) {
     switch (drawMode) {
-    case DrawMode1::Default: DrawLine(start, end); break;
-    case DrawMode1::CustomBrush: DrawLineWithBrush(start, end); break;
-    case DrawMode1::Pattern: DrawLineWithPattern(start, end); break;
-    default: break;  // a fill has no line
+        case DrawMode1::Default: DrawLine(start, end); break;
+        case DrawMode1::CustomBrush: DrawLineWithBrush(start, end); break;
+        case DrawMode1::Pattern: DrawLineWithPattern(start, end); break;
+        default: break;  // a fill has no line
     }
 }
 
@@ -212,21 +214,29 @@ void EatingPaint::DrawCircle(int x, int y) {
     const std::uint8_t* lock = lockMaskForBrush(paintNothing);
     if (paintNothing) return;
     touched(eating::drawCircleStamp(canvasGrid(), x, y,
-                            {.radius = strokeSize(), .color = paintColor, .additive = useAdditiveColors,
-                             .alphaStrength = brushAlphaStrength, .lockMask = lock}));
+                                    {.radius = strokeSize(),
+                                     .color = paintColor,
+                                     .additive = useAdditiveColors,
+                                     .alphaStrength = brushAlphaStrength,
+                                     .lockMask = lock}));
 }
 
 void EatingPaint::DrawCustomBrush(int px, int py) {
     if (customBrushWidth <= 0 || customBrushHeight <= 0 ||
-        customBrushBytes.size() != static_cast<std::size_t>(customBrushWidth) * static_cast<std::size_t>(customBrushHeight) * 4)
+        customBrushBytes.size() !=
+            static_cast<std::size_t>(customBrushWidth) * static_cast<std::size_t>(customBrushHeight) * 4)
         return;
     touched(eating::drawCustomBrushStamp(canvasGrid(), px, py,
-                                 {.bytes = customBrushBytes.data(), .width = customBrushWidth,
-                                  .height = customBrushHeight, .widthHalf = customBrushWidthHalf,
-                                  .texWidthMinusWidth = texWidthMinusCustomBrushWidth,
-                                  .texHeightMinusHeight = texHeightMinusCustomBrushHeight,
-                                  .useBrushAlpha = useCustomBrushAlpha, .additive = useAdditiveColors,
-                                  .alphaStrength = brushAlphaStrength, .paintColor = paintColor}));
+                                         {.bytes = customBrushBytes.data(),
+                                          .width = customBrushWidth,
+                                          .height = customBrushHeight,
+                                          .widthHalf = customBrushWidthHalf,
+                                          .texWidthMinusWidth = texWidthMinusCustomBrushWidth,
+                                          .texHeightMinusHeight = texHeightMinusCustomBrushHeight,
+                                          .useBrushAlpha = useCustomBrushAlpha,
+                                          .additive = useAdditiveColors,
+                                          .alphaStrength = brushAlphaStrength,
+                                          .paintColor = paintColor}));
 }
 
 void EatingPaint::DrawPatternCircle(int x, int y) {
@@ -234,16 +244,19 @@ void EatingPaint::DrawPatternCircle(int x, int y) {
     const std::uint8_t* lock = lockMaskForBrush(paintNothing);
     if (paintNothing) return;
     touched(eating::drawPatternStamp(canvasGrid(), x, y,
-                             {.bytes = patternBrushBytes.empty() ? nullptr : patternBrushBytes.data(),
-                              .length = patternBrushBytes.size(), .width = customPatternWidth, .radius = strokeSize(),
-                              .additive = useAdditiveColors, .alphaStrength = brushAlphaStrength,
-                              .paintColor = paintColor, .lockMask = lock}));
+                                     {.bytes = patternBrushBytes.empty() ? nullptr : patternBrushBytes.data(),
+                                      .length = patternBrushBytes.size(),
+                                      .width = customPatternWidth,
+                                      .radius = strokeSize(),
+                                      .additive = useAdditiveColors,
+                                      .alphaStrength = brushAlphaStrength,
+                                      .paintColor = paintColor,
+                                      .lockMask = lock}));
 }
 
 void EatingPaint::DrawLine(engine::Vec2 start, engine::Vec2 end) {
-    eating::forEachLineStamp(start, end, strokeSize(), [&](long long x, long long y) {
-        DrawCircle(static_cast<int>(x), static_cast<int>(y));
-    });
+    eating::forEachLineStamp(start, end, strokeSize(),
+                             [&](long long x, long long y) { DrawCircle(static_cast<int>(x), static_cast<int>(y)); });
 }
 
 void EatingPaint::DrawLineWithBrush(engine::Vec2 start, engine::Vec2 end) {

@@ -12,13 +12,12 @@ Color32 pixelAt(const std::uint8_t* bytes, std::size_t i) {
 
 bool refused(FillKind kind, Color32 seed, const FillDef& def) {
     switch (kind) {
-    case FillKind::FloodFill:
-    case FillKind::FloodFillWithTreshold:
-        return (!def.canDrawOnBlack && isOpaqueBlackish(seed)) || seed == def.paintColor;
-    case FillKind::FloodFillMaskOnly:
-        return !def.canDrawOnBlack && seed.a == 0;
-    case FillKind::FloodFillMaskOnlyWithThreshold:
-        return (!def.canDrawOnBlack && seed.a != 0) || seed == def.paintColor;
+        case FillKind::FloodFill:
+        case FillKind::FloodFillWithTreshold:
+            return (!def.canDrawOnBlack && isOpaqueBlackish(seed)) || seed == def.paintColor;
+        case FillKind::FloodFillMaskOnly: return !def.canDrawOnBlack && seed.a == 0;
+        case FillKind::FloodFillMaskOnlyWithThreshold:
+            return (!def.canDrawOnBlack && seed.a != 0) || seed == def.paintColor;
     }
     return true;
 }

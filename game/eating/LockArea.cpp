@@ -21,7 +21,8 @@ bool lockArea(LockKind kind, PictureView pixels, std::span<const std::uint8_t> m
     const std::uint8_t* sp = decide + pixelIndex(xi, yi, w);
     if (!def.canDrawOnBlack && sp[0] == 0 && sp[1] == 0 && sp[2] == 0 && sp[3] != 0) return false;
 
-    const bool threshold = kind == LockKind::LockMaskFillWithThreshold || kind == LockKind::LockAreaFillWithThresholdMaskOnly;
+    const bool threshold =
+        kind == LockKind::LockMaskFillWithThreshold || kind == LockKind::LockAreaFillWithThresholdMaskOnly;
     const bool paintAlternative = kind != LockKind::LockAreaFillWithThresholdMaskOnly;
     const Color32 seed{sp[0], sp[1], sp[2], sp[3]};
     const ChannelRanges ranges =

@@ -37,7 +37,8 @@ PixelRect drawPatternStamp(PixelGrid canvas, long long x, long long y, const Pat
         const long long ry = py % w;
         long long rx = xLo % w;
         std::uint8_t* p = canvas.bytes + pixelIndex(static_cast<int>(xLo), row, canvas.width);
-        const std::uint8_t* m = def.lockMask ? def.lockMask + pixelIndex(static_cast<int>(xLo), row, canvas.width) : nullptr;
+        const std::uint8_t* m =
+            def.lockMask ? def.lockMask + pixelIndex(static_cast<int>(xLo), row, canvas.width) : nullptr;
         for (long long px = xLo; px <= xHi; ++px, p += 4) {
             const bool locked = m && m[4 * (px - xLo)] != 1;
             const long long kb = exactSquare ? 4 * (ry + rx * w) : patternByteIndex(px, py, w, def.length);

@@ -27,7 +27,8 @@ RegionMatcher::RegionMatcher(const std::uint8_t* decide, std::size_t pixels, con
     std::uint8_t ok[4][256];  // per channel: whether a byte value passes one of the ranges
     for (int ch = 0; ch < 4; ++ch)
         for (int v = 0; v < 256; ++v)
-            ok[ch][v] = (v >= ranges.lo[0][ch] && v <= ranges.hi[0][ch]) || (v >= ranges.lo[1][ch] && v <= ranges.hi[1][ch]);
+            ok[ch][v] =
+                (v >= ranges.lo[0][ch] && v <= ranges.hi[0][ch]) || (v >= ranges.lo[1][ch] && v <= ranges.hi[1][ch]);
     std::size_t i = 0;
 #if defined(__SSE2__)
     // A byte passes a range when neither saturating difference is positive; a pixel passes when
@@ -40,8 +41,10 @@ RegionMatcher::RegionMatcher(const std::uint8_t* decide, std::size_t pixels, con
     const __m128i zero = _mm_setzero_si128(), ones = _mm_set1_epi32(-1);
     const auto four = [&](const std::uint8_t* p) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i in0 = _mm_and_si128(_mm_cmpeq_epi8(_mm_subs_epu8(lo0, v), zero), _mm_cmpeq_epi8(_mm_subs_epu8(v, hi0), zero));
-        const __m128i in1 = _mm_and_si128(_mm_cmpeq_epi8(_mm_subs_epu8(lo1, v), zero), _mm_cmpeq_epi8(_mm_subs_epu8(v, hi1), zero));
+        const __m128i in0 =
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_subs_epu8(lo0, v), zero), _mm_cmpeq_epi8(_mm_subs_epu8(v, hi0), zero));
+        const __m128i in1 =
+            _mm_and_si128(_mm_cmpeq_epi8(_mm_subs_epu8(lo1, v), zero), _mm_cmpeq_epi8(_mm_subs_epu8(v, hi1), zero));
         return _mm_cmpeq_epi32(_mm_or_si128(in0, in1), ones);  // a lane of ones per passing pixel
     };
     for (; i + 16 <= pixels; i += 16) {

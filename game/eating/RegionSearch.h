@@ -80,7 +80,7 @@ public:
         return xMax + 1;
     }
 
-    static constexpr int kStep = 16;  // pixels looked at in one step
+    static constexpr int kStep = 16;               // pixels looked at in one step
     static constexpr std::size_t kMargin = kStep;  // closed bytes before and after the map
 
 private:
@@ -155,10 +155,8 @@ inline bool anyNeighbourPasses(int width, int height, int x, int y, const Region
 
 // Makes `buffer` a zeroed buffer of `size` bytes, reusing its storage when the size is unchanged.
 inline void resetZeroed(std::vector<std::uint8_t>& buffer, std::size_t size) {
-    if (buffer.size() == size)
-        std::memset(buffer.data(), 0, size);
-    else
-        buffer.assign(size, 0);
+    if (buffer.size() == size) std::memset(buffer.data(), 0, size);
+    else buffer.assign(size, 0);
 }
 
 }  // namespace game::eating

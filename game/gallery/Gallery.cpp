@@ -5,8 +5,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
-#include "engine/ui/Picture.h"
 #include "engine/pictures/Pictures.h"
+#include "engine/ui/Picture.h"
 #include "engine/ui/RegionFill.h"
 #include "engine/ui/ScreenMapping.h"
 #include "engine/ui/ScrollView.h"
@@ -157,7 +157,8 @@ void Gallery::PreviousPageClicked() {
 
 void Gallery::ThumbnailClicked(engine::SceneObject& thumbnail) {
     playClick();
-    const auto it = std::find_if(shown.begin(), shown.end(), [&](const Shown& s) { return s.thumbnail.get() == &thumbnail; });
+    const auto it =
+        std::find_if(shown.begin(), shown.end(), [&](const Shown& s) { return s.thumbnail.get() == &thumbnail; });
     engine::SceneObject* big = bigView.get();
     if (it == shown.end() || !big) return;
     engine::TexturePtr picture = store().loadPicture(it->entry);

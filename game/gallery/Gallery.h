@@ -23,13 +23,13 @@ public:
     static void describe(engine::Operations<Gallery>& ops);
 
     // ---- scene settings ----
-    engine::Ref<engine::SceneObject> grid;               // parent of the thumbnail copies
-    engine::Ref<engine::SceneObject> thumbnailTemplate;  // hidden; a button with a "Picture" child
-    engine::Ref<engine::SceneObject> emptyHint;          // shown when there is nothing to show
+    engine::Ref<engine::SceneObject> grid;                          // parent of the thumbnail copies
+    engine::Ref<engine::SceneObject> thumbnailTemplate;             // hidden; a button with a "Picture" child
+    engine::Ref<engine::SceneObject> emptyHint;                     // shown when there is nothing to show
     engine::Ref<engine::SceneObject> previousPageBtn, nextPageBtn;  // shown when there is a page that way
-    engine::Ref<engine::SceneObject> bigView;            // the picture large; its child "Picture" shows it
-    engine::Ref<engine::SceneObject> deleteBtn;          // asks to delete the whole gallery
-    engine::Ref<engine::SceneObject> confirmDelete;      // the confirmation pop-up
+    engine::Ref<engine::SceneObject> bigView;                       // the picture large; its child "Picture" shows it
+    engine::Ref<engine::SceneObject> deleteBtn;                     // asks to delete the whole gallery
+    engine::Ref<engine::SceneObject> confirmDelete;                 // the confirmation pop-up
     int columns = 4, rows = 2;
     engine::Vec2 cellSize{252, 210};    // UI units from one thumbnail to the next
     engine::Vec2 pictureFit{208, 152};  // a thumbnail picture fits this box in its frame

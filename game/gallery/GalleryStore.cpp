@@ -113,7 +113,8 @@ std::vector<GalleryEntry> GalleryStore::newest(std::size_t count) const {
 
 bool GalleryStore::writeInPlace(const engine::Texture& picture, const std::filesystem::path& target,
                                 std::string& error) {
-    const std::filesystem::path temp = folder_ / (std::string(".") + target.filename().string() + std::string(kTempEnd));
+    const std::filesystem::path temp =
+        folder_ / (std::string(".") + target.filename().string() + std::string(kTempEnd));
     std::error_code ec;
     if (!engine::savePngPixels(picture.pixels().data(), picture.width(), picture.height(), temp, error)) {
         std::filesystem::remove(temp, ec);
@@ -141,7 +142,8 @@ bool GalleryStore::save(const engine::Texture& picture, std::string* error) {
         return false;
     };
     if (picture.width() <= 0 || picture.height() <= 0 ||
-        picture.pixels().size() != static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height()) * 4)
+        picture.pixels().size() !=
+            static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height()) * 4)
         return fail("there is no picture");
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
@@ -244,7 +246,8 @@ engine::Texture GalleryStore::thumbnailOf(const engine::Texture& picture, int ma
                     for (int c = 0; c < 3; ++c) sum[c] += static_cast<unsigned long long>(p[c]) * p[3];
                     sum[3] += p[3];
                 }
-            const unsigned long long count = static_cast<unsigned long long>(y1 - y0) * static_cast<unsigned long long>(x1 - x0);
+            const unsigned long long count =
+                static_cast<unsigned long long>(y1 - y0) * static_cast<unsigned long long>(x1 - x0);
             std::uint8_t* q = dst + (static_cast<std::size_t>(ty) * tw + tx) * 4;
             for (int c = 0; c < 3; ++c) q[c] = sum[3] ? static_cast<std::uint8_t>((sum[c] + sum[3] / 2) / sum[3]) : 0;
             q[3] = static_cast<std::uint8_t>((sum[3] + count / 2) / count);

@@ -77,7 +77,7 @@ public:
 
 private:
     struct Listing {
-        std::vector<GalleryEntry> entries;           // every picture, oldest first
+        std::vector<GalleryEntry> entries;             // every picture, oldest first
         std::vector<std::filesystem::path> leftovers;  // temporary files and thumbnails without a picture
         std::uint64_t highest = 0;                     // the highest number any of our names has
     };

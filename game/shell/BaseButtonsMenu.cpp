@@ -19,8 +19,7 @@ void BaseButtonsMenu::describe(engine::Operations<BaseButtonsMenu>& ops) {
     ops.add("runScaleTween", &BaseButtonsMenu::runScaleTween);
 }
 
-engine::SceneObject* BaseButtonsMenu::require(const engine::Ref<engine::SceneObject>& button,
-                                              const char* field) const {
+engine::SceneObject* BaseButtonsMenu::require(const engine::Ref<engine::SceneObject>& button, const char* field) const {
     engine::SceneObject* o = button.get();
     if (!o) engine().log().error(std::string("BaseButtonsMenu on '") + object().name + "': " + field + " is not set");
     return o;

@@ -4,9 +4,9 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
+#include "engine/pictures/Pictures.h"
 #include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/Picture.h"
-#include "engine/pictures/Pictures.h"
 #include "game/shell/GameManager.h"
 
 namespace game {

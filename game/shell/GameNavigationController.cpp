@@ -167,7 +167,8 @@ void GameNavigationController::PopMenu() {
 
 void GameNavigationController::PopMenuToState(GameState g) {
     if (std::find(navigationStack.begin(), navigationStack.end(), g) == navigationStack.end()) {
-        log().error("GameNavigationController: PopMenuToState " + stateName(g) + " is not on the stack; nothing changes.");
+        log().error("GameNavigationController: PopMenuToState " + stateName(g) +
+                    " is not on the stack; nothing changes.");
         return;
     }
     if (BasePanel* top = panelFor(navigationStack.back())) hidePanel(*top);

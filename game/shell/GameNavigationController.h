@@ -63,7 +63,7 @@ private:
 
     std::vector<std::pair<GameState, engine::Ref<BasePanel>>> panelsTable;    // insertion order
     std::vector<std::pair<GameState, engine::Ref<BasePanel>>> createdPanels;  // Prefabs mode copies
-    std::vector<GameState> navigationStack;                                    // back is the top
+    std::vector<GameState> navigationStack;                                   // back is the top
     std::vector<std::pair<int, OnGameStateChange>> GameStateChanged;
     int nextListenerId_ = 1;
     bool startedUp_ = false;

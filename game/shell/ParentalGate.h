@@ -34,11 +34,11 @@ public:
     static void describe(engine::Operations<ParentalGate>& ops);
 
     // ---- scene settings ----
-    engine::Ref<engine::SceneObject> card;                 // shown while an ask waits (hidden otherwise)
-    engine::Ref<ui::Label> question;                       // "7 × 8 = ?"
+    engine::Ref<engine::SceneObject> card;                          // shown while an ask waits (hidden otherwise)
+    engine::Ref<ui::Label> question;                                // "7 × 8 = ?"
     std::array<engine::Ref<engine::SceneObject>, 4> answerButtons;  // bound to AnswerClicked(0..3)
-    std::array<engine::Ref<ui::Label>, 4> answerLabels;    // the numbers on them
-    std::uint32_t seed = 1;                                // of the questions (--gate-seed)
+    std::array<engine::Ref<ui::Label>, 4> answerLabels;             // the numbers on them
+    std::uint32_t seed = 1;                                         // of the questions (--gate-seed)
 
     // The gate of the current engine, or nullptr.
     static ParentalGate* Instance();
@@ -72,10 +72,10 @@ private:
     GateQuestion question_;
     std::optional<GateQuestion> previous_;
     std::mt19937 random_;
-    bool installed_ = false;       // this copy is the engine's gate
+    bool installed_ = false;  // this copy is the engine's gate
     float timeScaleBefore_ = 1;
     bool frozen_ = false;
-    long closedOnFrame_ = -1;       // the touch that closed the card is not the game's either
+    long closedOnFrame_ = -1;  // the touch that closed the card is not the game's either
 };
 
 }  // namespace game

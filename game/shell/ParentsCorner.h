@@ -25,7 +25,7 @@ public:
     static void describe(engine::Operations<ParentsCorner>& ops);
 
     // ---- scene settings ----
-    engine::Ref<engine::SceneObject> card;          // the corner; hidden until the gate is passed
+    engine::Ref<engine::SceneObject> card;  // the corner; hidden until the gate is passed
     engine::Ref<ui::Label> consentState, musicState, effectsState, galleryState, versionText;
     // The dim veil under the card: sized to the drawing region every frame, so that it takes
     // every touch that misses the card on any shape of screen, and no more.

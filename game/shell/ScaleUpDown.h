@@ -15,7 +15,7 @@ class ScaleUpDown : public engine::Behaviour<ScaleUpDown> {
 public:
     static void describe(engine::Operations<ScaleUpDown>& ops);
 
-    engine::Vec3 bigScale{0.9f, 0.9f, 0.9f};  // scene setting (smaller than normal by default: a soft squeeze)
+    engine::Vec3 bigScale{0.9f, 0.9f, 0.9f};         // scene setting (smaller than normal by default: a soft squeeze)
     engine::Vec3 normalScale = engine::Vec3::one();  // scene setting
 
     void onEnable() override;

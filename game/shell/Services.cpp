@@ -42,6 +42,8 @@ std::string privacyPolicyPage() {
     auto* k = kiv();
     return k ? k->privacyPolicyPage() : std::string();
 }
-void showPrivacyPolicyWith(std::function<bool()> show) { services::KivUtilities::SetInGamePrivacyPolicy(std::move(show)); }
+void showPrivacyPolicyWith(std::function<bool()> show) {
+    services::KivUtilities::SetInGamePrivacyPolicy(std::move(show));
+}
 
 }  // namespace game::publisher

@@ -21,7 +21,7 @@ public:
     engine::Ref<engine::SceneObject> nextBtn;
     engine::Ref<engine::SceneObject> particles;  // the celebration when mixing is done
 
-    static constexpr float kWhiskDelay = 1.0f;     // after the salt
+    static constexpr float kWhiskDelay = 1.0f;  // after the salt
     static constexpr float kWhiskSeconds = 6.5f;
 
     Mixing() { state = GameState::Mixing; }

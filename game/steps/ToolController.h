@@ -21,13 +21,13 @@ public:
 
     bool isCollided = false;  // the ingredient has reached the bowl
     // ---- scene settings ----
-    bool isFloor = false, isMilk = false, isSalt = false;  // which effect sound plays when emptied
+    bool isFloor = false, isMilk = false, isSalt = false;    // which effect sound plays when emptied
     bool isSugar = false, isButter = false, isEggs = false;  // the same, after the three above
-    engine::Vec3 startPosition{};                          // resting local position
-    engine::Ref<engine::SceneObject> colliderObj;          // the target that accepts it (the bowl)
-    engine::Ref<engine::SceneObject> itemTxt;              // its label, shown when emptied
-    engine::Ref<engine::SceneObject> objToNotify;          // receives "ToolItemsDone" (the mixing panel)
-    engine::Ref<engine::SceneObject> hand;                 // the hint hand
+    engine::Vec3 startPosition{};                            // resting local position
+    engine::Ref<engine::SceneObject> colliderObj;            // the target that accepts it (the bowl)
+    engine::Ref<engine::SceneObject> itemTxt;                // its label, shown when emptied
+    engine::Ref<engine::SceneObject> objToNotify;            // receives "ToolItemsDone" (the mixing panel)
+    engine::Ref<engine::SceneObject> hand;                   // the hint hand
     std::string pourPicture;  // optional: the picture shown while it empties (the tipped-over art)
 
     void DismissItem();

@@ -53,7 +53,8 @@ void AdLayout::add(engine::SceneObject& ad, AdPlacement placement) {
     }
     std::erase_if(entries_, [](const Entry& e) { return !e.ad; });
     const int priority = placement.priority;
-    auto at = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.placement.priority > priority; });
+    auto at =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.placement.priority > priority; });
     entries_.insert(at, Entry{.ad = engine::Ref<engine::SceneObject>(&ad), .placement = std::move(placement)});
 }
 

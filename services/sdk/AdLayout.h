@@ -36,11 +36,11 @@ struct AdSpot {
 };
 
 struct AdPlacement {
-    engine::Vec2 size{};         // the ad's box at scale 1: all it draws (art, frame, mark, close)
-    engine::Vec2 centre{};       // the box's centre in the object's own units
-    std::vector<AdSpot> spots;   // preferred first
+    engine::Vec2 size{};        // the ad's box at scale 1: all it draws (art, frame, mark, close)
+    engine::Vec2 centre{};      // the box's centre in the object's own units
+    std::vector<AdSpot> spots;  // preferred first
     float minScale = 0.5f;
-    int priority = 0;            // lower is laid out first (and so keeps its place)
+    int priority = 0;  // lower is laid out first (and so keeps its place)
 };
 
 class AdLayout : public engine::FrameHooks {
@@ -76,7 +76,8 @@ private:
         std::optional<Place> place;  // none: given way (or not laid out yet)
         std::vector<engine::Ref<engine::Component>> switchedOff;
     };
-    std::optional<Place> search(const AdPlacement& p, const std::vector<ui::Rect>& obstacles, const ui::Rect& region) const;
+    std::optional<Place> search(const AdPlacement& p, const std::vector<ui::Rect>& obstacles,
+                                const ui::Rect& region) const;
     void apply(Entry& e, const Place& place);
     void giveWay(Entry& e);
     void comeBack(Entry& e);

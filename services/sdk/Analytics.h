@@ -27,7 +27,7 @@ struct AnalyticsOptions {
     bool crashReporting = false;  // report crashes along with the events
     bool sdkLogging = false;      // the layer writes its own lines to the engine log
     AnalyticsLogLevel logLevel = AnalyticsLogLevel::Warning;
-    EventCollector collector;     // where the events go (EventUpload.h); no URL: they stay here
+    EventCollector collector;  // where the events go (EventUpload.h); no URL: they stay here
 };
 
 // Parameter name to value, in the order given.

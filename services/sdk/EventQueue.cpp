@@ -81,12 +81,15 @@ bool EventQueue::open(const std::filesystem::path& database) {
     // events but never corrupts the file.
     sqlite3_exec(db_, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db_, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
-    const bool made = exec("CREATE TABLE IF NOT EXISTS analytics_events(id INTEGER PRIMARY KEY, time REAL NOT NULL, "
-                           "name TEXT NOT NULL, params TEXT NOT NULL)") &&
-                      exec("CREATE TABLE IF NOT EXISTS analytics_upload(batch TEXT NOT NULL, last_id INTEGER NOT NULL)");
+    const bool made =
+        exec(
+            "CREATE TABLE IF NOT EXISTS analytics_events(id INTEGER PRIMARY KEY, time REAL NOT NULL, "
+            "name TEXT NOT NULL, params TEXT NOT NULL)") &&
+        exec("CREATE TABLE IF NOT EXISTS analytics_upload(batch TEXT NOT NULL, last_id INTEGER NOT NULL)");
     if (made) {
         Statement count = prepare(db_, "SELECT COUNT(*) FROM analytics_events");
-        if (count && sqlite3_step(count.get()) == SQLITE_ROW) waiting_ = static_cast<std::size_t>(sqlite3_column_int64(count.get(), 0));
+        if (count && sqlite3_step(count.get()) == SQLITE_ROW)
+            waiting_ = static_cast<std::size_t>(sqlite3_column_int64(count.get(), 0));
     }
     if (!made || sqlite3_prepare_v2(db_, "INSERT INTO analytics_events(time, name, params) VALUES(?1, ?2, ?3)", -1,
                                     &insert_, nullptr) != SQLITE_OK) {
@@ -108,8 +111,9 @@ bool EventQueue::append(double time, const std::string& name, const std::string&
     sqlite3_reset(insert_);
     if (rc != SQLITE_DONE) return fail();
     if (++waiting_ <= kMaxWaiting) return true;
-    Statement drop = prepare(db_, "DELETE FROM analytics_events WHERE id IN "
-                                  "(SELECT id FROM analytics_events ORDER BY id LIMIT ?1)");
+    Statement drop = prepare(db_,
+                             "DELETE FROM analytics_events WHERE id IN "
+                             "(SELECT id FROM analytics_events ORDER BY id LIMIT ?1)");
     if (!drop) return fail();
     sqlite3_bind_int64(drop.get(), 1, static_cast<sqlite3_int64>(waiting_ - kMaxWaiting));
     if (sqlite3_step(drop.get()) != SQLITE_DONE) return fail();
@@ -125,15 +129,16 @@ std::optional<EventBatchText> EventQueue::pendingBatch(std::size_t maxEvents) {
     EventBatchText batch;
     batch.id = columnText(pending.get(), 0);
     const sqlite3_int64 lastId = sqlite3_column_int64(pending.get(), 1);
-    Statement events = prepare(db_, "SELECT time, name, params FROM analytics_events WHERE id <= ?1 ORDER BY id LIMIT ?2");
+    Statement events =
+        prepare(db_, "SELECT time, name, params FROM analytics_events WHERE id <= ?1 ORDER BY id LIMIT ?2");
     if (!events) return std::nullopt;
     sqlite3_bind_int64(events.get(), 1, lastId);
     sqlite3_bind_int64(events.get(), 2, static_cast<sqlite3_int64>(maxEvents));
     batch.events = "[";
     while (sqlite3_step(events.get()) == SQLITE_ROW) {
         if (batch.count++) batch.events += ",";
-        batch.events += eventJson(sqlite3_column_double(events.get(), 0), columnText(events.get(), 1),
-                                  columnText(events.get(), 2));
+        batch.events +=
+            eventJson(sqlite3_column_double(events.get(), 0), columnText(events.get(), 1), columnText(events.get(), 2));
     }
     batch.events += "]";
     // Every event of it was pushed out by the cap meanwhile: there is nothing left to send.
@@ -155,8 +160,8 @@ std::optional<EventBatchText> EventQueue::nextBatch(std::size_t maxEvents, std::
     sqlite3_int64 lastId = 0;
     batch.events = "[";
     while (sqlite3_step(events.get()) == SQLITE_ROW) {
-        const std::string event = eventJson(sqlite3_column_double(events.get(), 1), columnText(events.get(), 2),
-                                            columnText(events.get(), 3));
+        const std::string event =
+            eventJson(sqlite3_column_double(events.get(), 1), columnText(events.get(), 2), columnText(events.get(), 3));
         if (batch.count > 0 && batch.events.size() + 1 + event.size() + 1 > maxBytes) break;
         if (batch.count++) batch.events += ",";
         batch.events += event;

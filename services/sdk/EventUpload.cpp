@@ -67,8 +67,8 @@ void EventUploader::update(double now, engine::WebRequests& requests) {
 
 void EventUploader::finish(double now) {
     const std::string id = std::exchange(batchId_, {});
-    const bool stored = request_.result() == engine::WebRequestResult::Completed && request_.status() >= 200 &&
-                        request_.status() < 300;
+    const bool stored =
+        request_.result() == engine::WebRequestResult::Completed && request_.status() >= 200 && request_.status() < 300;
     if (stored && queue_.confirm(id)) {
         schedule_.succeeded(now, queue_.waiting() > 0);
         log_.info("Analytics: " + std::to_string(batchCount_) + " events uploaded");

@@ -6,7 +6,9 @@ void FakeVendelAdsSdk::setMetaData(const std::string& category, const std::strin
     metaData.push_back({category, key, value});
 }
 
-void FakeVendelAdsSdk::initialize(const std::string& gameId, bool testMode) { initializeCalls.push_back({gameId, testMode}); }
+void FakeVendelAdsSdk::initialize(const std::string& gameId, bool testMode) {
+    initializeCalls.push_back({gameId, testMode});
+}
 
 bool FakeVendelAdsSdk::isReady(const std::string& placementId) {
     ++readyQueries[placementId];

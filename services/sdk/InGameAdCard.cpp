@@ -123,7 +123,8 @@ SceneObject& buildAdCard(engine::Scene& scene, const AdCardDef& def) {
     card.packageId = def.packageId;
 
     // The blocker is a button without handlers: it takes every touch the controls do not.
-    auto& blocker = picture(scene, root, "Blocker", "", {4 * def.uiWidth + 4096, 4 * def.uiHeight + 4096}, {}, def.depth);
+    auto& blocker =
+        picture(scene, root, "Blocker", "", {4 * def.uiWidth + 4096, 4 * def.uiHeight + 4096}, {}, def.depth);
     blocker.texture = def.dim;
     blocker.object().addComponent<ui::Button>();
 

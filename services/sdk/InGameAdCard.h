@@ -30,10 +30,10 @@ namespace services::sdk {
 class InGameAdCard : public engine::Behaviour<InGameAdCard> {
 public:
     AdCardKind kind = AdCardKind::Interstitial;
-    float closeDelay = 3;      // seconds before the close (interstitial) or skip (rewarded) works, 0..5
-    float length = 8;          // rewarded: seconds of video
-    float elapsed = 0;         // unscaled seconds the card has been up
-    std::string packageId;     // interstitial: the promoted game
+    float closeDelay = 3;   // seconds before the close (interstitial) or skip (rewarded) works, 0..5
+    float length = 8;       // rewarded: seconds of video
+    float elapsed = 0;      // unscaled seconds the card has been up
+    std::string packageId;  // interstitial: the promoted game
     engine::Ref<engine::SceneObject> closeControl, progressFill, screenArt;
     engine::Ref<AdCountdownRing> ring;
 
@@ -61,7 +61,7 @@ private:
 
 struct AdCardDef {
     AdCardKind kind = AdCardKind::Interstitial;
-    std::string picture;      // card art
+    std::string picture;        // card art
     std::string screenPicture;  // rewarded: what its "video" shows
     std::string packageId;
     float closeDelay = 3, length = 8;

@@ -54,8 +54,8 @@ bool InGameAdsSettings::set(std::string_view name, std::string_view value, std::
     const auto number = [&](double lo, double hi, const char* what) {
         if (!parseNumber(value, v) || v < lo || v > hi) {
             char text[160];
-            std::snprintf(text, sizeof text, "--%.*s wants %s from %g to %g", static_cast<int>(name.size()), name.data(),
-                          what, lo, hi);
+            std::snprintf(text, sizeof text, "--%.*s wants %s from %g to %g", static_cast<int>(name.size()),
+                          name.data(), what, lo, hi);
             error = text;
             return false;
         }
@@ -179,8 +179,9 @@ void InGameAds::endCard(AdCardEnd end) {
     if (auto* c = card_.get()) engine_.scene().destroy(*c);
     card_.reset();
     unfreeze();
-    log(end == AdCardEnd::Closed ? "card closed" : end == AdCardEnd::Skipped ? "rewarded video skipped"
-                                                                            : "rewarded video finished");
+    log(end == AdCardEnd::Closed    ? "card closed"
+        : end == AdCardEnd::Skipped ? "rewarded video skipped"
+                                    : "rewarded video finished");
     // Time runs again before the layer reports, so what the report starts (the audio
     // resume) goes ahead on the next frame.
     auto listener = std::move(listener_);
@@ -222,9 +223,11 @@ void InGameAds::showBanner(bool top) {
     addAdMark(scene, o, kBannerMarkAt, kBannerDepth + 4);
 
     // The box: the frame and the mark standing out over its top-left corner.
-    const ui::Rect box = ui::Rect::around({}, kBannerFrameSize).united(ui::Rect::around(kBannerMarkAt.xy(), kAdMarkSize));
+    const ui::Rect box =
+        ui::Rect::around({}, kBannerFrameSize).united(ui::Rect::around(kBannerMarkAt.xy(), kAdMarkSize));
     AdPlacement placement{.size = {box.width(), box.height()}, .centre = box.centre(), .spots = {}, .minScale = 0.5f};
-    placement.spots.push_back(top ? AdSpot{.anchor = {0, 1}, .offset = {0, -4}} : AdSpot{.anchor = {0, -1}, .offset = {0, 4}});
+    placement.spots.push_back(top ? AdSpot{.anchor = {0, 1}, .offset = {0, -4}}
+                                  : AdSpot{.anchor = {0, -1}, .offset = {0, 4}});
     engine_.get<AdLayout>().add(o, placement);
     banner_ = &o;
     log(std::string("banner strip at the ") + (top ? "top" : "bottom"));

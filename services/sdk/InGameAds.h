@@ -48,11 +48,11 @@ struct HouseAd {
 };
 
 struct InGameAdsSettings {
-    double fillRate = 1.0;      // 0..1: share of loads that fill
-    double loadLatency = 1.0;   // seconds (unscaled) from a load to its answer, 0..60
-    std::uint32_t seed = 1;     // fills are drawn from a generator seeded with it
-    bool childDirected = true;  // the game is directed at children (shown in the log)
-    float closeDelay = 3.0f;    // seconds before a card's close (or a video's skip) works, 0..5
+    double fillRate = 1.0;        // 0..1: share of loads that fill
+    double loadLatency = 1.0;     // seconds (unscaled) from a load to its answer, 0..60
+    std::uint32_t seed = 1;       // fills are drawn from a generator seeded with it
+    bool childDirected = true;    // the game is directed at children (shown in the log)
+    float closeDelay = 3.0f;      // seconds before a card's close (or a video's skip) works, 0..5
     float rewardedLength = 8.0f;  // seconds of a rewarded video, 1..120
     std::vector<HouseAd> houseAds = {{"services/house_ad_bubble_bath", "com.kiv.bubblebath"},
                                      {"services/house_ad_pizza", "com.kiv.pizzamaker"}};
@@ -70,8 +70,8 @@ enum class AdCardEnd { Closed, Skipped, Finished };
 
 // How a card tells its layer what happened.
 struct AdCardListener {
-    std::function<void()> clicked;             // the install control
-    std::function<void(AdCardEnd)> ended;      // the card has gone
+    std::function<void()> clicked;         // the install control
+    std::function<void(AdCardEnd)> ended;  // the card has gone
 };
 
 class InGameAds : public engine::FrameHooks {
@@ -116,7 +116,7 @@ public:
     void beforeUpdate() override;
     void afterUpdate() override;
 
-    static constexpr int kCardDepth = 30000;    // over everything the game draws
+    static constexpr int kCardDepth = 30000;  // over everything the game draws
     static constexpr int kBannerDepth = 29000;
     static constexpr float kFreezeAfter = 0.02f;  // game seconds a card waits before stopping game time
 
@@ -132,14 +132,14 @@ private:
     std::vector<Pending> pending_;
     engine::Ref<engine::SceneObject> card_;
     AdCardKind cardKind_ = AdCardKind::Interstitial;
-    bool cardUp_ = false;             // a card was put up and has not ended
+    bool cardUp_ = false;  // a card was put up and has not ended
     AdCardListener listener_;
-    double cardShownAt_ = 0;          // game time
+    double cardShownAt_ = 0;  // game time
     double cardShownAtUnscaled_ = 0;
     bool frozen_ = false;
     float scaleBeforeFreeze_ = 1;
     engine::Ref<engine::SceneObject> banner_;
-    engine::TexturePtr dim_;          // the blocker's see-through dark
+    engine::TexturePtr dim_;  // the blocker's see-through dark
     int cardsShown_ = 0;
 };
 

@@ -69,13 +69,12 @@ void InGameMediationSdk::showInterstitial() {
         return;
     }
     interstitialLoaded_ = false;
-    a.showCard(AdCardKind::Interstitial,
-               {.clicked = guarded([this] { events.interstitialClicked.fire(); }),
-                .ended = guarded([this](AdCardEnd) { events.interstitialClosed.fire(); })});
+    a.showCard(AdCardKind::Interstitial, {.clicked = guarded([this] { events.interstitialClicked.fire(); }),
+                                          .ended = guarded([this](AdCardEnd) { events.interstitialClosed.fire(); })});
     a.later(0, guarded([this] {
-        events.interstitialOpened.fire();
-        events.interstitialShowSucceeded.fire();
-    }));
+                events.interstitialOpened.fire();
+                events.interstitialShowSucceeded.fire();
+            }));
 }
 
 void InGameMediationSdk::loadRewardedVideo() {
@@ -106,17 +105,17 @@ void InGameMediationSdk::showRewardedVideo() {
     }
     videoAvailable_ = false;
     a.showCard(AdCardKind::Rewarded, {.clicked = {}, .ended = guarded([this](AdCardEnd end) {
-                                          if (end == AdCardEnd::Finished) {
-                                              events.rewardedVideoEnded.fire();
-                                              events.rewardedVideoRewarded.fire(kRewardedPlacement);
-                                          }
-                                          events.rewardedVideoClosed.fire();
-                                          loadRewardedVideo();
-                                      })});
+                                                         if (end == AdCardEnd::Finished) {
+                                                             events.rewardedVideoEnded.fire();
+                                                             events.rewardedVideoRewarded.fire(kRewardedPlacement);
+                                                         }
+                                                         events.rewardedVideoClosed.fire();
+                                                         loadRewardedVideo();
+                                                     })});
     a.later(0, guarded([this] {
-        events.rewardedVideoOpened.fire();
-        events.rewardedVideoStarted.fire();
-    }));
+                events.rewardedVideoOpened.fire();
+                events.rewardedVideoStarted.fire();
+            }));
 }
 
 }  // namespace services::sdk

@@ -22,7 +22,9 @@ void InGameVendelAdsSdk::initialize(const std::string& gameId, bool testMode) {
     auto& a = ads();
     auto consent = metaData_.find("gdpr.consent");
     a.log(std::string("vendor ads SDK initialised; gdpr.consent: ") +
-          (consent == metaData_.end() ? "unset" : consent->second == "true" ? "true" : "false") +
+          (consent == metaData_.end()  ? "unset"
+           : consent->second == "true" ? "true"
+                                       : "false") +
           "; child-directed: " + yesNo(a.settings().childDirected) + "; test mode: " + yesNo(testMode) +
           "; game id set: " + yesNo(!gameId_.empty()));
 }

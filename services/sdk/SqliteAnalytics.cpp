@@ -117,8 +117,7 @@ void SqliteAnalytics::logEvent(const std::string& name, const EventParameters& p
         value = cutUtf8(value, kMaxValueBytes);
         log_.warning("Analytics: event " + name + " parameter " + key + " cut to 256 bytes");
     }
-    const double now =
-        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     const std::string params = parametersToJson(kept);
     if (!queue_.append(now, name, params)) {
         if (!writeFailureLogged_) log_.error("Analytics: event not stored: " + queue_.error());

@@ -37,9 +37,12 @@ TEST(AdOptions, ValuesReachTheAdSettings) {
 }
 
 TEST(AdOptions, BadValuesAreCommandLineErrors) {
-    for (auto args : std::vector<std::vector<std::string>>{{"--ad-fill", "1.2"}, {"--ad-fill", "lots"},
-                                                           {"--ad-latency", "-1"}, {"--ad-seed", "x"},
-                                                           {"--ad-banner", "left"}, {"--ad-fill"}}) {
+    for (auto args : std::vector<std::vector<std::string>>{{"--ad-fill", "1.2"},
+                                                           {"--ad-fill", "lots"},
+                                                           {"--ad-latency", "-1"},
+                                                           {"--ad-seed", "x"},
+                                                           {"--ad-banner", "left"},
+                                                           {"--ad-fill"}}) {
         auto parsed = parse(args);
         EXPECT_FALSE(parsed.ok()) << args[0];
         EXPECT_NE(parsed.error.find(args[0]), std::string::npos) << parsed.error;

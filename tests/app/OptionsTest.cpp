@@ -26,8 +26,9 @@ TEST(Options, DefaultsAreALandscapeWindowWithTheBuildTreesAssets) {
 }
 
 TEST(Options, EveryOptionReachesItsField) {
-    auto r = parse({"--headless", "--size", "1920x1080", "--fullscreen", "--data-dir", "/tmp/d", "--script", "demo/menu.txt",
-                    "--screenshots", "out/", "--log=game.log", "--keep-open", "--frames", "3", "--assets", "/a"});
+    auto r =
+        parse({"--headless", "--size", "1920x1080", "--fullscreen", "--data-dir", "/tmp/d", "--script", "demo/menu.txt",
+               "--screenshots", "out/", "--log=game.log", "--keep-open", "--frames", "3", "--assets", "/a"});
     ASSERT_TRUE(r.ok()) << r.error;
     const auto& o = r.options;
     EXPECT_TRUE(o.headless);

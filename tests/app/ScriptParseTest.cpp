@@ -120,8 +120,9 @@ TEST(ScriptParse, AByteOrderMarkIsSkippedAndOutsideTextInMessagesIsEscapedAndCut
     EXPECT_EQ(s.error->line, 2);
 
     const std::string longName(10 << 20, 'x');
-    for (const std::string& text : std::vector<std::string>{"jump\x1b[2J\x07\n", "tap A//" + longName + "\n",
-                                    "\x1b]0;title\x07wait 1\n", "wait 1\x01\n", "expect-screen " + longName + "\n"}) {
+    for (const std::string& text :
+         std::vector<std::string>{"jump\x1b[2J\x07\n", "tap A//" + longName + "\n", "\x1b]0;title\x07wait 1\n",
+                                  "wait 1\x01\n", "expect-screen " + longName + "\n"}) {
         auto bad = parseScript(text);
         ASSERT_TRUE(bad.error);
         const std::string& m = bad.error->message;

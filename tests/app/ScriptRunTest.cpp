@@ -91,7 +91,7 @@ protected:
         auto parsed = app::parseScript(text);
         EXPECT_FALSE(parsed.error) << parsed.error->message;
         app::ScriptRunner runner(parsed.commands, app::ScriptHost{engine, platform->scriptedInput(),
-                                                                   [screen] { return screen; }, shots, gateAnswer});
+                                                                  [screen] { return screen; }, shots, gateAnswer});
         for (int guard = 0; guard < 100000; ++guard) {
             runner.beforeFrame();
             if (runner.finished()) break;
@@ -110,7 +110,8 @@ protected:
 }  // namespace
 
 TEST_F(ScriptRun, TapsByNameAndPathReachTheButtons) {
-    auto run = play("tap PlayBtn\ntap Menu/PlayBtn\ntap Root/Menu/PlayBtn\ntap Panel/PlayBtn\nexpect-log PlayBtn Clicked\n");
+    auto run =
+        play("tap PlayBtn\ntap Menu/PlayBtn\ntap Root/Menu/PlayBtn\ntap Panel/PlayBtn\nexpect-log PlayBtn Clicked\n");
     EXPECT_EQ(run.status, 0) << run.failure;
     EXPECT_EQ(game.clicks->clicked,
               (std::vector<std::string>{"Other/PlayBtn", "Panel/PlayBtn", "Panel/PlayBtn", "Panel/PlayBtn"}));
@@ -184,7 +185,8 @@ TEST_F(ScriptRun, ExpectationsPassOrEndWithStatusThree) {
     // Only lines written since this script began count, and not the script's own notes.
     run = play("tap Menu/PlayBtn\nexpect-log HiddenBtn Clicked\n");
     EXPECT_EQ(run.status, 3);
-    EXPECT_NE(run.failure.find("script line 2: expect-log: no log line containing 'HiddenBtn Clicked'"), std::string::npos);
+    EXPECT_NE(run.failure.find("script line 2: expect-log: no log line containing 'HiddenBtn Clicked'"),
+              std::string::npos);
     run = play("expect-log PlayBtn Clicked\n");
     EXPECT_EQ(run.status, 3);
     run = play("expect-log tap\n");
@@ -279,9 +281,7 @@ std::filesystem::path scratch(const std::string& name) {
 }
 
 int runGame(const std::filesystem::path& dir, const std::string& script, app::AppOptions options = {}) {
-    {
-        std::ofstream(dir / "script.txt") << script;
-    }
+    { std::ofstream(dir / "script.txt") << script; }
     options.headless = true;
     options.scriptFile = dir / "script.txt";
     options.dataDir = dir / "data";
@@ -332,7 +332,7 @@ TEST(GameRun, ExitStatusTellsABadLineFromAFailedExpectation) {
     const auto dir = scratch("status");
     EXPECT_EQ(runGame(dir, "wait 1\ntapp PlayBtn\n"), 2);
     EXPECT_EQ(runGame(dir, "tap MissingBtn\n"), 3);
-    EXPECT_EQ(runGame(dir, "expect-screen MainMenu\n"), 3);  // the tiny scene shows no screen
+    EXPECT_EQ(runGame(dir, "expect-screen MainMenu\n"), 3);      // the tiny scene shows no screen
     EXPECT_EQ(runGame(dir, "key back\nexpect-log never\n"), 0);  // quit first: the script ends well
     EXPECT_EQ(runGame(dir, ""), 0);
 }

@@ -46,7 +46,9 @@ struct AdsOverTheGame : scenario::SceneDriver {
         ads.inGame.loadLatency = 0.2;
         services::installInGameAdLayers(*engine, ads);
         services::KivServicesParts parts;
-        parts.addAdNetworks = [ads](SceneObject& o, const services::KivSettings& s) { services::addKivAdNetworks(o, s, ads); };
+        parts.addAdNetworks = [ads](SceneObject& o, const services::KivSettings& s) {
+            services::addKivAdNetworks(o, s, ads);
+        };
         parts.startAdNetworkAfterDelay = startSoon;
         parts.selectAdNetwork = [](services::KivUtilities&) -> Routine { co_return; };
         engine->loadScene([parts](Scene& scene) {
@@ -150,10 +152,11 @@ struct Shape {
 }  // namespace
 
 TEST(AdLayoutScenario, NoAdCoversAControlOfAnyScreenAtAnyWindowShape) {
-    for (const Shape& shape : {Shape{"4:3", 1024}, Shape{"16:10", 1229}, Shape{"16:9", 1365}, Shape{"19.5:9", 1664},
-                               Shape{"21:9", 1792}}) {
+    for (const Shape& shape :
+         {Shape{"4:3", 1024}, Shape{"16:10", 1229}, Shape{"16:9", 1365}, Shape{"19.5:9", 1664}, Shape{"21:9", 1792}}) {
         for (BannerPosition position : {BannerPosition::Bottom, BannerPosition::Top}) {
-            SCOPED_TRACE(std::string(shape.name) + (position == BannerPosition::Top ? ", banner at the top" : ", banner at the bottom"));
+            SCOPED_TRACE(std::string(shape.name) +
+                         (position == BannerPosition::Top ? ", banner at the top" : ", banner at the bottom"));
             AdsOverTheGame g(shape.width, position);
             ASSERT_TRUE(g.strip());
             // Three ads at one edge need a wide screen; the strip itself is always there.
@@ -161,8 +164,8 @@ TEST(AdLayoutScenario, NoAdCoversAControlOfAnyScreenAtAnyWindowShape) {
             EXPECT_FALSE(g.layout().givenWay(*g.strip()));
             g.checkScreen("main menu");
             auto* nav = game::GameNavigationController::Instance();
-            for (GameState s : {GameState::Mixing, GameState::Flavors, GameState::Pouring, GameState::Oven,
-                                GameState::Decoration}) {
+            for (GameState s :
+                 {GameState::Mixing, GameState::Flavors, GameState::Pouring, GameState::Oven, GameState::Decoration}) {
                 nav->PushPanel(s);
                 g.checkScreen("screen " + std::to_string(static_cast<int>(s)));
             }

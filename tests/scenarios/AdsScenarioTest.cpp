@@ -52,7 +52,9 @@ struct AdsInTheGame : scenario::SceneDriver {
         ads.inGame.rewardedLength = 3;
         services::installInGameAdLayers(*engine, ads);
         services::KivServicesParts parts;
-        parts.addAdNetworks = [ads](SceneObject& o, const services::KivSettings& s) { services::addKivAdNetworks(o, s, ads); };
+        parts.addAdNetworks = [ads](SceneObject& o, const services::KivSettings& s) {
+            services::addKivAdNetworks(o, s, ads);
+        };
         parts.startAdNetworkAfterDelay = startAfterSixSeconds;
         engine->loadScene([kivSettings, parts](Scene& scene) {
             services::addKivUtilities(scene, kivSettings, parts);

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "app/GameScene.h"
-#include "engine/ui/Picture.h"
 #include "engine/pictures/Pictures.h"
+#include "engine/ui/Picture.h"
 #include "game/steps/PouringController.h"
 #include "game/steps/ToolController.h"
 #include "tests/scenarios/GameSceneFixture.h"

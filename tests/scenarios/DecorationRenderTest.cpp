@@ -46,17 +46,19 @@ TEST_P(DecorationRender, FramesDrawnWhereTheyChangedEqualFramesDrawnWholeUnderCo
 
     SoftwareTarget full(w, h);
     ASSERT_TRUE(full.renderer) << SDL_GetError();
-    ui::UiRenderer whole;  // sees every frame too (raster sizes follow the frames before)
+    ui::UiRenderer whole;                  // sees every frame too (raster sizes follow the frames before)
     whole.setTargetSurface(full.surface);  // its particles blended as the platform's are
     const long screen = static_cast<long>(w) * h;
     int partial = 0;
     double standingShare = 0;  // of the screen drawn per frame once the confetti is gone
     for (int frame = 0; frame < 600; ++frame) {
-        if (frame >= 120 && frame < 300 && frame % 30 == 0) deco->ShowParticles();  // six showers, several alive at once
+        if (frame >= 120 && frame < 300 && frame % 30 == 0)
+            deco->ShowParticles();  // six showers, several alive at once
         engine.runFrames(1);
         whole.renderFrame(engine, full.renderer, w, h);
         if (platform.redrawnPixels() < screen) ++partial;
-        if (frame >= 500) standingShare += static_cast<double>(platform.redrawnPixels()) / static_cast<double>(screen) / 100;
+        if (frame >= 500)
+            standingShare += static_cast<double>(platform.redrawnPixels()) / static_cast<double>(screen) / 100;
         if (frame % 4 != 0 && !(frame >= 120 && frame < 200)) continue;  // every frame while the showers start
         const auto a = platform.captureScreen(), b = readPixels(full.renderer);
         ASSERT_TRUE(a && b);

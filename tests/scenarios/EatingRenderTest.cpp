@@ -5,9 +5,9 @@
 
 #include <SDL.h>
 
-#include <optional>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/GameScene.h"
@@ -15,11 +15,11 @@
 #include "engine/platform/FrameDrawing.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/render/UiRenderer.h"
-#include "tests/scenarios/EatingScreen.h"
-#include "tests/scenarios/SoftwareTarget.h"
 #include "game/decoration/Decoration.h"
 #include "game/eating/EatingPaint.h"
 #include "game/shell/GameNavigationController.h"
+#include "tests/scenarios/EatingScreen.h"
+#include "tests/scenarios/SoftwareTarget.h"
 
 using namespace engine;
 
@@ -31,7 +31,8 @@ using scenario::SoftwareTarget;
 // The n-th bite's place on the cupcakes, screen pixels.
 Vec2 bitePlace(int n, int w, int h) {
     const float t = static_cast<float>(n % 23) / 23.0f;
-    return {static_cast<float>(w) * (0.1f + 0.6f * t), static_cast<float>(h) * (0.2f + 0.05f * static_cast<float>((n * 7) % 9))};
+    return {static_cast<float>(w) * (0.1f + 0.6f * t),
+            static_cast<float>(h) * (0.2f + 0.05f * static_cast<float>((n * 7) % 9))};
 }
 
 class EatingRender : public ::testing::TestWithParam<std::pair<int, int>> {};

@@ -136,8 +136,10 @@ TEST(EatingTaps, AfterAResizeTheNextBiteLandsUnderTheFinger) {
     const Vec2 finger = eating.screenPoint(kOnCupcake + Vec2{200, 0});
     const auto uv = quad->textureCoordAt(finger, eating.engine->get<ui::UiSystem>().mapping());
     ASSERT_TRUE(uv);
-    const int x = static_cast<int>(uv->x * static_cast<float>(texWidth)), y = static_cast<int>(uv->y * static_cast<float>(texHeight));
-    const std::size_t under = 4 * (static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(texWidth));
+    const int x = static_cast<int>(uv->x * static_cast<float>(texWidth)),
+              y = static_cast<int>(uv->y * static_cast<float>(texHeight));
+    const std::size_t under =
+        4 * (static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * static_cast<std::size_t>(texWidth));
     ASSERT_NE(bitOnce[under + 3], 0) << "not bitten yet";
     eating.platform->tap(finger);
     eating.engine->runFrames(2);

@@ -69,8 +69,8 @@ double differing(const std::vector<std::uint8_t>& a, const std::vector<std::uint
 struct FullGame : ::testing::Test, scenario::HeadlessGame {
     static constexpr int kW = 1024, kH = 768;
     std::vector<std::pair<GameState, double>> screens;  // each screen shown, with the time
-    ScreenPixels lastFrame;                              // drawn at the end of the latest frame
-    bool keepFrames = false;                             // read every frame back (decoration only)
+    ScreenPixels lastFrame;                             // drawn at the end of the latest frame
+    bool keepFrames = false;                            // read every frame back (decoration only)
 
     void SetUp() override {
         startEngine(kW, kH);
@@ -104,7 +104,8 @@ struct FullGame : ::testing::Test, scenario::HeadlessGame {
         engine->scene().forEachObject([&](SceneObject& o) {
             if (o.name == first && o.activeInHierarchy()) {
                 if (slash == std::string::npos) found = &o;
-                else if (SceneObject* d = o.findDescendant(path.substr(slash + 1)); d && d->activeInHierarchy()) found = d;
+                else if (SceneObject* d = o.findDescendant(path.substr(slash + 1)); d && d->activeInHierarchy())
+                    found = d;
             }
             return found == nullptr;
         });
@@ -118,7 +119,9 @@ struct FullGame : ::testing::Test, scenario::HeadlessGame {
             return false;
         }
     }
-    Vec2 pixelOf(SceneObject& o) { return engine->get<ui::UiSystem>().uiToScreen(engine->get<ui::UiSystem>().screenCentreOf(o)); }
+    Vec2 pixelOf(SceneObject& o) {
+        return engine->get<ui::UiSystem>().uiToScreen(engine->get<ui::UiSystem>().screenCentreOf(o));
+    }
     void tap(const std::string& path) { tapPixel(pixelOf(*shown(path))); }
     void tapPixel(Vec2 pixel) {
         platform->tap(pixel);
@@ -187,7 +190,7 @@ TEST_F(FullGame, FromTheMenuToTheLastBiteAndASecondGame) {
     EXPECT_LT(differing(picture, withControls.rgba, kW, 40, cupcakesBottom, 640, cupcakesTop), 0.001);
     EXPECT_GT(differing(picture, withControls.rgba, kW, 700, 100, 1000, 560), 0.3);
     const Stats cupcakes = statsOf(picture, kW, 40, cupcakesBottom, 640, cupcakesTop);
-    EXPECT_GT(cupcakes.variance, 500);  // a real picture, not a blank one
+    EXPECT_GT(cupcakes.variance, 500);                             // a real picture, not a blank one
     EXPECT_GT(statsOf(picture, kW, 0, 0, kW, kH).mean[3], 254.5);  // opaque but for a few edge pixels
 
     // 0.1 s later: the canvas shows the picture, the final buttons come, the cupcakes go.

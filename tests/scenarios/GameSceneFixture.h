@@ -21,7 +21,8 @@
 namespace scenario {
 
 // The mixing screen's ingredients, in the order they are dragged into the bowl.
-inline constexpr const char* kIngredients[] = {"flourBox", "milkBottle", "sugerBag", "butterPack", "eggs", "saltBottle"};
+inline constexpr const char* kIngredients[] = {"flourBox",   "milkBottle", "sugerBag",
+                                               "butterPack", "eggs",       "saltBottle"};
 
 // Taps the open parental gate's right answer, as a grown-up would (or, with `right` false, a
 // wrong one, as a guessing child might). False when no gate is open.

@@ -41,7 +41,7 @@ TEST_P(MenuRender, FramesDrawnWhereTheyChangedEqualFramesDrawnWhole) {
 
     SoftwareTarget full(w, h);
     ASSERT_TRUE(full.renderer) << SDL_GetError();
-    ui::UiRenderer whole;  // sees every frame too (raster sizes follow the frames before)
+    ui::UiRenderer whole;                  // sees every frame too (raster sizes follow the frames before)
     whole.setTargetSurface(full.surface);  // its particles blended as the platform's are
     const long screen = static_cast<long>(w) * h;
     int partial = 0;
@@ -51,7 +51,8 @@ TEST_P(MenuRender, FramesDrawnWhereTheyChangedEqualFramesDrawnWhole) {
         engine.runFrames(1);
         whole.renderFrame(engine, full.renderer, w, h);
         if (platform.redrawnPixels() < screen) ++partial;
-        if (frame >= 200) standingShare += static_cast<double>(platform.redrawnPixels()) / static_cast<double>(screen) / 130;
+        if (frame >= 200)
+            standingShare += static_cast<double>(platform.redrawnPixels()) / static_cast<double>(screen) / 130;
         if (frame % 3 != 0 && frame < 300) continue;  // every third frame, then every frame
         const auto a = platform.captureScreen(), b = readPixels(full.renderer);
         ASSERT_TRUE(a && b);

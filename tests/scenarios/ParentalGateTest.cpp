@@ -30,7 +30,9 @@ struct GameWithServices : scenario::SceneDriver {
         ads.inGame.closeDelay = 1;
         services::installInGameAdLayers(*engine, ads);
         services::KivServicesParts parts;
-        parts.addAdNetworks = [ads](SceneObject& o, const services::KivSettings& s) { services::addKivAdNetworks(o, s, ads); };
+        parts.addAdNetworks = [ads](SceneObject& o, const services::KivSettings& s) {
+            services::addKivAdNetworks(o, s, ads);
+        };
         // No configuration request: these tests put the promotion in place themselves.
         parts.selectAdNetwork = [](services::KivUtilities&) -> Routine { co_return; };
         parts.startAdNetworkAfterDelay = [](services::KivUtilities&) -> Routine { co_return; };
@@ -55,7 +57,8 @@ struct GameWithServices : scenario::SceneDriver {
         game.appID = "kiv-bubblebath";
         kiv().Games = std::vector<services::CrossPromoGame>{game};
         kiv().fetchedGameCrossPromoAdType = placement;
-        if (placement != services::CrossPromoAdType::Video) kiv().bannerCanvas->find(services::toString(placement))->setActive(true);
+        if (placement != services::CrossPromoAdType::Video)
+            kiv().bannerCanvas->find(services::toString(placement))->setActive(true);
         kiv().ShowCrossPromo();
         engine->runFrames(1);
     }
@@ -77,9 +80,17 @@ TEST(ParentalGate, EveryWayOutOpensTheGateAndNoURLBeforeAGrownUpAnswers) {
          "market://details?id=com.kiv.bubblebath"},
         {"promotion video", [](GameWithServices& g) { g.promote(services::CrossPromoAdType::Video); }, "VideoScreen",
          "market://details?id=com.kiv.bubblebath"},
-        {"house ad", [](GameWithServices& g) { g.engine->get<services::sdk::InGameAds>().showCard(services::sdk::AdCardKind::Interstitial, {}); g.engine->runFrames(2); },
+        {"house ad",
+         [](GameWithServices& g) {
+             g.engine->get<services::sdk::InGameAds>().showCard(services::sdk::AdCardKind::Interstitial, {});
+             g.engine->runFrames(2);
+         },
          "AdInstallBtn", "market://details?id=com.kiv.bubblebath"},
-        {"ad banner", [](GameWithServices& g) { g.engine->get<services::sdk::InGameAds>().showBanner(false); g.engine->runFrames(2); },
+        {"ad banner",
+         [](GameWithServices& g) {
+             g.engine->get<services::sdk::InGameAds>().showBanner(false);
+             g.engine->runFrames(2);
+         },
          "AdBannerBtn", "market://details?id=com.kiv.bubblebath"},
     };
     for (const Case& c : cases) {
@@ -130,8 +141,9 @@ TEST(ParentalGate, TheCardTakesEveryTouchAndStopsTheGameUntilItGoes) {
 
     // A second ask while the first waits is dropped; the first is the one answered.
     g.engine->openURL("market://details?id=com.kiv.other");
-    EXPECT_TRUE(g.engine->log().contains("already open for market://search?q=pub:Fennick+Games+Studios; "
-                                         "market://details?id=com.kiv.other is dropped"));
+    EXPECT_TRUE(
+        g.engine->log().contains("already open for market://search?q=pub:Fennick+Games+Studios; "
+                                 "market://details?id=com.kiv.other is dropped"));
     const game::GateQuestion asked = g.gate().currentQuestion();
     ASSERT_TRUE(scenario::answerGate(*g.engine, *g.platform, true));
     EXPECT_EQ(g.opened(), std::vector<std::string>{"market://search?q=pub:Fennick+Games+Studios"});
@@ -163,7 +175,7 @@ TEST(ParentalGate, OverAnAdCardTheGateAnswersTheBackKeyAndTheCardStaysUp) {
     g.platform->pressKey(Key::Back);
     g.engine->runFrames(2);
     EXPECT_FALSE(g.gate().isOpen());
-    EXPECT_TRUE(ads.cardShowing());  // the back key was the gate's alone
+    EXPECT_TRUE(ads.cardShowing());               // the back key was the gate's alone
     EXPECT_EQ(g.engine->time().timeScale, 0.0f);  // the card still holds the game
     g.tap("AdCloseBtn");
     EXPECT_FALSE(ads.cardShowing());

@@ -200,7 +200,8 @@ TEST(ParentsCorner, ThePolicyIsShownInTheGameAndThePublishersPageOpensOnlyThroug
         g.openCorner();
         g.tap("PrivacyBtn");
         ASSERT_NE(g.shown("PrivacyCard/Line1"), nullptr);
-        EXPECT_NE(g.shown("PrivacyCard/Line1")->getComponent<ui::Label>()->text.find("Privacy policy"), std::string::npos);
+        EXPECT_NE(g.shown("PrivacyCard/Line1")->getComponent<ui::Label>()->text.find("Privacy policy"),
+                  std::string::npos);
         g.tap("PrivacyLinkBtn");
         ASSERT_TRUE(ParentalGate::Instance()->isOpen());
         ASSERT_TRUE(scenario::answerGate(*g.engine, *g.platform, false));

@@ -15,8 +15,8 @@
 #include "app/GameScene.h"
 #include "app/Options.h"
 #include "services/sdk/FakeAnalytics.h"
-#include "tests/support/HostileServer.h"
 #include "tests/scenarios/GameSceneFixture.h"
+#include "tests/support/HostileServer.h"
 
 namespace {
 
@@ -67,7 +67,8 @@ struct GameFromTheCommandLine : ::testing::Test, scenario::HeadlessGame {
         });
         engine->prefs().set("USERCONSENT", 1);
         const std::string nowhere = "http://127.0.0.1:" + std::to_string(nettest::HostileServer::closedPort()) + "/";
-        const std::vector<std::string> args = {"--headless", "--ad-fill", "0", "--gate-seed", "1", "--services-url", nowhere};
+        const std::vector<std::string> args = {"--headless", "--ad-fill",      "0",    "--gate-seed",
+                                               "1",          "--services-url", nowhere};
         app::ParsedOptions parsed = app::parseOptions(args);
         ASSERT_TRUE(parsed.error.empty()) << parsed.error;
         engine->get<app::LaunchOptions>().options = parsed.options;
@@ -76,7 +77,6 @@ struct GameFromTheCommandLine : ::testing::Test, scenario::HeadlessGame {
     }
     // The engine goes first: its analytics layer and log write into `calls`.
     void TearDown() override { engine.reset(); }
-
 };
 
 }  // namespace
@@ -105,52 +105,35 @@ TEST_F(GameFromTheCommandLine, EveryScreenReportsItselfAndAsksForItsAdsInOrder) 
     ASSERT_NO_FATAL_FAILURE(scenario::playScript(*this, kDecorateEatAndLook));
     const std::vector<std::string> expected = concat({
         {"event Screen_MainMenu",  // before the services found their banner canvas: no hide yet
-         // The networks start from the fallback (the server cannot be reached).
+                                   // The networks start from the fallback (the server cannot be reached).
          "event KivAdNetwork DefaultInterstitialTemplateLoaded=",
-         "event KivAdNetwork DefaultRewardedVideoTemplateLoaded=",
-         "event IronSource Banner=Requested",
-         "event IronSource Interstitial=Requested",
-         "event IronSource RewardedVideo=Requested",
-         "event Vendel RewardedVideo=Requested",
-         "event IronSource RewardedVideo=Failed",
-         "event Vendel Interstitial=Requested",
-         "event IronSource Interstitial=Failed",
-         "event Screen_Mixing",
+         "event KivAdNetwork DefaultRewardedVideoTemplateLoaded=", "event IronSource Banner=Requested",
+         "event IronSource Interstitial=Requested", "event IronSource RewardedVideo=Requested",
+         "event Vendel RewardedVideo=Requested", "event IronSource RewardedVideo=Failed",
+         "event Vendel Interstitial=Requested", "event IronSource Interstitial=Failed", "event Screen_Mixing",
          "event CrossPromo Banner=HIDDEN"},
         retries(5),
         {"event CrossPromo Banner=Shown"},  // the batter is mixed
         retries(1),
-        {"event Screen_Flavors",
-         "event CrossPromo Banner=HIDDEN",
-         "interstitial asked",
-         "event IronSource Interstitial=Requested",
-         "event IronSource Interstitial=Failed",
-         "event Screen_Pouring",
+        {"event Screen_Flavors", "event CrossPromo Banner=HIDDEN", "interstitial asked",
+         "event IronSource Interstitial=Requested", "event IronSource Interstitial=Failed", "event Screen_Pouring",
          "event CrossPromo Banner=HIDDEN"},
         retries(11),
         {"event CrossPromo Banner=Shown",  // every cup is filled
-         "event Screen_Oven",
-         "event CrossPromo Banner=HIDDEN",
-         "interstitial asked",
+         "event Screen_Oven", "event CrossPromo Banner=HIDDEN", "interstitial asked",
          "event IronSource Interstitial=Requested"},
         retries(1),
         {"event IronSource Interstitial=Failed"},
         retries(2),
-        {"event Screen_Decoration",
-         "event CrossPromo Banner=HIDDEN"},
+        {"event Screen_Decoration", "event CrossPromo Banner=HIDDEN"},
         retries(1),
         {"event CrossPromo Banner=Shown",  // Next: the cupcakes to eat
-         "interstitial asked",
-         "event IronSource Interstitial=Requested",
-         "event IronSource Interstitial=Failed"},
+         "interstitial asked", "event IronSource Interstitial=Requested", "event IronSource Interstitial=Failed"},
         retries(1),
-        {"event Screen_MainMenu",
-         "event CrossPromo Banner=HIDDEN",
-         "event Screen_Gallery",
+        {"event Screen_MainMenu", "event CrossPromo Banner=HIDDEN", "event Screen_Gallery",
          "event CrossPromo Banner=HIDDEN"},
         retries(1),
-        {"event Screen_MainMenu",
-         "event CrossPromo Banner=HIDDEN"},
+        {"event Screen_MainMenu", "event CrossPromo Banner=HIDDEN"},
     });
     EXPECT_EQ(calls, expected);
 }

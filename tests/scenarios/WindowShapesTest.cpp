@@ -34,16 +34,14 @@ struct Shape {
 };
 
 // 540 pixels on the short side keeps the drawing quick; the layout depends on the shape only.
-constexpr Shape kShapes[] = {{"3x4", 540, 720},     {"9x16", 540, 960},    {"4x3", 720, 540},  {"16x10", 864, 540},
-                             {"16x9", 960, 540},    {"19_5x9", 1170, 540}, {"21x9", 1260, 540}};
+constexpr Shape kShapes[] = {{"3x4", 540, 720},  {"9x16", 540, 960},    {"4x3", 720, 540},  {"16x10", 864, 540},
+                             {"16x9", 960, 540}, {"19_5x9", 1170, 540}, {"21x9", 1260, 540}};
 
 void PrintTo(const Shape& s, std::ostream* os) { *os << s.name << " (" << s.width << "x" << s.height << ")"; }
 
 struct Bounds {
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    void add(Vec2 p) {
-        x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
-    }
+    void add(Vec2 p) { x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y); }
     bool empty() const { return x1 <= x0 || y1 <= y0; }
 };
 
@@ -173,10 +171,10 @@ TEST_P(WindowShapes, EveryScreensControlsAreInTheWindowAndItsArtReachesTheEdges)
         const char* name;
         GameState state;
     };
-    for (Visit v : {Visit{"MainMenu", GameState::MainMenu}, Visit{"Mixing", GameState::Mixing},
-                    Visit{"Flavors", GameState::Flavors}, Visit{"Pouring", GameState::Pouring},
-                    Visit{"Oven", GameState::Oven}, Visit{"Decoration", GameState::Decoration},
-                    Visit{"Eating", GameState::Decoration}}) {
+    for (Visit v :
+         {Visit{"MainMenu", GameState::MainMenu}, Visit{"Mixing", GameState::Mixing},
+          Visit{"Flavors", GameState::Flavors}, Visit{"Pouring", GameState::Pouring}, Visit{"Oven", GameState::Oven},
+          Visit{"Decoration", GameState::Decoration}, Visit{"Eating", GameState::Decoration}}) {
         SCOPED_TRACE(v.name);
         game::BasePanel* panel = v.state == GameState::MainMenu ? nav->shownPanel(v.state) : push(v.state);
         ASSERT_TRUE(panel);

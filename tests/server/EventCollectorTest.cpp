@@ -19,13 +19,12 @@ const fs::path kSourceData = fs::path(CUPCAKE_SOURCE_DIR) / "server" / "data";
 
 std::string batchJson(const std::string& id, const std::string& events,
                       const std::string& bundle = "com.kiv.cupcakemaker") {
-    return R"({"batch":")" + id + R"(","bundle":")" + bundle + R"(","platform":"Android","version":"1.0.0","events":[)" +
-           events + "]}";
+    return R"({"batch":")" + id + R"(","bundle":")" + bundle +
+           R"(","platform":"Android","version":"1.0.0","events":[)" + events + "]}";
 }
 const std::string kId = "0123456789abcdef0123456789abcdef";
-const std::string kTwoEvents =
-    R"({"time":1766650000.5,"name":"Screen_MainMenu","params":{}},)"
-    R"({"time":1766650001,"name":"CrossPromo","params":{"Banner":"Shown"}})";
+const std::string kTwoEvents = R"({"time":1766650000.5,"name":"Screen_MainMenu","params":{}},)"
+                               R"({"time":1766650001,"name":"CrossPromo","params":{"Banner":"Shown"}})";
 
 struct Collected {
     std::string name, params;
@@ -96,21 +95,29 @@ TEST_F(EventCollectorTest, RefusesBadBatchesAndStoresNothingOfThem) {
         {"broken JSON", "application/json", R"({"batch":)", 400},
         {"not an object", "application/json", "[1,2]", 400},
         {"deeply nested", "application/json", deep, 400},
-        {"not UTF-8", "application/json", batchJson(kId, R"({"time":1766650000,"name":"A","params":{"k":"\xff"}})"), 400},
+        {"not UTF-8", "application/json", batchJson(kId, R"({"time":1766650000,"name":"A","params":{"k":"\xff"}})"),
+         400},
         {"unknown field", "application/json",
-         R"({"batch":")" + kId + R"(","bundle":"com.kiv.cupcakemaker","platform":"Android","version":"1","installId":"x","events":[)" + good + "]}", 400},
-        {"missing field", "application/json", R"({"batch":")" + kId + R"(","bundle":"com.kiv.cupcakemaker","events":[)" + good + "]}", 400},
+         R"({"batch":")" + kId +
+             R"(","bundle":"com.kiv.cupcakemaker","platform":"Android","version":"1","installId":"x","events":[)" +
+             good + "]}",
+         400},
+        {"missing field", "application/json",
+         R"({"batch":")" + kId + R"(","bundle":"com.kiv.cupcakemaker","events":[)" + good + "]}", 400},
         {"unknown event field", "application/json",
          batchJson(kId, good + R"(,{"time":1766650000,"name":"A","params":{},"advertisingId":"x"})"), 400},
         {"bundle not a package id", "application/json", batchJson(kId, good, "../etc"), 400},
         {"batch id not hex", "application/json", batchJson("0123456789ABCDEF0123456789ABCDEF", good), 400},
-        {"name too long", "application/json", batchJson(kId, R"({"time":1766650000,"name":")" + longName + R"(","params":{}})"), 400},
-        {"name with a space", "application/json", batchJson(kId, R"({"time":1766650000,"name":"a b","params":{}})"), 400},
+        {"name too long", "application/json",
+         batchJson(kId, R"({"time":1766650000,"name":")" + longName + R"(","params":{}})"), 400},
+        {"name with a space", "application/json", batchJson(kId, R"({"time":1766650000,"name":"a b","params":{}})"),
+         400},
         {"parameter name too long", "application/json",
          batchJson(kId, R"({"time":1766650000,"name":"A","params":{")" + longName + R"(":"v"}})"), 400},
         {"value too long", "application/json",
          batchJson(kId, R"({"time":1766650000,"name":"A","params":{"k":")" + std::string(257, 'v') + R"("}})"), 400},
-        {"value not a string", "application/json", batchJson(kId, R"({"time":1766650000,"name":"A","params":{"k":1}})"), 400},
+        {"value not a string", "application/json", batchJson(kId, R"({"time":1766650000,"name":"A","params":{"k":1}})"),
+         400},
         {"time out of range", "application/json", batchJson(kId, R"({"time":1e300,"name":"A","params":{}})"), 400},
         {"time not a number", "application/json", batchJson(kId, R"({"time":"now","name":"A","params":{}})"), 400},
         {"no events", "application/json", batchJson(kId, ""), 400},
@@ -128,19 +135,20 @@ TEST_F(EventCollectorTest, RefusesBadBatchesAndStoresNothingOfThem) {
     // The largest event the bounds allow is taken.
     const std::string value(256, 'v');
     std::string params;
-    for (int i = 0; i < 16; ++i) params += (i ? ",\"" : "\"") + std::string(63, 'p') + std::to_string(i % 10) + "\":\"" + value + "\"";
+    for (int i = 0; i < 16; ++i)
+        params += (i ? ",\"" : "\"") + std::string(63, 'p') + std::to_string(i % 10) + "\":\"" + value + "\"";
     auto largest = server::collectEvents(
-        &store, "application/json", batchJson(kId, R"({"time":1766650000,"name":")" + std::string(64, 'n') + R"(","params":{)" + params + "}}"));
+        &store, "application/json",
+        batchJson(kId, R"({"time":1766650000,"name":")" + std::string(64, 'n') + R"(","params":{)" + params + "}}"));
     EXPECT_EQ(largest.status, 200) << largest.note;
 }
 
 TEST_F(EventCollectorTest, ReportCountsEventsPerDayAndName) {
     // 2025-12-24 23:59:59 and 2025-12-25 00:00:00 UTC fall on two days.
-    const std::string events =
-        R"({"time":1766620799,"name":"Screen_Oven","params":{}},)"
-        R"({"time":1766620800,"name":"Screen_Oven","params":{}},)"
-        R"({"time":1766620801,"name":"Screen_Oven","params":{}},)"
-        R"({"time":1766620802,"name":"CrossPromo","params":{"Banner":"Shown"}})";
+    const std::string events = R"({"time":1766620799,"name":"Screen_Oven","params":{}},)"
+                               R"({"time":1766620800,"name":"Screen_Oven","params":{}},)"
+                               R"({"time":1766620801,"name":"Screen_Oven","params":{}},)"
+                               R"({"time":1766620802,"name":"CrossPromo","params":{"Banner":"Shown"}})";
     ASSERT_EQ(server::collectEvents(&store, "application/json", batchJson(kId, events)).status, 200);
     const std::vector<server::EventCount> expected = {
         {"2025-12-24", "Screen_Oven", 1}, {"2025-12-25", "CrossPromo", 1}, {"2025-12-25", "Screen_Oven", 2}};

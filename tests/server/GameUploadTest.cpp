@@ -158,9 +158,8 @@ std::size_t waitingOnTheDevice(const fs::path& dataDir) {
 bool logged(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
 struct GameUpload : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() /
-                   ("kiv-game-upload-" + std::to_string(::getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir = fs::temp_directory_path() / ("kiv-game-upload-" + std::to_string(::getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     void SetUp() override {
         fs::remove_all(dir);
         fs::create_directories(dir);
@@ -194,7 +193,8 @@ TEST_F(GameUpload, ThroughNginxTheConfigurationBannerVideoAndEventsArrive) {
         ASSERT_EQ(playGame(dir / "banner", nginx.url(), kMixForTheBanner, dir / "banner.log"), 0);
         const std::string access = readFile(dir / "banner-run" / "access.log");
         EXPECT_TRUE(logged(access, "\"POST /GSrvrsControl/ADN/Seladn.php HTTP/1.1\" 200")) << access;
-        EXPECT_TRUE(logged(access, "\"GET /GSrvrsControl/ADN/PromoImages/bubblebath-banner.png HTTP/1.1\" 200")) << access;
+        EXPECT_TRUE(logged(access, "\"GET /GSrvrsControl/ADN/PromoImages/bubblebath-banner.png HTTP/1.1\" 200"))
+            << access;
         EXPECT_TRUE(logged(access, "\"POST /GSrvrsControl/ADN/Events HTTP/1.1\" 200")) << access;
         const std::string game = readFile(dir / "banner.log");
         EXPECT_TRUE(logged(game, "ADNETWORK INITIALIZED FROM SUCCESSFUL FETCH"));
@@ -212,7 +212,8 @@ TEST_F(GameUpload, ThroughNginxTheConfigurationBannerVideoAndEventsArrive) {
         auto piece = client.Get("/GSrvrsControl/ADN/PromoVideos/bubblebath-promo.mp4", {{"Range", "bytes=100-199"}});
         ASSERT_TRUE(piece);
         EXPECT_EQ(piece->status, 206);
-        EXPECT_EQ(piece->body, readFile(kSource / "server" / "data" / "PromoVideos" / "bubblebath-promo.mp4").substr(100, 100));
+        EXPECT_EQ(piece->body,
+                  readFile(kSource / "server" / "data" / "PromoVideos" / "bubblebath-promo.mp4").substr(100, 100));
         for (const char* path : {"/ADN/PromoImages/..%2Fconfigurations%2Fcom.kiv.cupcakemaker.xml",
                                  "/ADN/configurations/com.kiv.cupcakemaker.xml", "/ADN/PromoImages/", "/"}) {
             auto res = client.Get(path);
@@ -230,7 +231,8 @@ TEST_F(GameUpload, ThroughNginxTheConfigurationBannerVideoAndEventsArrive) {
         Server nginx(args);
         ASSERT_EQ(playGame(dir / "video", nginx.url(), kMenuMinute, dir / "video.log"), 0);
         const std::string access = readFile(dir / "video-run" / "access.log");
-        EXPECT_TRUE(logged(access, "\"GET /GSrvrsControl/ADN/PromoVideos/bubblebath-promo.mp4 HTTP/1.1\" 200")) << access;
+        EXPECT_TRUE(logged(access, "\"GET /GSrvrsControl/ADN/PromoVideos/bubblebath-promo.mp4 HTTP/1.1\" 200"))
+            << access;
         const std::string video = readFile(kSource / "server" / "data" / "PromoVideos" / "bubblebath-promo.mp4");
         bool stored = false;
         for (const auto& entry : fs::recursive_directory_iterator(dir / "video"))

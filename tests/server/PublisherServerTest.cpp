@@ -50,7 +50,8 @@ protected:
         fs::create_directories(data / "configurations");
         for (const char* f : {"com.kiv.cupcakemaker.xml", "com.kiv.cupcakemaker.video.xml"})
             fs::copy_file(kSourceData / "configurations" / f, data / "configurations" / f);
-        writeFile(data / "PromoImages" / "bubblebath-banner.png", readFile(kSourceData / "PromoImages" / "bubblebath-banner.png"));
+        writeFile(data / "PromoImages" / "bubblebath-banner.png",
+                  readFile(kSourceData / "PromoImages" / "bubblebath-banner.png"));
         video = randomBytes(300 * 1024);
         writeFile(data / "PromoVideos" / "promo.mp4", video);
         fs::create_directories(data / "PromoImages" / "sub");

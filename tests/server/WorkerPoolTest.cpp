@@ -6,11 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <poll.h>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <future>
-#include <poll.h>
 
 #include "server/PublisherServer.h"
 

@@ -20,8 +20,8 @@ inline constexpr const char* kIronKey = "iron-app-key-7f3a";
 inline constexpr const char* kVendelId = "vendel-game-id-91c2";
 
 struct AdSetup {
-    bool fakes = true;   // false: the in-game layers
-    int consent = 1;     // stored "USERCONSENT"
+    bool fakes = true;           // false: the in-game layers
+    int consent = 1;             // stored "USERCONSENT"
     bool childDirected = false;  // the game's flag (a child-directed game never allows personalised ads)
     bool vendelTestMode = false;
     services::sdk::BannerPosition bannerPosition = services::sdk::BannerPosition::Bottom;

@@ -39,8 +39,7 @@ const std::vector<std::pair<std::string, std::string>> kFullAnswer = {
 };
 
 // The answer with some nodes left out and some texts replaced.
-std::string answer(const std::set<std::string>& without = {},
-                   const std::map<std::string, std::string>& replaced = {}) {
+std::string answer(const std::set<std::string>& without = {}, const std::map<std::string, std::string>& replaced = {}) {
     std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<AdNetwork>\n";
     for (const auto& [name, text] : kFullAnswer) {
         if (without.count(name)) continue;
@@ -165,9 +164,20 @@ TEST(AdConfigurationParser, PriorityListsAreSplitOnTheCommaAloneAndKeepOnlyExact
 
 TEST(AdConfigurationParser, NumbersAreDecimalIntegersAndAnythingElseEndsTheReading) {
     const std::vector<std::pair<std::string, std::optional<int>>> cases = {
-        {"3", 3}, {" 3\n", 3}, {"+7", 7}, {"-1", -1}, {"0", 0}, {"2147483647", 2147483647},
-        {"2147483648", std::nullopt}, {"3.0", std::nullopt}, {"3a", std::nullopt}, {"", std::nullopt},
-        {"0x10", std::nullopt}, {"+-1", std::nullopt}, {"three", std::nullopt}, {"3 3", std::nullopt},
+        {"3", 3},
+        {" 3\n", 3},
+        {"+7", 7},
+        {"-1", -1},
+        {"0", 0},
+        {"2147483647", 2147483647},
+        {"2147483648", std::nullopt},
+        {"3.0", std::nullopt},
+        {"3a", std::nullopt},
+        {"", std::nullopt},
+        {"0x10", std::nullopt},
+        {"+-1", std::nullopt},
+        {"three", std::nullopt},
+        {"3 3", std::nullopt},
     };
     for (const auto& [text, value] : cases) {
         SCOPED_TRACE(text);
@@ -189,9 +199,13 @@ TEST(AdConfigurationParser, NumbersAreDecimalIntegersAndAnythingElseEndsTheReadi
 TEST(AdConfigurationParser, RatesOutsideTheSaneRangeAreClampedWithALine) {
     const std::string max = std::to_string(services::kMaxInterstitialRate);
     const std::vector<std::pair<std::string, int>> cases = {
-        {"5", 5}, {"0", 0}, {max, services::kMaxInterstitialRate}, {"-5", 0},
+        {"5", 5},
+        {"0", 0},
+        {max, services::kMaxInterstitialRate},
+        {"-5", 0},
         {std::to_string(services::kMaxInterstitialRate + 1), services::kMaxInterstitialRate},
-        {"214748365", services::kMaxInterstitialRate}, {"2147483647", services::kMaxInterstitialRate},
+        {"214748365", services::kMaxInterstitialRate},
+        {"2147483647", services::kMaxInterstitialRate},
         {"-2147483648", 0},
     };
     for (const auto& [text, rate] : cases) {
@@ -199,8 +213,8 @@ TEST(AdConfigurationParser, RatesOutsideTheSaneRangeAreClampedWithALine) {
         KivAdConfiguration c = readAdConfiguration(answer({}, {{"interstitialRateGameOver", text}}));
         EXPECT_EQ(c.end, End::Complete);
         EXPECT_EQ(c.INTERSTITIALRATE, rate);
-        const std::string line = "interstitialRateGameOver " + text + " is outside 0 to " + max + ", " +
-                                 std::to_string(rate) + " used";
+        const std::string line =
+            "interstitialRateGameOver " + text + " is outside 0 to " + max + ", " + std::to_string(rate) + " used";
         const bool clamped = std::to_string(rate) != text;
         EXPECT_EQ(std::count(c.rejected.begin(), c.rejected.end(), line), clamped ? 1 : 0);
     }
@@ -377,10 +391,8 @@ TEST(AdConfigurationParser, TheServersConfigurationsReadCompletely) {
         EXPECT_TRUE(c.rejected.empty());
         ASSERT_TRUE(c.crossPromoGame);
         EXPECT_EQ(c.crossPromoGame->Bundle, "com.kiv.bubblebath");
-        if (c.fetchedGameCrossPromoAdType == CrossPromoAdType::Video)
-            EXPECT_FALSE(c.crossPromoGame->videoName.empty());
-        else
-            EXPECT_FALSE(c.crossPromoGame->ImageURL.empty());
+        if (c.fetchedGameCrossPromoAdType == CrossPromoAdType::Video) EXPECT_FALSE(c.crossPromoGame->videoName.empty());
+        else EXPECT_FALSE(c.crossPromoGame->ImageURL.empty());
     }
 }
 

@@ -16,7 +16,8 @@ namespace {
 
 constexpr auto kTestNetwork = static_cast<KivAdNetworkId>(9);
 
-class KivTestNetworkImplementation : public engine::Behaviour<KivTestNetworkImplementation, kivtest::ScriptedAdNetwork> {
+class KivTestNetworkImplementation
+    : public engine::Behaviour<KivTestNetworkImplementation, kivtest::ScriptedAdNetwork> {
 public:
     std::optional<KivAdNetworkId> networkId() const override { return kTestNetwork; }
 };
@@ -39,9 +40,8 @@ TEST(AdNetworkTable, AnAddedNetworkIsNamedByTheConfigurationAndServedByTheMediat
     services::AddedAdNetwork added(kTestRow);
     kivtest::ServicesEngine s;
     s.engine.prefs().set("USERCONSENT", 1);
-    KivUtilities& kiv = s.load({.configure = [](KivUtilities& k) {
-        services::findAdNetwork("KivTestNetwork")->add(k.object(), {}, {});
-    }});
+    KivUtilities& kiv = s.load(
+        {.configure = [](KivUtilities& k) { services::findAdNetwork("KivTestNetwork")->add(k.object(), {}, {}); }});
     s.engine.runSeconds(1.1);
     auto& adapter = s.adapter<KivTestNetworkImplementation>();
     EXPECT_EQ(kiv.adNetwork(kTestNetwork), &adapter);
@@ -83,9 +83,8 @@ TEST(AdNetworkTable, TheTableGivesTokensTheDefaultTemplateAndTheBannerNetwork) {
     services::AddedAdNetwork added(kTestRow);
     kivtest::ServicesEngine s;
     s.engine.prefs().set("USERCONSENT", 1);
-    KivUtilities& kiv = s.load({.configure = [](KivUtilities& k) {
-        services::findAdNetwork(kTestNetwork)->add(k.object(), {}, {});
-    }});
+    KivUtilities& kiv =
+        s.load({.configure = [](KivUtilities& k) { services::findAdNetwork(kTestNetwork)->add(k.object(), {}, {}); }});
     s.engine.runSeconds(1.1);
     kiv.ApplyAdConfiguration(services::readAdConfiguration(
         "<AdNetwork><bannerPriorityPattern>KivTestNetwork</bannerPriorityPattern></AdNetwork>"));

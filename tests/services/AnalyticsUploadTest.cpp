@@ -68,10 +68,11 @@ public:
                 case Answer::Store: res.set_content(R"({"stored":1})", "application/json"); break;
                 case Answer::Fail503: res.status = 503; break;
                 case Answer::CloseMidAnswer:
-                    res.set_content_provider(100, "application/json", [](std::size_t, std::size_t, httplib::DataSink& sink) {
-                        sink.write("{\"sto", 5);
-                        return false;
-                    });
+                    res.set_content_provider(100, "application/json",
+                                             [](std::size_t, std::size_t, httplib::DataSink& sink) {
+                                                 sink.write("{\"sto", 5);
+                                                 return false;
+                                             });
                     break;
                 case Answer::Hang:
                     while (!stopping_) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -117,7 +118,8 @@ std::size_t rowsIn(const fs::path& db, const char* table) {
     std::size_t n = 0;
     if (sqlite3_open_v2(db.c_str(), &h, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(h, (std::string("SELECT COUNT(*) FROM ") + table).c_str(), -1, &s, nullptr) == SQLITE_OK &&
+        if (sqlite3_prepare_v2(h, (std::string("SELECT COUNT(*) FROM ") + table).c_str(), -1, &s, nullptr) ==
+                SQLITE_OK &&
             sqlite3_step(s) == SQLITE_ROW)
             n = static_cast<std::size_t>(sqlite3_column_int64(s, 0));
         sqlite3_finalize(s);
@@ -128,9 +130,8 @@ std::size_t rowsIn(const fs::path& db, const char* table) {
 
 // The real layer on a headless engine with a data folder of its own, uploading to `collector`.
 struct Uploading : ::testing::Test {
-    fs::path dir = fs::temp_directory_path() /
-                   ("cupcake-upload-" + std::to_string(getpid()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::path dir = fs::temp_directory_path() / ("cupcake-upload-" + std::to_string(getpid()) + "-" +
+                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     ScriptedCollector collector;
     std::unique_ptr<engine::Engine> engine;
     SqliteAnalytics* layer = nullptr;
@@ -147,7 +148,8 @@ struct Uploading : ::testing::Test {
     fs::path db() const { return dir / "cupcake.db"; }
 
     services::sdk::EventCollector target() const {
-        services::sdk::EventCollector c{.url = collector.url(), .bundle = "com.kiv.cupcakemaker", .platform = "Android", .version = "1.2.3"};
+        services::sdk::EventCollector c{
+            .url = collector.url(), .bundle = "com.kiv.cupcakemaker", .platform = "Android", .version = "1.2.3"};
         c.limits.totalTimeoutMs = 500;
         return c;
     }
@@ -155,8 +157,8 @@ struct Uploading : ::testing::Test {
     void startRun(bool start = true) {
         engine.reset();
         engine = std::make_unique<engine::Engine>(engine::EngineSettings{.dataDir = dir});
-        layer = static_cast<SqliteAnalytics*>(&services::sdk::installAnalytics(
-            std::make_unique<SqliteAnalytics>(db(), engine->log(), engine.get())));
+        layer = static_cast<SqliteAnalytics*>(
+            &services::sdk::installAnalytics(std::make_unique<SqliteAnalytics>(db(), engine->log(), engine.get())));
         if (start) {
             ASSERT_TRUE(layer->start("key", {.collector = target()}));
         }
@@ -213,7 +215,8 @@ TEST_F(Uploading, BatchesOfAtMostAHundredGoAfterThirtySecondsOfPlayAndLeaveOnlyW
     EXPECT_NE(bodies[0].find(R"({"n":"0"})"), std::string::npos);
     EXPECT_NE(bodies[2].find(R"({"n":"249"})"), std::string::npos);
     EXPECT_EQ(bodies[0].rfind(R"({"batch":")", 0), 0u);
-    EXPECT_NE(bodies[0].find(R"(","bundle":"com.kiv.cupcakemaker","platform":"Android","version":"1.2.3","events":[{"time":)"),
+    EXPECT_NE(bodies[0].find(
+                  R"(","bundle":"com.kiv.cupcakemaker","platform":"Android","version":"1.2.3","events":[{"time":)"),
               std::string::npos);
     for (const char* identifier : {"install", "advertising", "device", "user", "child", "key"})
         EXPECT_EQ(bodies[0].find(identifier), std::string::npos) << identifier;

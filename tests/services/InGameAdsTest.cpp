@@ -7,14 +7,14 @@
 
 #include "AdAdaptersFixture.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Picture.h"
 #include "engine/ui/Label.h"
+#include "engine/ui/Picture.h"
 #include "engine/ui/UiSystem.h"
 #include "services/KivConstants.h"
 #include "services/sdk/InGameAdCard.h"
 
-using services::sdk::InGameAds;
 using services::sdk::AdCardKind;
+using services::sdk::InGameAds;
 using services::sdk::InGameAdsSettings;
 
 namespace {
@@ -50,7 +50,8 @@ engine::Vec2 pixelOf(const engine::SceneObject& o) {
 }
 
 struct InGame : ::testing::Test {
-    adtest::AdServices a{{.fakes = false, .inGame = {.fillRate = 1, .loadLatency = 0.5, .closeDelay = 3, .rewardedLength = 4}}};
+    adtest::AdServices a{
+        {.fakes = false, .inGame = {.fillRate = 1, .loadLatency = 0.5, .closeDelay = 3, .rewardedLength = 4}}};
     InGameAds& ads() { return a.s.engine.get<InGameAds>(); }
     engine::SceneObject* part(const std::string& path) { return ads().card() ? ads().card()->find(path) : nullptr; }
     void startAndLoad() {
@@ -67,11 +68,11 @@ TEST(InGameAdsSettings, ReadsTheCommandLineValuesAndRefusesBadOnes) {
     };
     for (const Case& c : {Case{"ad-fill", "0", true}, Case{"ad-fill", "1", true}, Case{"ad-fill", "0.35", true},
                           Case{"ad-fill", "1.5", false}, Case{"ad-fill", "-0.1", false}, Case{"ad-fill", "half", false},
-                          Case{"ad-fill", "nan", false}, Case{"ad-latency", "2.5", true}, Case{"ad-latency", "-1", false},
-                          Case{"ad-latency", "61", false}, Case{"ad-seed", "42", true}, Case{"ad-seed", "4.5", false},
-                          Case{"ad-seed", "-3", false}, Case{"ad-child-directed", "false", true},
-                          Case{"ad-child-directed", "maybe", false}, Case{"ad-close-delay", "6", false},
-                          Case{"ad-volume", "1", false}}) {
+                          Case{"ad-fill", "nan", false}, Case{"ad-latency", "2.5", true},
+                          Case{"ad-latency", "-1", false}, Case{"ad-latency", "61", false}, Case{"ad-seed", "42", true},
+                          Case{"ad-seed", "4.5", false}, Case{"ad-seed", "-3", false},
+                          Case{"ad-child-directed", "false", true}, Case{"ad-child-directed", "maybe", false},
+                          Case{"ad-close-delay", "6", false}, Case{"ad-volume", "1", false}}) {
         InGameAdsSettings s;
         const InGameAdsSettings before = s;
         std::string error;
@@ -257,7 +258,8 @@ TEST_F(InGame, EveryControlOfTheCardsDoesWhatItShowsAndBothAreMarkedAsAds) {
         EXPECT_TRUE(part("CardHolder/AdMark")->activeInHierarchy());
         EXPECT_EQ(part("CardHolder/AdMark/Text")->getComponent<ui::Label>()->text, "Ad");
         EXPECT_TRUE(part("CardHolder/AdFrame")->activeInHierarchy());
-        EXPECT_EQ(ui.hitTest(ui.screenCentreOf(*part("CardHolder/AdMark")))->name, "Blocker");  // the mark is no control
+        EXPECT_EQ(ui.hitTest(ui.screenCentreOf(*part("CardHolder/AdMark")))->name,
+                  "Blocker");  // the mark is no control
 
         if (kind == AdCardKind::Interstitial) {
             a.s.platform->tap(pixelOf(*part("CardHolder/AdInstallBtn")));
@@ -280,7 +282,9 @@ TEST_F(InGame, EveryControlOfTheCardsDoesWhatItShowsAndBothAreMarkedAsAds) {
 // A card whose art is missing is still a framed, marked ad with a close that works.
 TEST(InGameAdCardArt, MissingArtStillShowsTheFrameTheMarkAndAWorkingClose) {
     adtest::AdServices a{{.fakes = false,
-                          .inGame = {.fillRate = 1, .loadLatency = 0.5, .closeDelay = 2,
+                          .inGame = {.fillRate = 1,
+                                     .loadLatency = 0.5,
+                                     .closeDelay = 2,
                                      .houseAds = {{"services/no_such_card", "com.kiv.bubblebath"}}}}};
     a.start();
     a.s.engine.runSeconds(1);
@@ -382,11 +386,12 @@ TEST(InGameAdAudio, PausedUnderEveryFullScreenAdAndBackHoweverItEnds) {
         SCOPED_TRACE(std::string(c.network == Network::IronSource ? "IronSource " : "VendelAds ") +
                      (c.kind == AdCardKind::Interstitial ? "interstitial, " : "rewarded, ") +
                      std::to_string(static_cast<int>(c.end)));
-        adtest::AdServices a{{.fakes = false, .inGame = {.fillRate = 1, .loadLatency = 0.5, .closeDelay = 3, .rewardedLength = 4}}};
+        adtest::AdServices a{
+            {.fakes = false, .inGame = {.fillRate = 1, .loadLatency = 0.5, .closeDelay = 3, .rewardedLength = 4}}};
         auto& ads = a.s.engine.get<InGameAds>();
         services::BasicAdNetwork* network = c.network == Network::IronSource
-                                                 ? static_cast<services::BasicAdNetwork*>(a.iron)
-                                                 : static_cast<services::BasicAdNetwork*>(a.vendel);
+                                                ? static_cast<services::BasicAdNetwork*>(a.iron)
+                                                : static_cast<services::BasicAdNetwork*>(a.vendel);
         a.kiv->interstitialImplementsPrioritized = services::KivUtilities::AdNetworkList{network};
         a.kiv->videoAdImplementsPrioritized = services::KivUtilities::AdNetworkList{network};
         a.start();
@@ -467,18 +472,20 @@ TEST_F(InGame, LogShowsConsentAndChildDirectedButNeverTheKeys) {
     startAndLoad();
     EXPECT_TRUE(a.s.engine.log().contains(
         "In-game ads: mediation SDK initialised; consent: yes; child-directed: yes; app key set: yes"));
-    EXPECT_TRUE(a.s.engine.log().contains(
-        "In-game ads: vendor ads SDK initialised; gdpr.consent: true; child-directed: yes; test mode: no; game id set: yes"));
+    EXPECT_TRUE(
+        a.s.engine.log().contains("In-game ads: vendor ads SDK initialised; gdpr.consent: true; child-directed: yes; "
+                                  "test mode: no; game id set: yes"));
     EXPECT_TRUE(a.keysNeverLogged());
 }
 
 TEST(InGameNoFill, TheWaterfallMovesOnAndNothingIsShown) {
-    adtest::AdServices a({.fakes = false, .consent = 0, .inGame = {.fillRate = 0, .loadLatency = 0.5, .childDirected = false}});
+    adtest::AdServices a(
+        {.fakes = false, .consent = 0, .inGame = {.fillRate = 0, .loadLatency = 0.5, .childDirected = false}});
     a.start();
     a.s.engine.runSeconds(10);
-    for (const char* line : {"IronSource Interstitial Failed", "VendelAds Interstitial Requested",
-                             "Vendel Interstitial Failed Timed Out", "IronSource Video Failed", "VendelAds Video Requested",
-                             "Vendel Video Failed Timed Out"})
+    for (const char* line :
+         {"IronSource Interstitial Failed", "VendelAds Interstitial Requested", "Vendel Interstitial Failed Timed Out",
+          "IronSource Video Failed", "VendelAds Video Requested", "Vendel Video Failed Timed Out"})
         EXPECT_TRUE(a.logged(line)) << line;
     EXPECT_TRUE(a.s.engine.log().contains(
         "In-game ads: mediation SDK initialised; consent: no; child-directed: no; app key set: yes"));

@@ -26,7 +26,8 @@ std::vector<Row> rows(const std::filesystem::path& db) {
         return out;
     }
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(h, "SELECT name, params, time FROM analytics_events ORDER BY id", -1, &st, nullptr) == SQLITE_OK) {
+    if (sqlite3_prepare_v2(h, "SELECT name, params, time FROM analytics_events ORDER BY id", -1, &st, nullptr) ==
+        SQLITE_OK) {
         while (sqlite3_step(st) == SQLITE_ROW) {
             out.push_back({reinterpret_cast<const char*>(sqlite3_column_text(st, 0)),
                            reinterpret_cast<const char*>(sqlite3_column_text(st, 1))});
@@ -39,7 +40,8 @@ std::vector<Row> rows(const std::filesystem::path& db) {
 }
 
 struct AnalyticsStore : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("cupcake-analytics-" + std::to_string(getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("cupcake-analytics-" + std::to_string(getpid()));
     void SetUp() override { std::filesystem::remove_all(dir), std::filesystem::create_directories(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }
     std::filesystem::path db() const { return dir / "cupcake.db"; }
@@ -64,7 +66,8 @@ TEST_F(AnalyticsStore, StartedEventsAreAppendedWithTheirParametersAsGiven) {
         engine.prefs().set("USERCONSENT", 1);  // the preference store has the file open too
         auto& layer = services::sdk::analytics();
         layer.logEvent("before", {});
-        ASSERT_TRUE(layer.start("secret-key-123", {.sdkLogging = true, .logLevel = services::sdk::AnalyticsLogLevel::Verbose}));
+        ASSERT_TRUE(
+            layer.start("secret-key-123", {.sdkLogging = true, .logLevel = services::sdk::AnalyticsLogLevel::Verbose}));
         layer.logEvent("Screen_Oven", {});
         layer.logEvent("CrossPromo", {{"BannerClicked", ""}});
         layer.logEvent("Hostile", {{"value", hostile}});

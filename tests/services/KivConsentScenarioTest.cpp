@@ -8,9 +8,9 @@
 
 #include <filesystem>
 
+#include "KivServicesFixture.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/UiSystem.h"
-#include "KivServicesFixture.h"
 #include "services/Kiv.h"
 #include "services/KivServicesScene.h"
 #include "services/sdk/Analytics.h"
@@ -44,7 +44,7 @@ struct GameRun {
     services::KivSettings settings;
 
     GameRun(const fs::path& dataDir, services::KivAppOrientation orientation = services::KivAppOrientation::landscape,
-        int width = 1024, int height = 768)
+            int width = 1024, int height = 768)
         : engine({.dataDir = dataDir, .assetsDir = fs::path(CUPCAKE_SOURCE_DIR) / "assets"}),
           settings(scenarioSettings(orientation)) {
         auto p = std::make_unique<engine::HeadlessPlatform>(width, height);
@@ -149,8 +149,9 @@ TEST_F(ConsentScenario, AcceptOnceThenNoPopUpAndTheEventsAreStored) {
         auto* view = first.engine.scene().find("KivLogScrollView");
         ASSERT_TRUE(view);
         EXPECT_EQ(view->transform.localPosition.x, 1000);
-        EXPECT_NE(view->child(0).child(0).getComponent<ui::Label>()->text.find("Following AdNetworks Are Initializing:"),
-                  std::string::npos);
+        EXPECT_NE(
+            view->child(0).child(0).getComponent<ui::Label>()->text.find("Following AdNetworks Are Initializing:"),
+            std::string::npos);
         first.tap("ShowHideLogButton");
         EXPECT_EQ(view->transform.localPosition.x, 0);
         EXPECT_TRUE(first.platform->saveScreenshot(shots / "diagnostics_log.png", &error)) << error;

@@ -8,13 +8,13 @@
 #include <fstream>
 #include <map>
 
-#include "tests/support/HostileServer.h"
 #include "KivServerFixture.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/UiSystem.h"
 #include "services/KivConstants.h"
 #include "services/KivCrossPromoPlacement.h"
+#include "tests/support/HostileServer.h"
 
 using namespace std::chrono_literals;
 using kivtest::GameServices;
@@ -31,14 +31,17 @@ std::string readFile(const fs::path& p) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-std::string configuration(const std::string& adType, int consistent, const std::string& videoName = "bubblebath-promo.mp4",
+std::string configuration(const std::string& adType, int consistent,
+                          const std::string& videoName = "bubblebath-promo.mp4",
                           const std::string& imageName = "bubblebath-banner.png") {
     return "<AdNetwork><interstitialRateGameOver>2</interstitialRateGameOver><showCrossPromo>1</showCrossPromo>"
-           "<crossPromoAdType>" + adType + "</crossPromoAdType><crossPromoGameName>Bubble Bath</crossPromoGameName>"
+           "<crossPromoAdType>" +
+           adType +
+           "</crossPromoAdType><crossPromoGameName>Bubble Bath</crossPromoGameName>"
            "<crossPromoGameBundle>com.kiv.bubblebath</crossPromoGameBundle>"
-           "<crossPromoGameIOSID>kiv-bubblebath</crossPromoGameIOSID><isConsistent>" + std::to_string(consistent) +
-           "</isConsistent><crossPromoBannerImageName>" + imageName + "</crossPromoBannerImageName><promoVideoName>" +
-           videoName + "</promoVideoName></AdNetwork>";
+           "<crossPromoGameIOSID>kiv-bubblebath</crossPromoGameIOSID><isConsistent>" +
+           std::to_string(consistent) + "</isConsistent><crossPromoBannerImageName>" + imageName +
+           "</crossPromoBannerImageName><promoVideoName>" + videoName + "</promoVideoName></AdNetwork>";
 }
 
 // The publisher's endpoints scripted: the configuration, and any promotion path.
@@ -102,7 +105,7 @@ TEST(KivCrossPromo, BannerFromTheRealServerIsPlacedShownHiddenAndItsTapOpensTheS
     EXPECT_EQ(corner.getComponent<ui::Picture>()->texture, kiv.crossPromoImage);
     ASSERT_TRUE(kiv.Games && kiv.Games->front().Image);
     EXPECT_EQ(kiv.Games->front().Image, kiv.crossPromoImage);  // one copy of the picture
-    EXPECT_FALSE(kiv.bannerCanvas->activeSelf());  // not consistent: hidden until a screen asks
+    EXPECT_FALSE(kiv.bannerCanvas->activeSelf());              // not consistent: hidden until a screen asks
     for (const char* other : {"BannerBottomRight", "BannerTopLeft", "BannerTopRight", "BannerLeft", "BannerCenter",
                               "BannerRight", "BannerBottomLeft", "BannerBottom"})
         EXPECT_FALSE(place(g, other).activeSelf()) << other;
@@ -129,7 +132,8 @@ TEST(KivCrossPromo, BannerFromTheRealServerIsPlacedShownHiddenAndItsTapOpensTheS
 TEST(KivCrossPromo, AConsistentBannerIgnoresHideAndAnAmazonBuildOpensTheAmazonStore) {
     ScriptedPublisher publisher(configuration("BannerTop", 1));
     publisher.file("/GSrvrsControl/ADN/PromoImages/bubblebath-banner.png",
-                   nettest::HostileServer::answer(200, "OK", readFile(kivtest::kServerData / "PromoImages" / "bubblebath-banner.png")));
+                   nettest::HostileServer::answer(
+                       200, "OK", readFile(kivtest::kServerData / "PromoImages" / "bubblebath-banner.png")));
     TempFolder data("consistent");
     GameServices g(data.path, publisher.baseUrl(),
                    [](services::KivSettings& s) { s.androidTarget = services::KivAndroidTarget::Amazon; });
@@ -175,7 +179,8 @@ TEST(KivCrossPromo, VideoFromTheRealServerIsStoredOncePlaysAndIsNotFetchedAgain)
     // The next start: the stored file is used; the server is asked for the configuration only.
     ScriptedPublisher publisher(configuration("Video", 0));
     GameServices g(data.path, publisher.baseUrl());
-    ASSERT_TRUE(g.runUntil([&] { return g.kiv->crossPromoVideoPlayer && !g.kiv->crossPromoVideoPlayer->source().empty(); }));
+    ASSERT_TRUE(
+        g.runUntil([&] { return g.kiv->crossPromoVideoPlayer && !g.kiv->crossPromoVideoPlayer->source().empty(); }));
     EXPECT_EQ(publisher.requestsTo("/GSrvrsControl/ADN/PromoVideos/"), 0);
     EXPECT_FALSE(g.kiv->crossPromoVideoHolder->activeSelf());  // not consistent: until a screen asks
     g.kiv->ShowCrossPromo();
@@ -230,12 +235,13 @@ TEST(KivCrossPromo, HostileDownloadsKeepNothing) {
          "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(video.size()) + "\r\nConnection: close\r\n\r\n" +
              video.substr(0, video.size() / 2),
          "not stored (Failed"},
-        {"video: HTML error page", "Video", "bubblebath-promo.mp4", nettest::HostileServer::answer(404, "Not Found", html),
-         "not stored (Completed, status 404"},
+        {"video: HTML error page", "Video", "bubblebath-promo.mp4",
+         nettest::HostileServer::answer(404, "Not Found", html), "not stored (Completed, status 404"},
         {"video: HTML page with 200", "Video", "bubblebath-promo.mp4", nettest::HostileServer::answer(200, "OK", html),
          "is not playable"},
         {"video: redirect", "Video", "bubblebath-promo.mp4",
-         nettest::HostileServer::answer(302, "Found", "", "Location: /GSrvrsControl/ADN/PromoVideos/../../../x.mp4\r\n"),
+         nettest::HostileServer::answer(302, "Found", "",
+                                        "Location: /GSrvrsControl/ADN/PromoVideos/../../../x.mp4\r\n"),
          "status 302"},
         {"video: chunked past the 64 MiB cap", "Video", "bubblebath-promo.mp4", chunkedBomb, "not stored (TooLarge"},
         {"video: a name that climbs out", "Video", "../../escape.mp4", "", "no usable file name"},
@@ -243,7 +249,8 @@ TEST(KivCrossPromo, HostileDownloadsKeepNothing) {
         {"picture: HTML with 200", "BannerBottom", "", nettest::HostileServer::answer(200, "OK", html),
          "not a PNG or JPEG picture"},
         {"picture: a header claiming a huge picture", "BannerBottom", "",
-         nettest::HostileServer::answer(200, "OK", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\1\x86\xa0\0\1\x86\xa0", 24)),
+         nettest::HostileServer::answer(200, "OK",
+                                        std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\1\x86\xa0\0\1\x86\xa0", 24)),
          "100000x100000 is larger than a banner needs"},
         {"picture: a name that climbs out", "BannerBottom", "", "", "no usable file name"},
     };
@@ -255,7 +262,8 @@ TEST(KivCrossPromo, HostileDownloadsKeepNothing) {
         fs::rename(data.path, outer.path / "data");
         data.path = outer.path / "data";
         const bool isVideo = c.adType == "Video";
-        const std::string image = isVideo ? "bubblebath-banner.png" : (c.raw.empty() ? "../x.png" : "bubblebath-banner.png");
+        const std::string image =
+            isVideo ? "bubblebath-banner.png" : (c.raw.empty() ? "../x.png" : "bubblebath-banner.png");
         ScriptedPublisher publisher(configuration(c.adType, 1, isVideo ? c.name : "bubblebath-promo.mp4", image));
         publisher.file(std::string("/GSrvrsControl/ADN/") + (isVideo ? "PromoVideos/" : "PromoImages/") +
                            (isVideo ? c.name : image),
@@ -347,7 +355,8 @@ TEST(KivCrossPromo, AVideoNamedAfterAPlayersFileOrAPathLeavesThePlayersFilesAsTh
                 EXPECT_EQ(player().source(), data / "downloads" / c.name);
                 EXPECT_TRUE(readFile(data / "downloads" / c.name) == video);
             } else {
-                ASSERT_TRUE(g.runUntil([&] { return g.kivLogged("Promotion video not fetched: no usable file name"); }));
+                ASSERT_TRUE(
+                    g.runUntil([&] { return g.kivLogged("Promotion video not fetched: no usable file name"); }));
                 g.engine().runSeconds(1);
                 EXPECT_TRUE(player().source().empty());
                 EXPECT_FALSE(g.kiv->crossPromoVideoHolder->activeSelf());
@@ -370,23 +379,30 @@ TEST(KivCrossPromo, AVideoThatBreaksWhilePlayingIsFetchedAfreshOnceThenGivenUp) 
 
     TempFolder data("breaks-later");
     ScriptedPublisher publisher(configuration("Video", 1));
-    publisher.file("/GSrvrsControl/ADN/PromoVideos/bubblebath-promo.mp4", nettest::HostileServer::answer(200, "OK", video));
+    publisher.file("/GSrvrsControl/ADN/PromoVideos/bubblebath-promo.mp4",
+                   nettest::HostileServer::answer(200, "OK", video));
     const fs::path stored = data.path / "downloads" / "bubblebath-promo.mp4";
     auto videoRequests = [&] { return publisher.requestsTo("/GSrvrsControl/ADN/PromoVideos/"); };
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start);
         GameServices g(data.path, publisher.baseUrl());
         auto player = [&]() -> engine::VideoPlayer& { return *g.kiv->crossPromoVideoPlayer; };
-        ASSERT_TRUE(g.runUntil([&] { return g.kiv->crossPromoVideoPlayer && player().isPlaying(); }));  // its first frames pass the check
+        ASSERT_TRUE(g.runUntil(
+            [&] { return g.kiv->crossPromoVideoPlayer && player().isPlaying(); }));  // its first frames pass the check
         EXPECT_EQ(videoRequests(), start);
         EXPECT_TRUE(readFile(stored) == video);
         ASSERT_TRUE(g.runUntil([&] { return player().failed(); }, 20s));
         g.engine().runFrames(2);
-        EXPECT_TRUE(g.kivLogged(start == 1 ? "Promotion video bubblebath-promo.mp4 broke while playing; fetched afresh at the next start"
-                                           : "Promotion video bubblebath-promo.mp4 broke while playing; not played again"));
+        EXPECT_TRUE(g.kivLogged(
+            start == 1 ? "Promotion video bubblebath-promo.mp4 broke while playing; fetched afresh at the next start"
+                       : "Promotion video bubblebath-promo.mp4 broke while playing; not played again"));
     }
     GameServices third(data.path, publisher.baseUrl());
-    ASSERT_TRUE(third.runUntil([&] { return third.kivLogged("Stored promotion video bubblebath-promo.mp4 broke while playing again after it was fetched afresh; not played"); }));
+    ASSERT_TRUE(third.runUntil([&] {
+        return third.kivLogged(
+            "Stored promotion video bubblebath-promo.mp4 broke while playing again after it was fetched afresh; not "
+            "played");
+    }));
     third.engine().runSeconds(2);
     EXPECT_TRUE(third.kiv->crossPromoVideoPlayer->source().empty());
     EXPECT_FALSE(third.kiv->crossPromoVideoHolder->activeSelf());
@@ -399,7 +415,8 @@ TEST(KivCrossPromo, AVideoThatCannotBeCheckedIsKeptAndNotPlayed) {
     TempFolder data("cannot-check");
     ScriptedPublisher publisher(configuration("Video", 1));
     publisher.file("/GSrvrsControl/ADN/PromoVideos/bubblebath-promo.mp4",
-                   nettest::HostileServer::answer(200, "OK", readFile(kivtest::kServerData / "PromoVideos" / "bubblebath-promo.mp4")));
+                   nettest::HostileServer::answer(
+                       200, "OK", readFile(kivtest::kServerData / "PromoVideos" / "bubblebath-promo.mp4")));
     for (int start = 1; start <= 2; ++start) {
         SCOPED_TRACE(start);
         GameServices g(data.path, publisher.baseUrl());

@@ -36,7 +36,8 @@ TEST(IronSourceInit, AChildDirectedGameNeverAllowsPersonalisedAdsWhateverTheAnsw
         EXPECT_EQ(a.mediation->calls.front(), "setConsent(false)");
         a.vendel->InitializeAdNetwork();
         ASSERT_FALSE(a.vendelSdk->metaData.empty());
-        EXPECT_EQ(a.vendelSdk->metaData.back(), (services::sdk::FakeVendelAdsSdk::MetaData{"gdpr", "consent", "false"}));
+        EXPECT_EQ(a.vendelSdk->metaData.back(),
+                  (services::sdk::FakeVendelAdsSdk::MetaData{"gdpr", "consent", "false"}));
     }
 }
 
@@ -56,13 +57,14 @@ TEST(IronSourceInit, CopiesTheKeyGivesConsentThenInitialisesAndChecks) {
 TEST_F(IronSource, SubscribesTheFourteenHandlersOnEachEnable) {
     auto counts = [&] {
         auto& e = sdk();
-        return std::vector<std::size_t>{e.interstitialReady.subscriberCount(), e.interstitialLoadFailed.subscriberCount(),
-                                        e.interstitialShowSucceeded.subscriberCount(), e.interstitialShowFailed.subscriberCount(),
-                                        e.interstitialClicked.subscriberCount(), e.interstitialOpened.subscriberCount(),
-                                        e.interstitialClosed.subscriberCount(), e.rewardedVideoOpened.subscriberCount(),
-                                        e.rewardedVideoClosed.subscriberCount(), e.rewardedVideoAvailabilityChanged.subscriberCount(),
-                                        e.rewardedVideoStarted.subscriberCount(), e.rewardedVideoEnded.subscriberCount(),
-                                        e.rewardedVideoRewarded.subscriberCount(), e.rewardedVideoShowFailed.subscriberCount()};
+        return std::vector<std::size_t>{
+            e.interstitialReady.subscriberCount(),         e.interstitialLoadFailed.subscriberCount(),
+            e.interstitialShowSucceeded.subscriberCount(), e.interstitialShowFailed.subscriberCount(),
+            e.interstitialClicked.subscriberCount(),       e.interstitialOpened.subscriberCount(),
+            e.interstitialClosed.subscriberCount(),        e.rewardedVideoOpened.subscriberCount(),
+            e.rewardedVideoClosed.subscriberCount(),       e.rewardedVideoAvailabilityChanged.subscriberCount(),
+            e.rewardedVideoStarted.subscriberCount(),      e.rewardedVideoEnded.subscriberCount(),
+            e.rewardedVideoRewarded.subscriberCount(),     e.rewardedVideoShowFailed.subscriberCount()};
     };
     EXPECT_EQ(counts(), std::vector<std::size_t>(14, 1));
     // Never unsubscribed: a second enable subscribes again, and each event is handled twice.
@@ -217,8 +219,9 @@ TEST_F(IronSource, EventsOutOfOrderOrTwiceDoOnlyWhatTheirHandlersSay) {
     sdk().interstitialReady.fire();
     EXPECT_EQ(flags(), (Flags{false, true, false, false}));
     EXPECT_TRUE(a.kiv->interstitialQueue.empty());
-    EXPECT_TRUE(a.logged("Loaded BasicAdNetwork (KivIronSourceImplementation) is not found in the "
-                         "interstitialImplementsPrioritized list"));
+    EXPECT_TRUE(
+        a.logged("Loaded BasicAdNetwork (KivIronSourceImplementation) is not found in the "
+                 "interstitialImplementsPrioritized list"));
     sdk().rewardedVideoRewarded.fire("DefaultRewardedVideo");  // no show, no action: only the events
     EXPECT_EQ(a.s.analytics->named(KivConstants::REWARDEDVIDEOCOMPLETED).size(), 1u);
 
@@ -255,7 +258,7 @@ TEST(IronSourceBanner, RequestAtTheScenePositionAndDestroy) {
         adtest::AdServices a({.bannerPosition = position});
         a.start();
         EXPECT_EQ(a.mediation->count(position == services::sdk::BannerPosition::Top ? "loadBanner(Smart, Top)"
-                                                                                     : "loadBanner(Smart, Bottom)"),
+                                                                                    : "loadBanner(Smart, Bottom)"),
                   1);
         a.kiv->DestroyBannerAd();
         EXPECT_EQ(a.mediation->count("destroyBanner"), 1);

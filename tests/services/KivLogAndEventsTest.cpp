@@ -1,11 +1,11 @@
 // The diagnostics log, the log view's toggle, the tween restart and the analytics events.
 #include <gtest/gtest.h>
 
+#include "KivServicesFixture.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/TweenAlpha.h"
 #include "engine/ui/TweenPosition.h"
 #include "engine/ui/TweenScale.h"
-#include "KivServicesFixture.h"
 #include "services/Kiv.h"
 #include "services/KivConstants.h"
 #include "services/KivLogScrollViewScript.h"
@@ -122,8 +122,8 @@ TEST(KivLogView, ShowsTheNewestLinesAndScrollsBackAndForth) {
 TEST(KivResetAndPlayComponents, RestartsEveryListedTweenWhenShown) {
     engine::Engine engine;
     auto& obj = engine.scene().createObject("Badge");
-    auto& scale = obj.addComponent<ui::TweenScale>(ui::TweenDef{.duration = 1, .enabled = false},
-                                                   engine::Vec3{0, 0, 0}, engine::Vec3{1, 1, 1});
+    auto& scale = obj.addComponent<ui::TweenScale>(ui::TweenDef{.duration = 1, .enabled = false}, engine::Vec3{0, 0, 0},
+                                                   engine::Vec3{1, 1, 1});
     auto& position = obj.addComponent<ui::TweenPosition>(ui::TweenDef{.duration = 1, .enabled = false},
                                                          engine::Vec3{0, 0, 0}, engine::Vec3{100, 0, 0});
     auto& alpha = obj.addComponent<ui::TweenAlpha>(ui::TweenDef{.duration = 1, .enabled = false}, 0.f, 1.f);
@@ -154,26 +154,43 @@ TEST(KivResetAndPlayComponents, RestartsEveryListedTweenWhenShown) {
 
 TEST(KivConstantsTable, HoldsTheExactTexts) {
     const std::vector<std::pair<const std::string*, const char*>> table = {
-        {&KivConstants::KivADNETWORK, "KivAdNetwork"}, {&KivConstants::CHARTBOOST, "Chartboost"},
-        {&KivConstants::ADMOB, "Admob"}, {&KivConstants::VENDEL, "Vendel"}, {&KivConstants::VUNGLE, "Vungle"},
-        {&KivConstants::ADCOLONY, "AdColony"}, {&KivConstants::APPLOVIN, "AppLovin"},
-        {&KivConstants::IRONSOURCE, "IronSource"}, {&KivConstants::REWARDEDVIDEOCOMPLETED, "RewardedVideoCompleted"},
-        {&KivConstants::REWARDEDVIDEOSHOWN, "RewardedVideoShown"}, {&KivConstants::CROSSPROMO, "CrossPromo"},
-        {&KivConstants::RATE, "Rate"}, {&KivConstants::INTERSTITIALTEMPLATEDFETCHED, "InterstitialTemplateFetched"},
+        {&KivConstants::KivADNETWORK, "KivAdNetwork"},
+        {&KivConstants::CHARTBOOST, "Chartboost"},
+        {&KivConstants::ADMOB, "Admob"},
+        {&KivConstants::VENDEL, "Vendel"},
+        {&KivConstants::VUNGLE, "Vungle"},
+        {&KivConstants::ADCOLONY, "AdColony"},
+        {&KivConstants::APPLOVIN, "AppLovin"},
+        {&KivConstants::IRONSOURCE, "IronSource"},
+        {&KivConstants::REWARDEDVIDEOCOMPLETED, "RewardedVideoCompleted"},
+        {&KivConstants::REWARDEDVIDEOSHOWN, "RewardedVideoShown"},
+        {&KivConstants::CROSSPROMO, "CrossPromo"},
+        {&KivConstants::RATE, "Rate"},
+        {&KivConstants::INTERSTITIALTEMPLATEDFETCHED, "InterstitialTemplateFetched"},
         {&KivConstants::INTERSTITIALPRIORITYFETCHED, "InterstitialTemplateFetched"},
         {&KivConstants::REWARDEDVIDEOTEMPLATEDFETCHED, "RewardedVideoTemplateFetched"},
         {&KivConstants::REWARDEDVIDEOPRIORITYFETCHED, "RewardedVideoTemplateFetched"},
         {&KivConstants::DEFAULTINTERSTITIALTEMPLATEDLOADED, "DefaultInterstitialTemplateLoaded"},
         {&KivConstants::DEFAULTREWARDEDVIDEOTEMPLATEDLOADED, "DefaultRewardedVideoTemplateLoaded"},
-        {&KivConstants::BANNER, "Banner"}, {&KivConstants::VIDEO, "Video"},
-        {&KivConstants::INTERSTITIAL, "Interstitial"}, {&KivConstants::REWARDEDVIDEO, "RewardedVideo"},
+        {&KivConstants::BANNER, "Banner"},
+        {&KivConstants::VIDEO, "Video"},
+        {&KivConstants::INTERSTITIAL, "Interstitial"},
+        {&KivConstants::REWARDEDVIDEO, "RewardedVideo"},
         {&KivConstants::FORCEDINTERSTITIAL, "ForcedInterstitial"},
-        {&KivConstants::FORCEDREWARDEDVIDEO, "ForcedRewardedVideo"}, {&KivConstants::BANNERCLICKED, "BannerClicked"},
-        {&KivConstants::ASKEDTORATE, "AskedToRate"}, {&KivConstants::REQUESTED, "Requested"},
-        {&KivConstants::LOADED, "Loaded"}, {&KivConstants::FAILED, "Failed"}, {&KivConstants::SHOWN, "Shown"},
-        {&KivConstants::COMPLETED, "Completed"}, {&KivConstants::SKIPPED, "Skipped"},
-        {&KivConstants::CLICKED, "Clicked"}, {&KivConstants::WILLING, "Willing"}, {&KivConstants::REMIND, "Remind"},
-        {&KivConstants::DECLINED, "Declined"}, {&KivConstants::HIDDEN, "HIDDEN"},
+        {&KivConstants::FORCEDREWARDEDVIDEO, "ForcedRewardedVideo"},
+        {&KivConstants::BANNERCLICKED, "BannerClicked"},
+        {&KivConstants::ASKEDTORATE, "AskedToRate"},
+        {&KivConstants::REQUESTED, "Requested"},
+        {&KivConstants::LOADED, "Loaded"},
+        {&KivConstants::FAILED, "Failed"},
+        {&KivConstants::SHOWN, "Shown"},
+        {&KivConstants::COMPLETED, "Completed"},
+        {&KivConstants::SKIPPED, "Skipped"},
+        {&KivConstants::CLICKED, "Clicked"},
+        {&KivConstants::WILLING, "Willing"},
+        {&KivConstants::REMIND, "Remind"},
+        {&KivConstants::DECLINED, "Declined"},
+        {&KivConstants::HIDDEN, "HIDDEN"},
     };
     for (const auto& [constant, text] : table) EXPECT_EQ(*constant, text);
 }

@@ -2,18 +2,18 @@
 // control, actions, buttons and the banner.
 #include <gtest/gtest.h>
 
+#include "KivServicesFixture.h"
 #include "engine/media/AudioMixer.h"
 #include "engine/ui/Button.h"
-#include "KivServicesFixture.h"
 #include "services/KivConstants.h"
 
+using kivtest::KivIronSourceImplementation;
+using kivtest::KivOtherImplementation;
+using kivtest::KivVendelAdsImplementation;
 using services::BasicAdNetwork;
 using services::KivConstants;
 using services::KivUtilities;
 using services::sdk::EventParameters;
-using kivtest::KivIronSourceImplementation;
-using kivtest::KivOtherImplementation;
-using kivtest::KivVendelAdsImplementation;
 
 namespace {
 
@@ -24,7 +24,8 @@ std::vector<std::string> kivLines(const engine::Log& log) {
     std::vector<std::string> out;
     const std::string head = "<color=yellow>KivINFO - \"", tail = "\"</color>";
     for (const auto& line : log.lines())
-        if (line.text.starts_with(head)) out.push_back(line.text.substr(head.size(), line.text.size() - head.size() - tail.size()));
+        if (line.text.starts_with(head))
+            out.push_back(line.text.substr(head.size(), line.text.size() - head.size() - tail.size()));
     return out;
 }
 
@@ -66,20 +67,23 @@ TEST_F(Mediation, StartInitialisesEachNetworkOnceAndRequestsTheTopOnes) {
     EXPECT_EQ(kiv->interstitialImplementsPrioritized->size(), 2u);
     EXPECT_EQ((*kiv->interstitialImplementsPrioritized)[0].get(), iron);
     EXPECT_EQ((*kiv->videoAdImplementsPrioritized)[1].get(), vendel);
-    EXPECT_EQ(s.journal(), (Calls{"IronSource.InitializeAdNetwork", "VendelAds.InitializeAdNetwork",
-                                  "IronSource.RequestBanner", "IronSource.RequestInterstitial",
-                                  "IronSource.RequestVideoAd"}));
+    EXPECT_EQ(s.journal(),
+              (Calls{"IronSource.InitializeAdNetwork", "VendelAds.InitializeAdNetwork", "IronSource.RequestBanner",
+                     "IronSource.RequestInterstitial", "IronSource.RequestVideoAd"}));
     const auto defaults = s.analytics->named(KivConstants::KivADNETWORK);
     ASSERT_EQ(defaults.size(), 2u);
     EXPECT_EQ(defaults[0].parameters, (EventParameters{{"DefaultInterstitialTemplateLoaded", ""}}));
     EXPECT_EQ(defaults[1].parameters, (EventParameters{{"DefaultRewardedVideoTemplateLoaded", ""}}));
 
     auto lines = kivLines(s.engine.log());
-    const std::vector<std::string> expected = {
-        "Default Interstitial Template Loaded", "Default Video Ad Template Loaded",
-        "Following AdNetworks Are Initializing:", "KivIronSourceImplementation", "KivVendelAdsImplementation",
-        "Top Priority Int Requested in the start", "Top Priority Video Requested in the start",
-        "ADNETWORK INITIALIZED FROM TIME EXPIRATION"};
+    const std::vector<std::string> expected = {"Default Interstitial Template Loaded",
+                                               "Default Video Ad Template Loaded",
+                                               "Following AdNetworks Are Initializing:",
+                                               "KivIronSourceImplementation",
+                                               "KivVendelAdsImplementation",
+                                               "Top Priority Int Requested in the start",
+                                               "Top Priority Video Requested in the start",
+                                               "ADNETWORK INITIALIZED FROM TIME EXPIRATION"};
     ASSERT_GE(lines.size(), expected.size());
     EXPECT_EQ(std::vector<std::string>(lines.end() - static_cast<long>(expected.size()), lines.end()), expected);
 
@@ -94,9 +98,9 @@ TEST_F(Mediation, StartKeepsConfiguredListsAndInitialisesAClassOnce) {
     kiv->interstitialImplementsPrioritized = KivUtilities::AdNetworkList{vendel, vendel, iron};
     kiv->videoAdImplementsPrioritized = KivUtilities::AdNetworkList{&other, vendel};
     kiv->StartAdNetwork("configured");
-    EXPECT_EQ(s.journal(), (Calls{"IronSource.InitializeAdNetwork", "VendelAds.InitializeAdNetwork",
-                                  "Other.InitializeAdNetwork", "IronSource.RequestBanner",
-                                  "VendelAds.RequestInterstitial", "Other.RequestVideoAd"}));
+    EXPECT_EQ(s.journal(),
+              (Calls{"IronSource.InitializeAdNetwork", "VendelAds.InitializeAdNetwork", "Other.InitializeAdNetwork",
+                     "IronSource.RequestBanner", "VendelAds.RequestInterstitial", "Other.RequestVideoAd"}));
     EXPECT_TRUE(s.analytics->named(KivConstants::KivADNETWORK).empty());
 }
 

@@ -6,10 +6,10 @@
 #include <atomic>
 #include <chrono>
 
-#include "tests/support/HostileServer.h"
 #include "KivServerFixture.h"
 #include "engine/core/LogText.h"
 #include "services/KivConstants.h"
+#include "tests/support/HostileServer.h"
 
 using namespace std::chrono_literals;
 using kivtest::GameServices;
@@ -85,7 +85,8 @@ std::string ok(const std::string& body) { return nettest::HostileServer::answer(
 TEST(KivRemoteConfiguration, AServerCannotForgeLogLines) {
     TempFolder data("forged-log");
     const std::string forged = "\n12.000 error VideoPlayer: forged\r\x1b[2K";
-    ConfigServer config(ok(answer({{"AdmobTestDevices", "DEV-1" + forged}, {"crossPromoGameName", "Bubble" + forged}})));
+    ConfigServer config(
+        ok(answer({{"AdmobTestDevices", "DEV-1" + forged}, {"crossPromoGameName", "Bubble" + forged}})));
     GameServices g(data.path, config.baseUrl());
     ASSERT_TRUE(g.runUntil([&] { return g.kiv->ADNETWORKSTARTED; }));
     EXPECT_TRUE(g.logged("Xml Text = "));
@@ -100,9 +101,8 @@ TEST(KivRemoteConfiguration, AServerCannotForgeLogLines) {
 TEST(KivRemoteConfiguration, TheRequestCarriesTheFormAndTheAnswerIsAppliedBeforeTheFallback) {
     TempFolder data("config");
     ConfigServer config(ok(answer()));
-    GameServices g(data.path, config.baseUrl(), [](services::KivSettings& s) {
-        s.androidTarget = services::KivAndroidTarget::Amazon;
-    });
+    GameServices g(data.path, config.baseUrl(),
+                   [](services::KivSettings& s) { s.androidTarget = services::KivAndroidTarget::Amazon; });
     ASSERT_TRUE(g.runUntil([&] { return g.kiv->ADNETWORKSTARTED; }));
     // From the answer, before the fallback's 7 s (how soon depends on how busy the machine is).
     EXPECT_LT(g.now(), 6.0);
@@ -113,7 +113,8 @@ TEST(KivRemoteConfiguration, TheRequestCarriesTheFormAndTheAnswerIsAppliedBefore
     EXPECT_EQ(seen[0].body, "bundle=com.kiv.cupcakemaker&platform=Amazon&domain=KivKids");
     EXPECT_EQ(g.kiv->platform, "Amazon");
     EXPECT_TRUE(g.kivLogged("URL = " + config.baseUrl() + "ADN/Seladn.php"));
-    EXPECT_TRUE(g.kivLogged("Xml Text = " + engine::escapeForLog(answer(), services::KivUtilities::kLoggedAnswerLength)));
+    EXPECT_TRUE(
+        g.kivLogged("Xml Text = " + engine::escapeForLog(answer(), services::KivUtilities::kLoggedAnswerLength)));
 
     auto& kiv = *g.kiv;
     EXPECT_EQ(kiv.ADMOBTESTIDS, (std::vector<std::string>{"DEV-1", "DEV-2"}));
@@ -147,28 +148,33 @@ struct Row {
 TEST(KivRemoteConfiguration, EveryRowOfTheTable) {
     const std::vector<Row> rows = {
         {"banner pattern VendelAds then IronSource: IronSource banner, one log line pair",
-         {{"bannerPriorityPattern", "KivVendelAds,KivIronSource"}}, true,
+         {{"bannerPriorityPattern", "KivVendelAds,KivIronSource"}},
+         true,
          [](GameServices& g) {
              EXPECT_EQ(g.kiv->BANNERNETWORK->typeName(), "KivIronSourceImplementation");
              EXPECT_EQ(g.kivLoggedCount("BANNER PRIORITY ---"), 1);
          }},
         {"banner pattern VendelAds alone: no banner line; the start makes IronSource the banner",
-         {{"bannerPriorityPattern", "KivVendelAds"}}, true,
+         {{"bannerPriorityPattern", "KivVendelAds"}},
+         true,
          [](GameServices& g) {
              EXPECT_EQ(g.kivLoggedCount("BANNER PRIORITY ---"), 0);
              EXPECT_EQ(g.kiv->BANNERNETWORK->typeName(), "KivIronSourceImplementation");
          }},
         {"a blank after the comma: only the first item is a token",
-         {{"interstitialPriorityPattern", "KivVendelAds, KivIronSource"}}, true,
+         {{"interstitialPriorityPattern", "KivVendelAds, KivIronSource"}},
+         true,
          [](GameServices& g) {
              EXPECT_EQ(classes(g.kiv->interstitialImplementsPrioritized),
                        std::vector<std::string>{"KivVendelAdsImplementation"});
          }},
         {"no token at all: an empty list",
-         {{"videoPriorityPattern", "kivironsource,,Other"}}, true,
+         {{"videoPriorityPattern", "kivironsource,,Other"}},
+         true,
          [](GameServices& g) { EXPECT_TRUE(g.kiv->videoAdImplementsPrioritized->empty()); }},
         {"missing priority patterns: the default templates and their events",
-         {{"interstitialPriorityPattern", "<drop>"}, {"videoPriorityPattern", "<drop>"}}, true,
+         {{"interstitialPriorityPattern", "<drop>"}, {"videoPriorityPattern", "<drop>"}},
+         true,
          [](GameServices& g) {
              EXPECT_EQ(classes(g.kiv->interstitialImplementsPrioritized), kDefaultTemplate);
              EXPECT_EQ(classes(g.kiv->videoAdImplementsPrioritized), kDefaultTemplate);
@@ -178,25 +184,35 @@ TEST(KivRemoteConfiguration, EveryRowOfTheTable) {
              EXPECT_TRUE(g.kivLogged("Default Video Ad Template Loaded"));
          }},
         {"missing test devices and banner pattern are allowed",
-         {{"AdmobTestDevices", "<drop>"}, {"bannerPriorityPattern", "<drop>"}, {"submissionMode", "<drop>"},
+         {{"AdmobTestDevices", "<drop>"},
+          {"bannerPriorityPattern", "<drop>"},
+          {"submissionMode", "<drop>"},
           {"forcedVideoAdTemplate", "<drop>"}},
-         true, [](GameServices& g) { EXPECT_FALSE(g.kiv->ADMOBTESTIDS); }},
+         true,
+         [](GameServices& g) { EXPECT_FALSE(g.kiv->ADMOBTESTIDS); }},
         {"missing interstitialRateGameOver ends before the lists",
-         {{"interstitialRateGameOver", "<drop>"}}, false,
+         {{"interstitialRateGameOver", "<drop>"}},
+         false,
          [](GameServices& g) {
              EXPECT_EQ(g.kiv->INTERSTITIALRATE, 5);
              EXPECT_TRUE(g.kiv->ADMOBTESTIDS);  // applied before the end
              EXPECT_EQ(classes(g.kiv->interstitialImplementsPrioritized), kDefaultTemplate);
          }},
-        {"a rate that is not a number ends processing", {{"interstitialRateGameOver", "3 ads"}}, false,
+        {"a rate that is not a number ends processing",
+         {{"interstitialRateGameOver", "3 ads"}},
+         false,
          [](GameServices& g) { EXPECT_EQ(g.kiv->INTERSTITIALRATE, 5); }},
-        {"missing showCrossPromo ends after the lists", {{"showCrossPromo", "<drop>"}}, false,
+        {"missing showCrossPromo ends after the lists",
+         {{"showCrossPromo", "<drop>"}},
+         false,
          [](GameServices& g) {
              EXPECT_EQ(g.kiv->INTERSTITIALRATE, 3);
              EXPECT_EQ(classes(g.kiv->videoAdImplementsPrioritized),
                        std::vector<std::string>{"KivVendelAdsImplementation"});
          }},
-        {"cross-promotion on: placement, game and files", {{"showCrossPromo", "1"}, {"isConsistent", "1"}}, true,
+        {"cross-promotion on: placement, game and files",
+         {{"showCrossPromo", "1"}, {"isConsistent", "1"}},
+         true,
          [](GameServices& g) {
              ASSERT_TRUE(g.kiv->Games);
              ASSERT_EQ(g.kiv->Games->size(), 1u);
@@ -210,23 +226,33 @@ TEST(KivRemoteConfiguration, EveryRowOfTheTable) {
              EXPECT_TRUE(g.kiv->local_isConsistent);
          }},
         {"a placement in lower case gives BannerBottom",
-         {{"showCrossPromo", "1"}, {"crossPromoAdType", "bannertopright"}}, true,
+         {{"showCrossPromo", "1"}, {"crossPromoAdType", "bannertopright"}},
+         true,
          [](GameServices& g) { EXPECT_EQ(g.kiv->fetchedGameCrossPromoAdType, CrossPromoAdType::BannerBottom); }},
-        {"isConsistent 2 is not consistent", {{"showCrossPromo", "1"}, {"isConsistent", "2"}}, true,
+        {"isConsistent 2 is not consistent",
+         {{"showCrossPromo", "1"}, {"isConsistent", "2"}},
+         true,
          [](GameServices& g) { EXPECT_FALSE(g.kiv->local_isConsistent); }},
-        {"isConsistent not a number ends before the game", {{"showCrossPromo", "1"}, {"isConsistent", "yes"}}, false,
+        {"isConsistent not a number ends before the game",
+         {{"showCrossPromo", "1"}, {"isConsistent", "yes"}},
+         false,
          [](GameServices& g) { EXPECT_FALSE(g.kiv->Games); }},
-        {"a missing game node ends processing", {{"showCrossPromo", "1"}, {"crossPromoGameIOSID", "<drop>"}}, false,
+        {"a missing game node ends processing",
+         {{"showCrossPromo", "1"}, {"crossPromoGameIOSID", "<drop>"}},
+         false,
          [](GameServices& g) { EXPECT_FALSE(g.kiv->Games); }},
         {"a missing file name ends after the placement was set to BannerBottom",
-         {{"showCrossPromo", "1"}, {"promoVideoName", "<drop>"}, {"isConsistent", "1"}}, false,
+         {{"showCrossPromo", "1"}, {"promoVideoName", "<drop>"}, {"isConsistent", "1"}},
+         false,
          [](GameServices& g) {
              EXPECT_FALSE(g.kiv->Games);
              EXPECT_TRUE(g.kiv->local_isConsistent);
              EXPECT_EQ(g.kiv->fetchedGameCrossPromoAdType, CrossPromoAdType::BannerBottom);
          }},
         {"a bundle and names from outside that may not be used arrive blank",
-         {{"showCrossPromo", "1"}, {"crossPromoGameBundle", "com.evil;rm -rf"}, {"crossPromoBannerImageName", "../../x.png"}},
+         {{"showCrossPromo", "1"},
+          {"crossPromoGameBundle", "com.evil;rm -rf"},
+          {"crossPromoBannerImageName", "../../x.png"}},
          true,
          [](GameServices& g) {
              ASSERT_TRUE(g.kiv->Games);
@@ -293,7 +319,11 @@ TEST(KivRemoteConfiguration, AHangingServerNeitherHoldsUpAFrameNorTheFallbackAnd
     EXPECT_FALSE(g.kivLogged("Xml Text = "));  // still waiting
 
     config.server.release();  // the answer arrives after 8 s
-    ASSERT_TRUE(g.runUntil([&] { return g.kivLogged("Xml Text = " + engine::escapeForLog(answer({{"showCrossPromo", "1"}, {"interstitialRateGameOver", "9"}}), services::KivUtilities::kLoggedAnswerLength)); }));
+    ASSERT_TRUE(g.runUntil([&] {
+        return g.kivLogged("Xml Text = " +
+                           engine::escapeForLog(answer({{"showCrossPromo", "1"}, {"interstitialRateGameOver", "9"}}),
+                                                services::KivUtilities::kLoggedAnswerLength));
+    }));
     EXPECT_EQ(g.kiv->INTERSTITIALRATE, 9);
     EXPECT_EQ(classes(g.kiv->interstitialImplementsPrioritized), kDefaultTemplate);
     EXPECT_EQ(classes(g.kiv->videoAdImplementsPrioritized), kDefaultTemplate);

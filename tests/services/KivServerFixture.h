@@ -120,8 +120,7 @@ struct GameServices {
 
     GameServices(const fs::path& dataDir, const std::string& baseUrl,
                  std::function<void(services::KivSettings&)> adjust = {})
-        : s(engine::EngineSettings{.dataDir = dataDir,
-                                   .assetsDir = fs::path(CUPCAKE_SOURCE_DIR) / "assets"}) {
+        : s(engine::EngineSettings{.dataDir = dataDir, .assetsDir = fs::path(CUPCAKE_SOURCE_DIR) / "assets"}) {
         s.engine.prefs().set("USERCONSENT", 1);
         services::KivSettings settings;
         settings.baseUrl = baseUrl;

@@ -15,7 +15,8 @@ using services::KivSettings;
 namespace {
 
 struct SettingsFile : ::testing::Test {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() / ("cupcake-settings-" + std::to_string(getpid()));
+    std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("cupcake-settings-" + std::to_string(getpid()));
     engine::Log log;
     void SetUp() override { std::filesystem::remove_all(dir), std::filesystem::create_directories(dir); }
     void TearDown() override { std::filesystem::remove_all(dir); }
@@ -67,29 +68,33 @@ TEST_F(SettingsFile, ALineReplacesOrClearsAnyDomainsPage) {
     for (const auto& domain : services::kPublisherDomains) {
         SCOPED_TRACE(std::string(domain.key));
         const std::string key = "privacyPolicy." + std::string(domain.key);
-        auto s = services::loadKivSettings(dir, {}, {"domain=" + std::string(domain.key), key + "=https://example.org/p"}, log);
+        auto s = services::loadKivSettings(dir, {},
+                                           {"domain=" + std::string(domain.key), key + "=https://example.org/p"}, log);
         EXPECT_EQ(pageOfDomain(s), "https://example.org/p");
         s = services::loadKivSettings(dir, {}, {"domain=" + std::string(domain.key), key + "="}, log);
         EXPECT_EQ(pageOfDomain(s), "");
-        s = services::loadKivSettings(dir, {}, {"domain=" + std::string(domain.key), key + "=http://example.org/p"}, log);
+        s = services::loadKivSettings(dir, {}, {"domain=" + std::string(domain.key), key + "=http://example.org/p"},
+                                      log);
         EXPECT_EQ(pageOfDomain(s), domain.privacyPolicy);  // refused: the default stays
     }
 }
 
 TEST_F(SettingsFile, TheDataFolderFileThenOverridesInOrder) {
-    write("# publisher settings\n"
-          "gameBundle = com.kiv.bubblebath\n"
-          "domain=KivKids\n"
-          "androidTarget = Amazon\n"
-          "orientation = portrait   # tall screens\n"
-          "analyticsKey = AKEY-0001\n"
-          "ironSourceAppKey = IKEY-0002\n"
-          "vendelGameId = VKEY-0003\n"
-          "vendelTestMode = true\n"
-          "privacyPolicy.KivKids = https://example.org/privacy/kids\n"
-          "privacyPolicy.NewBrand = https://example.org/privacy/new\n"
-          "\n");
-    auto s = services::loadKivSettings(dir, {}, {"domain=NewBrand", "baseUrl=https://services.example.org/GSrvrsControl/"}, log);
+    write(
+        "# publisher settings\n"
+        "gameBundle = com.kiv.bubblebath\n"
+        "domain=KivKids\n"
+        "androidTarget = Amazon\n"
+        "orientation = portrait   # tall screens\n"
+        "analyticsKey = AKEY-0001\n"
+        "ironSourceAppKey = IKEY-0002\n"
+        "vendelGameId = VKEY-0003\n"
+        "vendelTestMode = true\n"
+        "privacyPolicy.KivKids = https://example.org/privacy/kids\n"
+        "privacyPolicy.NewBrand = https://example.org/privacy/new\n"
+        "\n");
+    auto s = services::loadKivSettings(dir, {},
+                                       {"domain=NewBrand", "baseUrl=https://services.example.org/GSrvrsControl/"}, log);
     EXPECT_EQ(s.gameBundle, "com.kiv.bubblebath");
     EXPECT_EQ(s.domain, "NewBrand");
     EXPECT_EQ(s.androidTarget, services::KivAndroidTarget::Amazon);
@@ -106,14 +111,15 @@ TEST_F(SettingsFile, TheDataFolderFileThenOverridesInOrder) {
 }
 
 TEST_F(SettingsFile, BadLinesAreRefusedByKeyWithoutTheirValues) {
-    write("gameBundle = not a bundle SECRETLIKE1\n"
-          "baseUrl = file:///etc/SECRETLIKE2/\n"
-          "androidTarget = Steam\n"
-          "privacyPolicy.KivKids = javascript:SECRETLIKE3\n"
-          "analyticsKey = two words\n"
-          "noSuchKey = SECRETLIKE4\n"
-          "just text\n",
-          "custom.settings");
+    write(
+        "gameBundle = not a bundle SECRETLIKE1\n"
+        "baseUrl = file:///etc/SECRETLIKE2/\n"
+        "androidTarget = Steam\n"
+        "privacyPolicy.KivKids = javascript:SECRETLIKE3\n"
+        "analyticsKey = two words\n"
+        "noSuchKey = SECRETLIKE4\n"
+        "just text\n",
+        "custom.settings");
     auto s = services::loadKivSettings(dir, dir / "custom.settings", {"vendelTestMode=maybe"}, log);
     KivSettings defaults;
     EXPECT_EQ(s.gameBundle, defaults.gameBundle);
@@ -140,8 +146,9 @@ TEST_F(SettingsFile, AMissingNamedFileIsLoggedAndTheDefaultsStay) {
 
 TEST(KivUrls, OnlyPlainHttpsPagesAndHttpServicesRoots) {
     EXPECT_TRUE(services::isPrivacyPolicyUrl("https://example.org/privacy?lang=en"));
-    for (auto bad : {"http://example.org/p", "https://", "https:///x", "javascript:alert(1)", "https://a b/",
-                     "https://ex\"ample.org/", "file:///etc/passwd", "https://exa\nmple.org", "market://details?id=a.b"})
+    for (auto bad :
+         {"http://example.org/p", "https://", "https:///x", "javascript:alert(1)", "https://a b/",
+          "https://ex\"ample.org/", "file:///etc/passwd", "https://exa\nmple.org", "market://details?id=a.b"})
         EXPECT_FALSE(services::isPrivacyPolicyUrl(bad)) << bad;
     EXPECT_TRUE(services::isServicesBaseUrl("http://127.0.0.1:8470/GSrvrsControl/"));
     EXPECT_FALSE(services::isServicesBaseUrl("http://127.0.0.1:8470/GSrvrsControl"));

@@ -2,15 +2,15 @@
 // store target, audio pause and the small overlays.
 #include <gtest/gtest.h>
 
+#include "KivServicesFixture.h"
 #include "engine/media/AudioMixer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Label.h"
-#include "KivServicesFixture.h"
 #include "services/KivMessagePanel.h"
 
-using services::KivUtilities;
 using kivtest::ServicesEngine;
 using kivtest::ServicesSetup;
+using services::KivUtilities;
 
 namespace {
 
@@ -139,8 +139,10 @@ TEST(KivStartup, AMissingPopUpForTheOrientationLeavesTheComponentInert) {
         const char* error;
     };
     const Case cases[] = {
-        {KivUtilities::AppOrientation::portrait, "Consent Pop Up Portrait Reference Is Null! KivUtilities Not Initialized!"},
-        {KivUtilities::AppOrientation::landscape, "Consent Pop Up Landsacape Reference Is Null! KivUtilities Not Initialized!"},
+        {KivUtilities::AppOrientation::portrait,
+         "Consent Pop Up Portrait Reference Is Null! KivUtilities Not Initialized!"},
+        {KivUtilities::AppOrientation::landscape,
+         "Consent Pop Up Landsacape Reference Is Null! KivUtilities Not Initialized!"},
     };
     for (const auto& c : cases) {
         ServicesEngine s;
@@ -190,7 +192,8 @@ TEST(KivStartup, FindsItsChildrenAndWithoutABundleStartsNoConfiguration) {
     EXPECT_EQ(kiv.bannerCanvas.get(), kiv.object().find("KivCrossPromoBannerCanvas"));
     EXPECT_EQ(kiv.crossPromoVideoHolder.get(), kiv.object().find("KivCrossPromoVideoCanvas/CrossPromoVideoHolder"));
     ASSERT_TRUE(kiv.crossPromoVideoPlayer);
-    EXPECT_EQ(&kiv.crossPromoVideoPlayer->object(), kiv.object().find("KivCrossPromoVideoCanvas/CrossPromoVideoPlayer"));
+    EXPECT_EQ(&kiv.crossPromoVideoPlayer->object(),
+              kiv.object().find("KivCrossPromoVideoCanvas/CrossPromoVideoPlayer"));
     EXPECT_FALSE(kiv.kivPreLoaderCanvas);
     EXPECT_FALSE(kiv.socialSharePanel);
     EXPECT_TRUE(started.s.journal().empty());
@@ -240,8 +243,8 @@ TEST(KivPrivacyLink, OpensThePageOfTheDomainOrElseShowsTheGamesOwnPolicy) {
     const Case cases[] = {
         {"KivKids", "https://example.org/kids-privacy"},
         {"KivApps", "https://www.kiv.com/privacy/kivapps"},  // the publisher's default page
-        {"KivFun", ""},                                       // its page cleared
-        {"kivkids", ""},                                      // keys match exactly
+        {"KivFun", ""},                                      // its page cleared
+        {"kivkids", ""},                                     // keys match exactly
         {"Unknown", ""},
         {"", ""},
     };

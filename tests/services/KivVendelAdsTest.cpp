@@ -187,7 +187,8 @@ TEST(VendelAdsResult, OnlyAFinishedResultGrantsTheReward) {
         const bool finished = result == ShowResult::Finished;
         EXPECT_EQ(rewards, finished ? 1 : 0);
         EXPECT_EQ(a.s.analytics->named(KivConstants::REWARDEDVIDEOCOMPLETED).size(), finished ? 1u : 0u);
-        EXPECT_EQ(a.events(KivConstants::VENDEL).back(), finished ? "RewardedVideo/Completed" : "RewardedVideo/Requested");
+        EXPECT_EQ(a.events(KivConstants::VENDEL).back(),
+                  finished ? "RewardedVideo/Completed" : "RewardedVideo/Requested");
         // The flags stay as the show left them; the show asked this (top) network again.
         EXPECT_FALSE(a.vendel->videoLoaded);
         // The show paused the audio; every result brings it back.

@@ -120,9 +120,7 @@ public:
         scripts_[path] = std::move(script);
     }
     int port() const { return port_; }
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
-    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
     // Every request seen so far.
     std::vector<Request> requests() const {
         std::lock_guard lock(scriptsMutex_);
@@ -167,8 +165,9 @@ public:
 
     static std::string answer(int status, const std::string& reason, const std::string& body,
                               const std::string& extraHeaders = "") {
-        return "HTTP/1.1 " + std::to_string(status) + " " + reason + "\r\nContent-Length: " +
-               std::to_string(body.size()) + "\r\nConnection: close\r\n" + extraHeaders + "\r\n" + body;
+        return "HTTP/1.1 " + std::to_string(status) + " " + reason +
+               "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n" + extraHeaders +
+               "\r\n" + body;
     }
     static std::string chunk(const std::string& data) {
         char size[32];
@@ -222,10 +221,8 @@ private:
                 if (auto it = scripts_.find(req.path); it != scripts_.end()) script = it->second;
             }
             Connection c(fd, stopping_, waitMutex_, cv_, holds_);
-            if (script)
-                script(req, c);
-            else
-                c.send(answer(404, "Not Found", ""));
+            if (script) script(req, c);
+            else c.send(answer(404, "Not Found", ""));
         }
         ::shutdown(fd, SHUT_RDWR);
         std::lock_guard lock(clientsMutex_);

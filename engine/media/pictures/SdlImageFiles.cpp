@@ -23,12 +23,9 @@ CUPCAKE_MODULE_INTERFACE_VERSION()
 
 CUPCAKE_MODULE_ENTRY SDL_Surface* cupcake_load_typed_picture(SDL_RWops* rw, int type, std::string* error) {
     SDL_Surface* loaded = nullptr;
-    if (type == static_cast<int>(engine::PictureFileType::Png))
-        loaded = IMG_LoadPNG_RW(rw);
-    else if (type == static_cast<int>(engine::PictureFileType::Jpeg))
-        loaded = IMG_LoadJPG_RW(rw);
-    else
-        IMG_SetError("unknown picture type %d", type);
+    if (type == static_cast<int>(engine::PictureFileType::Png)) loaded = IMG_LoadPNG_RW(rw);
+    else if (type == static_cast<int>(engine::PictureFileType::Jpeg)) loaded = IMG_LoadJPG_RW(rw);
+    else IMG_SetError("unknown picture type %d", type);
     if (!loaded && error) *error = IMG_GetError();
     SDL_RWclose(rw);
     return loaded;
@@ -73,8 +70,7 @@ bool writeFastPng(SDL_Surface* rgba, std::FILE* out, char* why, std::size_t whyS
 }  // namespace
 #endif
 
-CUPCAKE_MODULE_ENTRY bool cupcake_save_png(SDL_Surface* surface, const char* file,
-                                                                        std::string* error) {
+CUPCAKE_MODULE_ENTRY bool cupcake_save_png(SDL_Surface* surface, const char* file, std::string* error) {
 #ifdef CUPCAKE_FAST_PNG
     if (!surface || surface->w <= 0 || surface->h <= 0) {
         if (error) *error = "no pixels to write";

@@ -178,8 +178,7 @@ private:
 
 CUPCAKE_MODULE_INTERFACE_VERSION()
 
-CUPCAKE_MODULE_ENTRY engine::VideoDecoding* cupcake_open_video(const char* file,
-                                                                                          std::string* error) {
+CUPCAKE_MODULE_ENTRY engine::VideoDecoding* cupcake_open_video(const char* file, std::string* error) {
     auto decoder = std::make_unique<engine::FfmpegVideo>();
     std::string why;
     if (!decoder->open(file, why)) {

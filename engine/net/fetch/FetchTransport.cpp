@@ -28,17 +28,18 @@ EM_JS(int, cupcake_fetch_start,
           const fetches = Module.cupcakeFetches = Module.cupcakeFetches || {next : 1};
           const id = fetches.next++;
           const controller = new AbortController();
-          const f = fetches[id] = {chunks : [], state : 0, status : 0, error : "", controller : controller, timers : []};
-          const stop = (state, error) => {
+          const f =
+              fetches[id] = {chunks : [], state : 0, status : 0, error : "", controller : controller, timers : []};
+          const stop = (state, error) = > {
               if (f.state != 0) return;
               f.state = state;
               f.error = error;
-              f.timers.forEach(t => clearTimeout(t));
+              f.timers.forEach(t = > clearTimeout(t));
               controller.abort();
           };
           f.stop = stop;
-          if (totalMs > 0) f.timers.push(setTimeout(() => stop(3, "the transfer took too long"), totalMs));
-          if (connectMs > 0) f.head = setTimeout(() => stop(3, "no answer in time"), connectMs);
+          if (totalMs > 0) f.timers.push(setTimeout(() = > stop(3, "the transfer took too long"), totalMs));
+          if (connectMs > 0) f.head = setTimeout(() = > stop(3, "no answer in time"), connectMs);
           const init = {
               method : post ? "POST" : "GET",
               signal : controller.signal,
@@ -51,34 +52,41 @@ EM_JS(int, cupcake_fetch_start,
               init.headers = {"Content-Type" : "application/x-www-form-urlencoded"};
           }
           fetch(UTF8ToString(url), init)
-              .then(async response => {
-                  clearTimeout(f.head);
-                  if (response.type == "opaqueredirect") return stop(4, "the answer is a redirect, which is not followed");
-                  f.status = response.status;
-                  const declared = Number(response.headers.get("Content-Length"));
-                  if (declared > maxBytes) return stop(2, "the answer declares " + declared + " bytes");
-                  let arrived = 0;
-                  if (lowBytes > 0 && lowSeconds > 0) {
-                      let before = 0;
-                      const watch = setInterval(() => {
-                          if (f.state != 0) return clearInterval(watch);
-                          if (arrived - before < lowBytes * lowSeconds) stop(3, "the answer came too slowly");
-                          before = arrived;
-                      }, lowSeconds * 1000);
-                      f.timers.push(watch);
-                  }
-                  const reader = response.body.getReader();
-                  for (;;) {
-                      const piece = await reader.read();
-                      if (f.state != 0) return;
-                      if (piece.done) break;
-                      arrived += piece.value.length;
-                      f.chunks.push(piece.value);
-                  }
-                  f.timers.forEach(t => clearTimeout(t));
-                  f.state = 1;
-              })
-              .catch(error => stop(4, String(error && error.message || error)));
+              .then(async response = >
+                                     {
+                                         clearTimeout(f.head);
+                                         if (response.type == "opaqueredirect")
+                                             return stop(4, "the answer is a redirect, which is not followed");
+                                         f.status = response.status;
+                                         const declared = Number(response.headers.get("Content-Length"));
+                                         if (declared > maxBytes)
+                                             return stop(2, "the answer declares " + declared + " bytes");
+                                         let arrived = 0;
+                                         if (lowBytes > 0 && lowSeconds > 0) {
+                                             let before = 0;
+                                             const watch =
+                                                 setInterval(() = >
+                                                                  {
+                                                                      if (f.state != 0) return clearInterval(watch);
+                                                                      if (arrived - before < lowBytes * lowSeconds)
+                                                                          stop(3, "the answer came too slowly");
+                                                                      before = arrived;
+                                                                  },
+                                                             lowSeconds * 1000);
+                                             f.timers.push(watch);
+                                         }
+                                         const reader = response.body.getReader();
+                                         for (;;) {
+                                             const piece = await reader.read();
+                                             if (f.state != 0) return;
+                                             if (piece.done) break;
+                                             arrived += piece.value.length;
+                                             f.chunks.push(piece.value);
+                                         }
+                                         f.timers.forEach(t = > clearTimeout(t));
+                                         f.state = 1;
+                                     })
+              .catch(error = > stop(4, String(error && error.message || error)));
           return id;
       });
 
@@ -91,7 +99,8 @@ EM_JS(int, cupcake_fetch_take, (int id, char* buffer, int capacity), {
         const n = Math.min(chunk.length, capacity - taken);
         HEAPU8.set(chunk.subarray(0, n), buffer + taken);
         taken += n;
-        if (n == chunk.length) f.chunks.shift(); else f.chunks[0] = chunk.subarray(n);
+        if (n == chunk.length) f.chunks.shift();
+        else f.chunks[0] = chunk.subarray(n);
     }
     return taken;
 });
@@ -121,11 +130,10 @@ public:
     }
 
     void* start(const engine::HttpTransferSettings& s, engine::HttpSink sink, void* user, std::string&) override {
-        const int id = cupcake_fetch_start(s.url.c_str(), s.post, s.postBody.c_str(), static_cast<double>(s.connectTimeoutMs),
-                                           static_cast<double>(s.totalTimeoutMs),
-                                           static_cast<double>(s.lowSpeedBytesPerSecond),
-                                           static_cast<double>(s.lowSpeedSeconds), static_cast<double>(s.maxBytes),
-                                           s.followRedirects);
+        const int id = cupcake_fetch_start(
+            s.url.c_str(), s.post, s.postBody.c_str(), static_cast<double>(s.connectTimeoutMs),
+            static_cast<double>(s.totalTimeoutMs), static_cast<double>(s.lowSpeedBytesPerSecond),
+            static_cast<double>(s.lowSpeedSeconds), static_cast<double>(s.maxBytes), s.followRedirects);
         auto transfer = std::make_unique<Transfer>(Transfer{.id = id, .sink = sink, .user = user});
         void* handle = transfer.get();
         transfers_[id] = std::move(transfer);
@@ -139,7 +147,8 @@ public:
             while (const int n = cupcake_fetch_take(id, piece, sizeof piece)) {
                 if (transfer->sink(piece, static_cast<std::size_t>(n), transfer->user) < static_cast<std::size_t>(n)) {
                     transfer->done = true;
-                    finished.push_back({.transfer = transfer.get(), .outcome = engine::HttpOutcome::Failed,
+                    finished.push_back({.transfer = transfer.get(),
+                                        .outcome = engine::HttpOutcome::Failed,
                                         .error = "the answer was not taken"});
                     break;
                 }
@@ -154,7 +163,9 @@ public:
                                                 : state == 2 ? engine::HttpOutcome::TooLarge
                                                 : state == 3 ? engine::HttpOutcome::TimedOut
                                                              : engine::HttpOutcome::Failed;
-            finished.push_back({.transfer = transfer.get(), .outcome = outcome, .status = status,
+            finished.push_back({.transfer = transfer.get(),
+                                .outcome = outcome,
+                                .status = status,
                                 .error = outcome == engine::HttpOutcome::Completed ? "" : error});
         }
     }

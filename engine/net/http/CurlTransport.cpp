@@ -16,7 +16,7 @@ struct CurlTransfer {
     CURL* easy = nullptr;
     HttpSink sink = nullptr;
     void* user = nullptr;
-    std::string postBody;  // must outlive the transfer: libcurl reads it in place
+    std::string postBody;           // must outlive the transfer: libcurl reads it in place
     curl_slist* headers = nullptr;  // likewise
     char error[CURL_ERROR_SIZE] = {};
 };
@@ -96,11 +96,12 @@ public:
             done.transfer = t;
             curl_easy_getinfo(t->easy, CURLINFO_RESPONSE_CODE, &done.status);
             const CURLcode code = msg->data.result;
-            done.outcome = code == CURLE_OK                  ? HttpOutcome::Completed
-                           : code == CURLE_FILESIZE_EXCEEDED ? HttpOutcome::TooLarge
+            done.outcome = code == CURLE_OK                   ? HttpOutcome::Completed
+                           : code == CURLE_FILESIZE_EXCEEDED  ? HttpOutcome::TooLarge
                            : code == CURLE_OPERATION_TIMEDOUT ? HttpOutcome::TimedOut
                                                               : HttpOutcome::Failed;
-            if (code != CURLE_OK) done.error = t->error[0] ? std::string(t->error) : std::string(curl_easy_strerror(code));
+            if (code != CURLE_OK)
+                done.error = t->error[0] ? std::string(t->error) : std::string(curl_easy_strerror(code));
             finished.push_back(std::move(done));
         }
     }

@@ -93,8 +93,7 @@ private:
 
 CUPCAKE_MODULE_INTERFACE_VERSION()
 
-CUPCAKE_MODULE_ENTRY ui::SvgDocument* cupcake_open_svg(const char* svg, std::size_t size,
-                                                                                     std::string* error) {
+CUPCAKE_MODULE_ENTRY ui::SvgDocument* cupcake_open_svg(const char* svg, std::size_t size, std::string* error) {
     GError* failure = nullptr;
     RsvgHandle* handle = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg), size, &failure);
     if (!handle) {

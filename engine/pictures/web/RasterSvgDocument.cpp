@@ -31,8 +31,8 @@ public:
     double height() const override { return picture_.height; }
 
     bool draw(int width, int height, const SvgArea* area, std::uint8_t* rgba, std::string& error) override {
-        const SvgArea shown = area && area->width > 0 && area->height > 0 ? *area
-                                                                          : SvgArea{0, 0, picture_.width, picture_.height};
+        const SvgArea shown =
+            area && area->width > 0 && area->height > 0 ? *area : SvgArea{0, 0, picture_.width, picture_.height};
         // The density asked for, as the size of the whole picture drawn at it.
         const int wholeWidth = static_cast<int>(std::ceil(width * picture_.width / shown.width));
         const int wholeHeight = static_cast<int>(std::ceil(height * picture_.height / shown.height));
@@ -65,7 +65,7 @@ public:
 private:
     explicit RasterSvgDocument(std::string text) : text_(std::move(text)) {}
 
-    std::string text_;    // the file, which the rasters point into
+    std::string text_;  // the file, which the rasters point into
     RasterSvg picture_;
 };
 

@@ -109,8 +109,9 @@ struct SdlMixerDevice::Samples {
 
 Mix_Chunk* SdlMixerDevice::decode(Samples& samples, const std::string& name) {
     if (!samples.chunk && !samples.failed) {
-        SDL_RWops* rw = samples.bytes ? SDL_RWFromConstMem(samples.bytes->data(), static_cast<int>(samples.bytes->size()))
-                                      : nullptr;
+        SDL_RWops* rw = samples.bytes
+                            ? SDL_RWFromConstMem(samples.bytes->data(), static_cast<int>(samples.bytes->size()))
+                            : nullptr;
         // Closed here: SDL_mixer 2.6 leaves the source open when it knows no decoder for it.
         samples.chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
         if (rw) SDL_RWclose(rw);
@@ -156,7 +157,8 @@ void SdlMixerDevice::play(int voice, const AudioClip& clip, bool loop, float vol
         logWarning("Sound '" + clip.name + "' could not be played: " + Mix_GetError());
         return;
     }
-    if (channel >= static_cast<int>(channelVoice_.size())) channelVoice_.resize(static_cast<std::size_t>(channel) + 1, 0);
+    if (channel >= static_cast<int>(channelVoice_.size()))
+        channelVoice_.resize(static_cast<std::size_t>(channel) + 1, 0);
     if (int previous = channelVoice_[channel]; previous) voiceChannel_.erase(previous);
     channelVoice_[channel] = voice;
     voiceChannel_[voice] = channel;
@@ -184,18 +186,15 @@ void SdlMixerDevice::setPaused(bool paused) {
     // SDL_mixer stamps a paused channel with SDL_GetTicks() and reads a stamp of 0 as "not
     // paused": a pause within the first millisecond after SDL started would be lost.
     while (paused && SDL_GetTicks() == 0) SDL_Delay(1);
-    if (paused)
-        Mix_Pause(-1);
-    else
-        Mix_Resume(-1);
+    if (paused) Mix_Pause(-1);
+    else Mix_Resume(-1);
 }
 
 }  // namespace engine
 
 CUPCAKE_MODULE_INTERFACE_VERSION()
 
-CUPCAKE_MODULE_ENTRY engine::SdlMixerAudio* cupcake_open_audio(engine::AudioWarningFn warn,
-                                                                                          std::string* error) {
+CUPCAKE_MODULE_ENTRY engine::SdlMixerAudio* cupcake_open_audio(engine::AudioWarningFn warn, std::string* error) {
     engine::warningSink = warn;
     return engine::SdlMixerDevice::open(error);
 }

@@ -7,9 +7,8 @@
 
 namespace {
 
-EM_ASYNC_JS(void, cupcake_wait_for_animation_frame, (), {
-    await new Promise(resolve => requestAnimationFrame(resolve));
-});
+EM_ASYNC_JS(void, cupcake_wait_for_animation_frame, (),
+            { await new Promise(resolve = > requestAnimationFrame(resolve)); });
 
 }  // namespace
 

@@ -5,8 +5,8 @@
 #include <climits>
 
 #include "engine/core/LoadableModule.h"
-#include "engine/ui/Label.h"
 #include "engine/render/TextDrawing.h"
+#include "engine/ui/Label.h"
 
 namespace ui {
 
@@ -48,7 +48,8 @@ CUPCAKE_MODULE_ENTRY ui::TextFont* cupcake_open_font(const void* bytes, std::siz
         if (error) *error = why;
         return nullptr;
     };
-    if (!bytes || size == 0 || size > static_cast<std::size_t>(INT_MAX)) return fail("not a font file of a size SDL_ttf reads");
+    if (!bytes || size == 0 || size > static_cast<std::size_t>(INT_MAX))
+        return fail("not a font file of a size SDL_ttf reads");
     if (TTF_Init() != 0) return fail(TTF_GetError());
     SDL_RWops* file = SDL_RWFromConstMem(bytes, static_cast<int>(size));
     TTF_Font* font = file ? TTF_OpenFontRW(file, 1, px) : nullptr;

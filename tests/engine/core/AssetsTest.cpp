@@ -13,9 +13,15 @@ TEST(Assets, OnlyPathsUnderTheRootAreAssetPaths) {
         const char* path;
         bool asset;
     } cases[] = {
-        {"sounds/eating.wav", true}, {"fonts/DejaVuSans.ttf", true}, {"a..b/c", true},
-        {"", false},                 {"/etc/passwd", false},         {"../secret", false},
-        {"menu/../../x", false},     {"a\\..\\b", false},           {"C:/x", false},
+        {"sounds/eating.wav", true},
+        {"fonts/DejaVuSans.ttf", true},
+        {"a..b/c", true},
+        {"", false},
+        {"/etc/passwd", false},
+        {"../secret", false},
+        {"menu/../../x", false},
+        {"a\\..\\b", false},
+        {"C:/x", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);

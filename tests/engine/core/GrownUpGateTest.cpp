@@ -67,7 +67,8 @@ TEST_F(GateFixture, AURLIsOpenedOnlyOnceTheGateIsPassedAndARefusedOneIsLogged) {
 
     gate.answer(false);
     EXPECT_TRUE(platform->opened.empty());
-    EXPECT_TRUE(engine.log().contains("URL refused (the grown-ups' gate was not passed): market://details?id=com.kiv.a"));
+    EXPECT_TRUE(
+        engine.log().contains("URL refused (the grown-ups' gate was not passed): market://details?id=com.kiv.a"));
     EXPECT_FALSE(engine.log().contains("Opened URL"));
 
     gate.answer(true);
@@ -79,8 +80,8 @@ TEST_F(GateFixture, WithNoGateInstalledTheActionRunsAtOnceWithAWarning) {
     bool ran = false;
     engine.askGrownUp("consent", [&] { ran = true; });
     EXPECT_TRUE(ran);
-    EXPECT_TRUE(engine.log().contains("No grown-ups' gate is installed: consent goes ahead without asking",
-                                      LogLevel::Warning));
+    EXPECT_TRUE(
+        engine.log().contains("No grown-ups' gate is installed: consent goes ahead without asking", LogLevel::Warning));
     engine.openURL("https://example.org/privacy");
     EXPECT_EQ(platform->opened, std::vector<std::string>{"https://example.org/privacy"});
 }
@@ -119,7 +120,8 @@ struct Overlay : FrameHooks {
     bool up = true;
     std::vector<std::string>* trace;
     std::string name;
-    Overlay(Engine& e, int o, std::vector<std::string>* t, std::string n) : engine(e), order(o), trace(t), name(std::move(n)) {}
+    Overlay(Engine& e, int o, std::vector<std::string>* t, std::string n)
+        : engine(e), order(o), trace(t), name(std::move(n)) {}
     void beforeUpdate() override {
         trace->push_back(name);
         if (up) engine.blankInputForFrame();

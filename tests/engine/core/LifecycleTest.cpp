@@ -40,8 +40,8 @@ TEST(Lifecycle, RunsAwakeEnableStartUpdateLateInOrder) {
     // Added to an active object outside a load: awake and onEnable at once.
     EXPECT_EQ(log, (std::vector<std::string>{"a.awake", "a.enable"}));
     engine.runFrames(2);
-    EXPECT_EQ(log, (std::vector<std::string>{"a.awake", "a.enable", "a.start", "a.update", "a.late", "a.update",
-                                             "a.late"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"a.awake", "a.enable", "a.start", "a.update", "a.late", "a.update", "a.late"}));
 }
 
 TEST(Lifecycle, SceneLoadWakesOnlyAfterEveryObjectExists) {
@@ -79,8 +79,8 @@ TEST(Lifecycle, InactiveObjectWakesWhenShownAndStartsOnItsFirstActiveFrame) {
     parent.setActive(true);
     engine.runFrames(1);
     // Awake once, start once, enable/disable every time.
-    EXPECT_EQ(log, (std::vector<std::string>{"c.awake", "c.enable", "c.disable", "c.enable", "c.start",
-                                             "c.update", "c.late"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"c.awake", "c.enable", "c.disable", "c.enable", "c.start", "c.update",
+                                             "c.late"}));
 }
 
 TEST(Lifecycle, DisabledComponentDoesNotUpdateAndStartsWhenEnabled) {

@@ -13,11 +13,27 @@ TEST(ParseNumber, TheWholeTextIsOneFiniteDecimalNumber) {
         const char* text;
         std::optional<double> value;
     } cases[] = {
-        {"0.5", 0.5},   {"-2", -2.0},        {"1e3", 1000.0},     {"2.5E-1", 0.25},       {".25", 0.25},
-        {"3.", 3.0},    {"60", 60.0},        {"", std::nullopt},  {"-", std::nullopt},    {".", std::nullopt},
-        {"+1", std::nullopt},  {" 1", std::nullopt}, {"1 ", std::nullopt}, {"1x", std::nullopt},
-        {"0x10", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"1e", std::nullopt},
-        {"1e400", std::nullopt}, {"1,5", std::nullopt}, {"--1", std::nullopt},
+        {"0.5", 0.5},
+        {"-2", -2.0},
+        {"1e3", 1000.0},
+        {"2.5E-1", 0.25},
+        {".25", 0.25},
+        {"3.", 3.0},
+        {"60", 60.0},
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {".", std::nullopt},
+        {"+1", std::nullopt},
+        {" 1", std::nullopt},
+        {"1 ", std::nullopt},
+        {"1x", std::nullopt},
+        {"0x10", std::nullopt},
+        {"inf", std::nullopt},
+        {"nan", std::nullopt},
+        {"1e", std::nullopt},
+        {"1e400", std::nullopt},
+        {"1,5", std::nullopt},
+        {"--1", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

@@ -2,8 +2,8 @@
 // frames/s).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "engine/core/Engine.h"

@@ -92,9 +92,8 @@ std::string bytesOf(std::size_t n) {
 class WebRequestsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("webrequests-" + std::to_string(::getpid()) + "-" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder = fs::temp_directory_path() / ("webrequests-" + std::to_string(::getpid()) + "-" +
+                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
         fs::create_directories(folder);
         const std::string video = bytesOf(200 * 1024);
@@ -126,8 +125,8 @@ protected:
                 if (!c.send(HostileServer::chunk(std::string(16 * 1024, 'y')))) return;
             c.send("0\r\n\r\n");
         });
-        server.on("/chunked", held("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + HostileServer::chunk("<Ad") +
-                                   HostileServer::chunk("Network/>") + "0\r\n\r\n"));
+        server.on("/chunked", held("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                   HostileServer::chunk("<Ad") + HostileServer::chunk("Network/>") + "0\r\n\r\n"));
         server.on("/hang", [](const Request&, Connection& c) {
             if (c.hold()) c.pause(30s);
         });
@@ -145,7 +144,8 @@ protected:
         server.on("/missing", held(HostileServer::answer(404, "Not Found", "<html>not here</html>")));
         server.on("/empty", held(HostileServer::answer(200, "OK", "")));
         server.on("/redirect", [this](const Request&, Connection& c) {
-            if (c.hold()) c.send(HostileServer::answer(302, "Found", "moved", "Location: " + server.url("/ok") + "\r\n"));
+            if (c.hold())
+                c.send(HostileServer::answer(302, "Found", "moved", "Location: " + server.url("/ok") + "\r\n"));
         });
         server.on("/redirect-file", [](const Request&, Connection& c) {
             c.send(HostileServer::answer(302, "Found", "moved", "Location: file:///etc/passwd\r\n"));
@@ -163,9 +163,9 @@ protected:
 TEST_F(WebRequestsTest, GetAndPostDeliverTheAnswer) {
     WebRequests requests;
     WebRequest get = requests.get(server.url("/ok"), kTestLimits);
-    WebRequest post = requests.post(server.url("/echo"),
-                                    {{"bundle", "com.kiv.cupcakemaker"}, {"platform", "Android"}, {"domain", "a b&c=d/é"}},
-                                    kTestLimits);
+    WebRequest post = requests.post(
+        server.url("/echo"), {{"bundle", "com.kiv.cupcakemaker"}, {"platform", "Android"}, {"domain", "a b&c=d/é"}},
+        kTestLimits);
     EXPECT_FALSE(get.isDone());
     pollUntilDone(requests, get);
     pollUntilDone(requests, post);
@@ -187,16 +187,22 @@ TEST_F(WebRequestsTest, GetAndPostDeliverTheAnswer) {
     // A body of its own type goes as it is, without waiting for a "100 Continue"; a type that
     // would break the header is refused before anything is sent.
     const std::string json = "{\"events\":[" + std::string(2000, ' ') + "]}";
-    WebRequest typed = requests.start({.url = server.url("/echo"), .method = engine::WebRequestMethod::Post,
-                                       .body = json, .contentType = "application/json", .limits = kTestLimits});
+    WebRequest typed = requests.start({.url = server.url("/echo"),
+                                       .method = engine::WebRequestMethod::Post,
+                                       .body = json,
+                                       .contentType = "application/json",
+                                       .limits = kTestLimits});
     pollUntilDone(requests, typed);
     ASSERT_TRUE(typed.succeeded()) << typed.errorText();
     EXPECT_EQ(typed.text(), "POST " + json);
     const auto seenTyped = server.requests();
     EXPECT_NE(seenTyped.back().head.find("Content-Type: application/json"), std::string::npos);
     EXPECT_EQ(seenTyped.back().head.find("Expect:"), std::string::npos);
-    WebRequest forged = requests.start({.url = server.url("/echo"), .method = engine::WebRequestMethod::Post,
-                                        .body = json, .contentType = "text/plain\r\nX-Forged: 1", .limits = kTestLimits});
+    WebRequest forged = requests.start({.url = server.url("/echo"),
+                                        .method = engine::WebRequestMethod::Post,
+                                        .body = json,
+                                        .contentType = "text/plain\r\nX-Forged: 1",
+                                        .limits = kTestLimits});
     EXPECT_TRUE(forged.isDone());
     EXPECT_EQ(forged.result(), engine::WebRequestResult::Failed);
 }
@@ -371,8 +377,9 @@ TEST_F(WebRequestsTest, ADownloadNameThatIsNotPlainRequestsNothing) {
     const fs::path inner = folder / "data";
     fs::create_directories(inner);
     WebRequests requests;
-    for (const std::string& name : std::vector<std::string>{"../promo.mp4", "..", ".", "", "a/b.mp4", "/etc/passwd", "promo.mp4\n", "pr omo.mp4",
-                             "%2e%2e", std::string(129, 'a')}) {
+    for (const std::string& name :
+         std::vector<std::string>{"../promo.mp4", "..", ".", "", "a/b.mp4", "/etc/passwd", "promo.mp4\n", "pr omo.mp4",
+                                  "%2e%2e", std::string(129, 'a')}) {
         SCOPED_TRACE(name);
         WebRequest r = requests.download(server.url("/video"), inner, name, kTestLimits);
         EXPECT_TRUE(r.isDone());

@@ -68,8 +68,9 @@ TEST(RasterSvg, DecodesBase64) {
         const char* text;
         std::optional<std::string> bytes;
     } cases[] = {
-        {"TWFu", "Man"}, {"TWE=", "Ma"}, {"TQ==", "M"}, {"", ""}, {"TWFuTWE=", "ManMa"},
-        {"TQ=", std::nullopt}, {"TW=u", std::nullopt}, {"T", std::nullopt}, {"TW!u", std::nullopt},
+        {"TWFu", "Man"},        {"TWE=", "Ma"},        {"TQ==", "M"},          {"", ""},
+        {"TWFuTWE=", "ManMa"},  {"TQ=", std::nullopt}, {"TW=u", std::nullopt}, {"T", std::nullopt},
+        {"TW!u", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

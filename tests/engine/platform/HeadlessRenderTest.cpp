@@ -64,8 +64,8 @@ TEST(HeadlessRendering, CapturesTheFrameWithRowZeroAtTheBottom) {
     ASSERT_EQ(pixels->width, 320);
     ASSERT_EQ(pixels->height, 200);
     ASSERT_EQ(pixels->rgba.size(), 320u * 200u * 4u);
-    EXPECT_EQ(pixelAt(*pixels, 5, 0), (Color32{255, 0, 0, 255}));      // bottom row: the band
-    const Color32 top = pixelAt(*pixels, 5, 199);                       // top row: the cleared backdrop
+    EXPECT_EQ(pixelAt(*pixels, 5, 0), (Color32{255, 0, 0, 255}));  // bottom row: the band
+    const Color32 top = pixelAt(*pixels, 5, 199);                  // top row: the cleared backdrop
     EXPECT_NE(top, (Color32{255, 0, 0, 255}));
     EXPECT_EQ(top.a, 255);
 }

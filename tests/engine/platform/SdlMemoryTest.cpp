@@ -32,7 +32,8 @@ TEST(SdlMemory, LargeBlocksAreMappedAndBehaveAsMallocsWhileSmallOnesAndEarlierOn
     ASSERT_NE(big, nullptr);
     EXPECT_TRUE(engine::isMappedSdlBlock(big));
     bool same = true;
-    for (std::size_t i = 0; i < engine::kMappedBlock + 123; ++i) same = same && big[i] == static_cast<std::uint8_t>(i * 7);
+    for (std::size_t i = 0; i < engine::kMappedBlock + 123; ++i)
+        same = same && big[i] == static_cast<std::uint8_t>(i * 7);
     EXPECT_TRUE(same);
     big = static_cast<std::uint8_t*>(SDL_realloc(big, 100));  // shrunk below the bound: malloc's again
     ASSERT_NE(big, nullptr);

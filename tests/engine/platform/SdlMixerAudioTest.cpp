@@ -41,7 +41,8 @@ std::filesystem::path writeWav(const std::string& name, double seconds, const st
     u16(16);
     out.write("data", 4);
     u32(bytes);
-    for (std::uint32_t i = 0; i < samples; ++i) u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(3000 * ((i / 50) % 2 ? 1 : -1))));
+    for (std::uint32_t i = 0; i < samples; ++i)
+        u16(static_cast<std::uint16_t>(static_cast<std::int16_t>(3000 * ((i / 50) % 2 ? 1 : -1))));
     return file;
 }
 
@@ -59,10 +60,8 @@ public:
         setenv("SDL_AUDIODRIVER", driver, 1);
     }
     ~AudioDriver() {
-        if (saved_)
-            setenv("SDL_AUDIODRIVER", saved_->c_str(), 1);
-        else
-            unsetenv("SDL_AUDIODRIVER");
+        if (saved_) setenv("SDL_AUDIODRIVER", saved_->c_str(), 1);
+        else unsetenv("SDL_AUDIODRIVER");
     }
 
 private:

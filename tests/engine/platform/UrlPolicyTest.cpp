@@ -31,11 +31,11 @@ TEST(UrlPolicy, LetsThroughOnlyStoreAndHttpsLinksOnEveryPlatform) {
         {"intent://scan/#Intent;scheme=zxing;end", false},
         {"/usr/bin/xterm", false},
         {"https", false},
-        {"https:", false},                         // nothing after the scheme
+        {"https:", false},  // nothing after the scheme
         {"", false},
-        {"https://a.org/x y", false},              // whitespace would split an argument
-        {"https://a.org/\nmarket://x", false},     // control character
-        {"-https://a.org", false},                 // not a scheme: would read as an option
+        {"https://a.org/x y", false},           // whitespace would split an argument
+        {"https://a.org/\nmarket://x", false},  // control character
+        {"-https://a.org", false},              // not a scheme: would read as an option
         {"marketx://details?id=a", false},
         {"xmarket://details?id=a", false},
     };
@@ -72,7 +72,8 @@ TEST(DesktopPlatform, OpensAllowedURLsAndLogsRefusedOnes) {
     platform->openURL("market://details?id=com.fennickworks.bakorilo");
     platform->openURL("file:///etc/passwd");
     platform->openURL("https://example.org");
-    EXPECT_EQ(opened, (std::vector<std::string>{"market://details?id=com.fennickworks.bakorilo", "https://example.org"}));
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"market://details?id=com.fennickworks.bakorilo", "https://example.org"}));
     EXPECT_TRUE(engine.log().contains("URL refused", LogLevel::Warning));
     EXPECT_TRUE(engine.log().contains("file:///etc/passwd", LogLevel::Warning));
 

@@ -31,7 +31,8 @@ TEST(DamageTiles, RectanglesCoverTheTouchedTilesOnceAndStayOnTheTarget) {
         for (int x = 0; x < w; ++x) {
             bool touched = false;
             for (const SDL_Rect& r : added) {
-                const int c0 = std::max(0, r.x) / t, c1 = (r.x + r.w - 1) / t, r0 = std::max(0, r.y) / t, r1 = (r.y + r.h - 1) / t;
+                const int c0 = std::max(0, r.x) / t, c1 = (r.x + r.w - 1) / t, r0 = std::max(0, r.y) / t,
+                          r1 = (r.y + r.h - 1) / t;
                 touched = touched || (x / t >= c0 && x / t <= c1 && y / t >= r0 && y / t <= r1);
             }
             ASSERT_EQ(covered[static_cast<std::size_t>(y) * w + x], touched ? 1 : 0) << x << "," << y;

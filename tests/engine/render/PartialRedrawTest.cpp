@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/engine/ui/UiTestSupport.h"
 #include "engine/core/SceneObject.h"
+#include "engine/render/UiRenderer.h"
 #include "engine/ui/CanvasQuad.h"
 #include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/ScrollView.h"
-#include "engine/render/UiRenderer.h"
+#include "tests/engine/ui/UiTestSupport.h"
 
 namespace {
 
@@ -44,9 +44,10 @@ struct Target {
     long differences(const Target& other, std::string* first) const {
         long n = 0;
         for (int y = 0; y < surface->h; ++y) {
-            const auto* a = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch);
-            const auto* b = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(other.surface->pixels) +
-                                                                   y * other.surface->pitch);
+            const auto* a = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(surface->pixels) +
+                                                                   y * surface->pitch);
+            const auto* b = reinterpret_cast<const std::uint32_t*>(
+                static_cast<const std::uint8_t*>(other.surface->pixels) + y * other.surface->pitch);
             for (int x = 0; x < surface->w; ++x)
                 if (a[x] != b[x] && n++ == 0 && first) *first = std::to_string(x) + ", " + std::to_string(y);
         }
@@ -136,21 +137,23 @@ TEST_F(PartialRedraw, EveryFrameEqualsTheFrameDrawnWhole) {
         const float t = static_cast<float>(n);
         const bool moving = n < 60 || n >= 110;  // 60 .. 109: all but the particles and the crosser stand still
         if (moving) {
-            mover.transform.localPosition.x = -300.0f + 1.7f * t;                 // by fractions of a pixel
-            turner.transform.localRotation = 0.9f * t;                            // slowly round
-            const float s = 0.9f + 0.1f * std::abs(std::sin(t / 8));              // a pulse
+            mover.transform.localPosition.x = -300.0f + 1.7f * t;     // by fractions of a pixel
+            turner.transform.localRotation = 0.9f * t;                // slowly round
+            const float s = 0.9f + 0.1f * std::abs(std::sin(t / 8));  // a pulse
             pulse.transform.localScale = {s, s, 1};
             under.transform.localPosition.x = -330.0f + 0.6f * static_cast<float>(n % 100);
             inside.transform.localPosition = {-150.0f + 2.3f * static_cast<float>(n % 100), 40, 0};  // through the clip
         }
-        crosser.transform.localPosition.y = -250.0f + 1.1f * static_cast<float>(n % 180);  // moves on while all else stands
+        crosser.transform.localPosition.y =
+            -250.0f + 1.1f * static_cast<float>(n % 180);  // moves on while all else stands
         if (n % 23 == 0) blinker.setActive(!blinker.activeSelf());
         if (n == 130) cover.setActive(false);
         if (n == 150) cover.setActive(true);
         if (n % 17 == 5) {  // a bite into the canvas
             const int x = (n * 7) % 60, y = (n * 3) % 28;
             for (int dy = 0; dy < 4; ++dy)
-                for (int dx = 0; dx < 4; ++dx) tex->pixels()[4 * static_cast<std::size_t>((y + dy) * 64 + x + dx)] = 255;
+                for (int dx = 0; dx < 4; ++dx)
+                    tex->pixels()[4 * static_cast<std::size_t>((y + dy) * 64 + x + dx)] = 255;
             tex->markChanged(x, y, 4, 4);
         }
         if (n == 40) sparks.setActive(true);
@@ -187,7 +190,8 @@ TEST_F(PartialRedraw, AFrameIsDrawnWholeWhenTheTargetMayHaveChanged) {
     EXPECT_EQ(partial_.stats().redrawnPixels, whole);
 
     // Another target of the same renderer (a texture): drawn whole there.
-    SDL_Texture* other = SDL_CreateTexture(kept_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
+    SDL_Texture* other =
+        SDL_CreateTexture(kept_->renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, kWidth, kHeight);
     ASSERT_NE(other, nullptr);
     SDL_SetRenderTarget(kept_->renderer, other);
     engine_.runFrames(1);

@@ -12,11 +12,11 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "engine/ui/Label.h"
-#include "engine/ui/Picture.h"
 #include "engine/pictures/Pictures.h"
 #include "engine/pictures/RasterCache.h"
 #include "engine/render/UiRenderer.h"
+#include "engine/ui/Label.h"
+#include "engine/ui/Picture.h"
 #include "engine/ui/UiSystem.h"
 
 namespace {
@@ -184,8 +184,8 @@ TEST_F(RasterCacheTest, EntriesComeAsTheRendererUploadsThemWithTheirFacts) {
         EXPECT_EQ(upload->uniform, c.uniform);
         for (int i = 0; i < 40 * 20; ++i) {
             const std::uint8_t* p = drawn->rgba.data() + 4 * i;
-            const std::uint32_t want = (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) |
-                                       (std::uint32_t{p[1]} << 8) | p[2];
+            const std::uint32_t want =
+                (std::uint32_t{p[3]} << 24) | (std::uint32_t{p[0]} << 16) | (std::uint32_t{p[1]} << 8) | p[2];
             ASSERT_EQ(upload->argb.get()[i], want) << "pixel " << i;
         }
         const auto rgba = cache.find("art/flag", svg_, 40, 20);
@@ -242,7 +242,8 @@ TEST_F(RasterCacheTest, AFrameDrawnFromTheCacheMatchesTheFrameDrawnAfresh) {
     EXPECT_EQ(made, 3);
     // The label's text was kept too, found by its name alone.
     int texts = 0;
-    for (const auto& e : fs::directory_iterator(cacheDir())) texts += e.path().filename().string().ends_with("-0x0.raster");
+    for (const auto& e : fs::directory_iterator(cacheDir()))
+        texts += e.path().filename().string().ends_with("-0x0.raster");
     EXPECT_EQ(texts, 1);
     // Unreadable art of the same sizes and times: only the cache can still draw them.
     for (const char* name : {"flag", "mixed", "glass"}) {
@@ -311,9 +312,10 @@ std::vector<std::vector<std::uint32_t>> drawFrames(engine::Engine& engine, ui::U
         if (std::find(shots.begin(), shots.end(), i) == shots.end()) continue;
         auto& pixels = out.emplace_back(static_cast<std::size_t>(w) * h);
         for (int y = 0; y < h; ++y)
-            std::memcpy(pixels.data() + static_cast<std::size_t>(y) * w,
-                        static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
-                        static_cast<std::size_t>(w) * 4);
+            std::memcpy(
+                pixels.data() + static_cast<std::size_t>(y) * w,
+                static_cast<const std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(y) * surface->pitch,
+                static_cast<std::size_t>(w) * 4);
     }
     renderer.clear();
     SDL_DestroyRenderer(sdl);
@@ -324,7 +326,8 @@ std::vector<std::vector<std::uint32_t>> drawFrames(engine::Engine& engine, ui::U
 // The files of the disk cache that hold rasters of `resourcePath` (at any size).
 int entriesOf(const fs::path& folder, const std::string& resourcePath) {
     engine::Log log;
-    const std::string prefix = ui::RasterCache(folder, log).entryFile(resourcePath, 1, 1).filename().string().substr(0, 16);
+    const std::string prefix =
+        ui::RasterCache(folder, log).entryFile(resourcePath, 1, 1).filename().string().substr(0, 16);
     int n = 0;
     for (const auto& e : fs::directory_iterator(folder)) n += e.path().filename().string().starts_with(prefix);
     return n;
@@ -351,7 +354,8 @@ protected:
     // Each colour channel within a few steps (blends round their own way).
     static bool near(std::uint32_t a, std::uint32_t b) {
         for (int shift = 0; shift < 24; shift += 8)
-            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 3) return false;
+            if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 3)
+                return false;
         return true;
     }
     ui::UiRenderer renderer_;
@@ -363,10 +367,11 @@ TEST_F(DrawnRasterCacheTest, AGrowingPictureIsDrawnFromAFewRastersAndOnlyItsRest
     auto& o = engine_->scene().createObject("grower");
     o.addComponent<ui::Picture>("art/mixed").size = {400, 200};
     constexpr int kGrowing = 60;
-    const auto shots = drawFrames(*engine_, renderer_, 1536, 768, kGrowing + 3, {kGrowing / 2, kGrowing + 2}, [&](int frame) {
-        const float scale = 1 + 2 * static_cast<float>(std::min(frame, kGrowing)) / kGrowing;
-        o.transform.localScale = {scale, scale, 1};
-    });
+    const auto shots =
+        drawFrames(*engine_, renderer_, 1536, 768, kGrowing + 3, {kGrowing / 2, kGrowing + 2}, [&](int frame) {
+            const float scale = 1 + 2 * static_cast<float>(std::min(frame, kGrowing)) / kGrowing;
+            o.transform.localScale = {scale, scale, 1};
+        });
     // One raster at the first size, one at the last, and one for each 19 % the size grew by.
     EXPECT_LE(renderer_.stats().rasterisations, 10);
     EXPECT_EQ(entriesOf(cacheDir(), "art/mixed"), 2);
@@ -387,7 +392,8 @@ TEST_F(DrawnRasterCacheTest, PlainArtLargerThanTheScreenNeedsNoRasterOfItsSize) 
         std::uint32_t left, right;  // the screen's pixels either side of the centre (RGB)
     };
     // The pattern's own size is looked at first, then it is drawn at the size it is shown.
-    for (const Case c : {Case{"art/flag", 1, 40, 0xFF0000u, 0xFF0000u}, Case{"art/mixed", 2, 3200, 0x00FF00u, 0x7F7FFFu}}) {
+    for (const Case c :
+         {Case{"art/flag", 1, 40, 0xFF0000u, 0xFF0000u}, Case{"art/mixed", 2, 3200, 0x00FF00u, 0x7F7FFFu}}) {
         SCOPED_TRACE(c.art);
         fs::remove_all(cacheDir());
         auto& o = engine_->scene().createObject(c.art);
@@ -398,7 +404,8 @@ TEST_F(DrawnRasterCacheTest, PlainArtLargerThanTheScreenNeedsNoRasterOfItsSize) 
         EXPECT_TRUE(near(at(shot[0], 10, 10), c.left));
         EXPECT_TRUE(near(at(shot[0], 1526, 758), c.right)) << std::hex << at(shot[0], 1526, 758);
         EXPECT_EQ(entriesOf(cacheDir(), c.art), c.entries);
-        EXPECT_TRUE(fs::exists(ui::RasterCache(cacheDir(), engine_->log()).entryFile(c.art, c.entryWidth, c.entryWidth / 2)));
+        EXPECT_TRUE(
+            fs::exists(ui::RasterCache(cacheDir(), engine_->log()).entryFile(c.art, c.entryWidth, c.entryWidth / 2)));
     }
 }
 

@@ -3,15 +3,15 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "tests/engine/ui/UiTestSupport.h"
 #include "engine/core/SceneObject.h"
+#include "engine/pictures/Pictures.h"
+#include "engine/render/UiRenderer.h"
 #include "engine/ui/CanvasQuad.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/Picture.h"
-#include "engine/pictures/Pictures.h"
 #include "engine/ui/ScrollView.h"
-#include "engine/render/UiRenderer.h"
+#include "tests/engine/ui/UiTestSupport.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ protected:
     }
     // The pixel at screen pixel (x, y), origin bottom-left as everywhere in the engine.
     Rgba at(int x, int y) const {
-        const auto* p = static_cast<const std::uint8_t*>(surface_->pixels) + (surface_->h - 1 - y) * surface_->pitch + 4 * x;
+        const auto* p =
+            static_cast<const std::uint8_t*>(surface_->pixels) + (surface_->h - 1 - y) * surface_->pitch + 4 * x;
         return {p[0], p[1], p[2], p[3]};
     }
     Rgba atUi(Vec2 ui) {
@@ -213,7 +214,7 @@ TEST_F(RenderTest, CanvasTextureIsStreamedWithRowZeroAtTheBottom) {
 TEST_F(RenderTest, CanvasQuadFiltersAsTold) {
     auto tex = std::make_shared<engine::Texture>(2, 1);
     for (int c = 0; c < 4; ++c) tex->pixels()[4 + c] = 255;  // right texel white
-    tex->pixels()[3] = 255;                                      // left texel opaque black
+    tex->pixels()[3] = 255;                                  // left texel opaque black
     tex->markChanged();
     auto& quad = engine_.scene().createObject("canvas").addComponent<ui::CanvasQuad>();
     quad.texture = tex;

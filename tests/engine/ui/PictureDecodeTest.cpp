@@ -58,9 +58,9 @@ TEST(PictureDecode, PngAndJpegTheRightWayUpAndNothingElse) {
     SDL_FreeSurface(s);
 
     std::string why;
-    for (const std::string& refused : {std::string("<html>Not here</html>"), std::string(),
-                                       std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x40\x01\0\0\0\x10", 24),
-                                       readFile(kBanner).substr(0, 200)}) {
+    for (const std::string& refused :
+         {std::string("<html>Not here</html>"), std::string(),
+          std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\x40\x01\0\0\0\x10", 24), readFile(kBanner).substr(0, 200)}) {
         EXPECT_FALSE(engine::decodePicture(bytesOf(refused), &why));
         EXPECT_FALSE(why.empty());
     }
@@ -86,9 +86,13 @@ TEST(PictureDecode, APngWhoseChunksRunPastTheEndIsRefusedByTheCheck) {
     ASSERT_TRUE(engine::checkPicture(bytesOf(banner)).ok());
     const std::string header = banner.substr(0, 33);  // signature and IHDR
     const std::string iend("\0\0\0\0IEND\xae\x42\x60\x82", 12);
-    for (const std::string& broken : {header + std::string("\x7f\xff\xff\xff" "zzZz", 8) + std::string(16, '\0'),
-                                      header + std::string("\0\0\0\x10IDAT", 8) + iend, header,
-                                      banner.substr(0, banner.size() - 1)}) {
+    for (const std::string& broken :
+         {header +
+              std::string("\x7f\xff\xff\xff"
+                          "zzZz",
+                          8) +
+              std::string(16, '\0'),
+          header + std::string("\0\0\0\x10IDAT", 8) + iend, header, banner.substr(0, banner.size() - 1)}) {
         std::string why;
         EXPECT_FALSE(engine::checkPicture(bytesOf(broken), &why).ok());
         EXPECT_EQ(why, "broken PNG picture: its chunks do not end with IEND inside the file");

@@ -115,7 +115,11 @@ TEST_F(PointerTest, ClickCallsBindingsWithArgumentsAndTheClickedObject) {
     auto& rec = panel.addComponent<Recorder>();
     auto& item = makeButton("7", {100, 100}, {80, 80});
     auto& button = *item.getComponent<ui::Button>();
-    button.bind(rec, "ItemClicked").bind(rec, "SetPage", engine::Arg{2}).bind(rec, "Throw").bind(rec, "Missing").bind(rec, "Play");
+    button.bind(rec, "ItemClicked")
+        .bind(rec, "SetPage", engine::Arg{2})
+        .bind(rec, "Throw")
+        .bind(rec, "Missing")
+        .bind(rec, "Play");
 
     tap({100, 100});
     EXPECT_EQ(rec.events, (std::vector<std::string>{"clicked 7", "page 2", "play"}));

@@ -4,8 +4,8 @@
 
 #include "UiTestSupport.h"
 #include "engine/core/SceneObject.h"
-#include "engine/ui/Picture.h"
 #include "engine/pictures/Pictures.h"
+#include "engine/ui/Picture.h"
 #include "engine/ui/RegionFill.h"
 
 namespace {
@@ -19,11 +19,11 @@ TEST(RegionFill, TheMiddleOfTheArtAtItsOwnScaleOrEnlargedJustEnough) {
     };
     const Vec2 art{1792, 1822};
     const Case cases[] = {
-        {{1024, 768}, {384, 527, 1024, 768}},                   // 4:3: the design area
-        {{1792, 768}, {0, 527, 1792, 768}},                     // 21:9: all of its width
-        {{1024, 1820}, {384, 1, 1024, 1820}},                   // 9:16: nearly all of its height
-        {{3584, 768}, {0, 719, 1792, 384}},                     // wider than the art: enlarged twice
-        {{1024, 3644}, {640, 0, 512, 1822}},                    // taller than the art: enlarged twice
+        {{1024, 768}, {384, 527, 1024, 768}},  // 4:3: the design area
+        {{1792, 768}, {0, 527, 1792, 768}},    // 21:9: all of its width
+        {{1024, 1820}, {384, 1, 1024, 1820}},  // 9:16: nearly all of its height
+        {{3584, 768}, {0, 719, 1792, 384}},    // wider than the art: enlarged twice
+        {{1024, 3644}, {640, 0, 512, 1822}},   // taller than the art: enlarged twice
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.region.x) + " x " + std::to_string(c.region.y));

@@ -63,7 +63,8 @@ TEST_F(TriggerContactTest, EnterOnceWhileTouchingThenExit) {
     move({190, 10});
     EXPECT_EQ(bowlEvents->events, std::vector<std::string>{"enter cup1"}) << "once, not every frame";
     EXPECT_EQ(cupEvents->events, std::vector<std::string>{"enter bowl"}) << "both sides are told";
-    EXPECT_TRUE(engine_.get<ui::TriggerContacts>().touching(*bowl.getComponent<ui::Collider>(), *cup.getComponent<ui::Collider>()));
+    EXPECT_TRUE(engine_.get<ui::TriggerContacts>().touching(*bowl.getComponent<ui::Collider>(),
+                                                            *cup.getComponent<ui::Collider>()));
     move({-100, 0});
     up({-100, 0});
     EXPECT_EQ(bowlEvents->events, (std::vector<std::string>{"enter cup1", "exit cup1"}));

@@ -71,14 +71,16 @@ TEST_F(TweenTest, StepConsumesTimeAndHandsOnTheRest) {
 }
 
 TEST_F(TweenTest, LoopAndPingPongKeepTheRemainderAtTheEdges) {
-    auto& loop = obj.addComponent<ui::TweenRotation>(TweenDef{.duration = 1.0f, .style = TweenStyle::Loop, .enabled = false}, 0.0f, 100.0f);
+    auto& loop = obj.addComponent<ui::TweenRotation>(
+        TweenDef{.duration = 1.0f, .style = TweenStyle::Loop, .enabled = false}, 0.0f, 100.0f);
     float dt = 2.25f;
     EXPECT_FALSE(loop.step(dt));
     EXPECT_FLOAT_EQ(dt, 0);
     EXPECT_NEAR(obj.transform.localRotation, 25.0f, 1e-3);
 
     auto& other = engine_.scene().createObject("other");
-    auto& pp = other.addComponent<ui::TweenRotation>(TweenDef{.duration = 1.0f, .style = TweenStyle::PingPong, .enabled = false}, 0.0f, 100.0f);
+    auto& pp = other.addComponent<ui::TweenRotation>(
+        TweenDef{.duration = 1.0f, .style = TweenStyle::PingPong, .enabled = false}, 0.0f, 100.0f);
     dt = 1.25f;
     pp.step(dt);
     EXPECT_NEAR(other.transform.localRotation, 75.0f, 1e-3) << "turned round at the end";
@@ -106,7 +108,8 @@ TEST_F(TweenTest, PlaysOnEnableOnGameTimeAndDisablesItselfAtTheEnd) {
 }
 
 TEST_F(TweenTest, ForwardReverseAndResetToBeginning) {
-    auto& t = obj.addComponent<ui::TweenPosition>(TweenDef{.duration = 1.0f, .enabled = false}, Vec3{0, 0, 0}, Vec3{0, 100, 0});
+    auto& t = obj.addComponent<ui::TweenPosition>(TweenDef{.duration = 1.0f, .enabled = false}, Vec3{0, 0, 0},
+                                                  Vec3{0, 100, 0});
     t.PlayForward();
     engine_.runSeconds(1.5);
     EXPECT_FLOAT_EQ(obj.transform.localPosition.y, 100);
@@ -163,7 +166,8 @@ TEST_F(TweenTest, ZeroDurationJumpsToTheEnd) {
     EXPECT_FALSE(t.enabled());
     EXPECT_EQ(listener.calls.size(), 1u);
 
-    auto& loop = obj.addComponent<ui::TweenRotation>(TweenDef{.duration = 0.0f, .style = TweenStyle::Loop}, 0.0f, 30.0f);
+    auto& loop =
+        obj.addComponent<ui::TweenRotation>(TweenDef{.duration = 0.0f, .style = TweenStyle::Loop}, 0.0f, 30.0f);
     engine_.runFrames(3);
     EXPECT_FLOAT_EQ(obj.transform.localRotation, 30.0f) << "a looping tween of no length holds its end";
     EXPECT_TRUE(loop.enabled());
@@ -171,7 +175,8 @@ TEST_F(TweenTest, ZeroDurationJumpsToTheEnd) {
 
 TEST_F(TweenTest, SeveralOfOneKindInListOrder) {
     auto& first = obj.addComponent<ui::TweenPosition>(TweenDef{.enabled = false}, Vec3{}, Vec3{1, 0, 0});
-    auto& second = obj.addComponent<ui::TweenPosition>(TweenDef{.duration = 0.5f, .enabled = false}, Vec3{}, Vec3{0, 200, 0});
+    auto& second =
+        obj.addComponent<ui::TweenPosition>(TweenDef{.duration = 0.5f, .enabled = false}, Vec3{}, Vec3{0, 200, 0});
     auto& third = obj.addComponent<ui::TweenPosition>(TweenDef{.enabled = false}, Vec3{}, Vec3{3, 0, 0});
     auto list = obj.getComponents<ui::TweenPosition>();
     ASSERT_EQ(list.size(), 3u);
@@ -190,8 +195,9 @@ TEST_F(TweenTest, SeveralOfOneKindInListOrder) {
 }
 
 TEST_F(TweenTest, BeginMovesFromHereToATargetWithTheFirstPositionTween) {
-    auto& own = obj.addComponent<ui::TweenPosition>(TweenDef{.duration = 3.0f, .delay = 1.0f, .style = TweenStyle::PingPong, .enabled = false},
-                                                    Vec3{}, Vec3{9, 9, 0});
+    auto& own = obj.addComponent<ui::TweenPosition>(
+        TweenDef{.duration = 3.0f, .delay = 1.0f, .style = TweenStyle::PingPong, .enabled = false}, Vec3{},
+        Vec3{9, 9, 0});
     auto& numbered = obj.addComponent<ui::TweenPosition>(TweenDef{.enabled = false}, Vec3{}, Vec3{5, 5, 0});
     obj.transform.localPosition = {100, 50, 0};
     auto& t = ui::TweenPosition::Begin(obj, 0.5f, Vec3{0, -50, 0});
@@ -248,7 +254,8 @@ TEST_F(TweenTest, ScaleToThenCallANamedOperation) {
 
 // Every kind of tween takes its settings from one definition and answers the same operations.
 TEST_F(TweenTest, EveryKindTakesItsDefinitionAndAnswersTheSameOperations) {
-    const TweenDef def{.duration = 2.0f, .delay = 0.5f, .ease = Ease::OutBack, .style = TweenStyle::PingPong, .enabled = false};
+    const TweenDef def{
+        .duration = 2.0f, .delay = 0.5f, .ease = Ease::OutBack, .style = TweenStyle::PingPong, .enabled = false};
     const auto check = [&](ui::Tween& tween) {
         SCOPED_TRACE(tween.typeName());
         EXPECT_EQ(tween.duration, 2.0f);

@@ -323,7 +323,8 @@ TEST_F(DecorationPanel, NextCapturesTheWholeScreenAtItsResolutionAfterTheFrameAn
         int w, h;
         Vec3 scale;
     };
-    for (Case c : {Case{1024, 768, {1024, 768, 1}}, Case{1536, 2048, {576, 768, 1}}, Case{1920, 1080, {1365.333f, 768, 1}}}) {
+    for (Case c :
+         {Case{1024, 768, {1024, 768, 1}}, Case{1536, 2048, {576, 768, 1}}, Case{1920, 1080, {1365.333f, 768, 1}}}) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         build(c.w, c.h);
         panel->NextBtnClicked();
@@ -378,7 +379,9 @@ TEST_F(DecorationPanel, StartEatingHandsThePictureToTheCanvasAndShowsTheFinalBut
     platform->tap({500.5f, 300.5f});
     engine->runFrames(2);
     EXPECT_EQ(audio->playCount("eating"), bitesBefore + 1);
-    auto alphaAt = [&](int x, int y) { return paint.pixels[4 * (static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * 1024) + 3]; };
+    auto alphaAt = [&](int x, int y) {
+        return paint.pixels[4 * (static_cast<std::size_t>(x) + static_cast<std::size_t>(y) * 1024) + 3];
+    };
     EXPECT_EQ(alphaAt(500, 300), 0);
     EXPECT_EQ(alphaAt(496, 296), 0);
     EXPECT_EQ(alphaAt(503, 303), 0);

@@ -55,7 +55,9 @@ struct PagerFixture : ::testing::Test {
     }
 
     ui::SpringMove* spring() const { return region->getComponent<ui::SpringMove>(); }
-    std::size_t pageTurns() { return dynamic_cast<HeadlessAudio&>(engine.get<AudioMixer>().output()).playCount("page_turn"); }
+    std::size_t pageTurns() {
+        return dynamic_cast<HeadlessAudio&>(engine.get<AudioMixer>().output()).playCount("page_turn");
+    }
     // The spring's target for `scrolled` items scrolled past: one cell up per item.
     static Vec3 pageTarget(int scrolled) { return kStart + Vec3{0, kCell * static_cast<float>(scrolled), 0}; }
 };
@@ -233,7 +235,7 @@ TEST_F(MyScrollViewVerticleTest, PageSizeAndItemCountComeFromTheScene) {
 
 TEST_F(MyScrollViewVerticleTest, WithoutAScrollRegionItWarnsWithItsOwnName) {
     build(5, /*withRegion=*/false);
-    EXPECT_TRUE(engine.log().contains("MyScrollViewVerticle requires ScrollView object in order to work",
-                                      LogLevel::Warning));
+    EXPECT_TRUE(
+        engine.log().contains("MyScrollViewVerticle requires ScrollView object in order to work", LogLevel::Warning));
     EXPECT_FALSE(pager->enabled());
 }

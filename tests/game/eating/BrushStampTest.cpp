@@ -15,21 +15,28 @@ namespace {
 using namespace canvas_test;
 
 TEST(Blend, WorkedNumbers) {
-    struct Case { std::uint8_t p, q; float t; std::uint8_t want; };
+    struct Case {
+        std::uint8_t p, q;
+        float t;
+        std::uint8_t want;
+    };
     const Case cases[] = {
-        {200, 0, alphaWeight(0.5f, 255), 100},   // circle, paint (0, 0, 0, 255)
-        {200, 0, alphaWeight(0.5f, 128), 149},   // circle, paint (0, 0, 0, 128): colour
-        {255, 128, alphaWeight(0.5f, 128), 223}, // ... and alpha
-        {200, 10, 0.5f * 1, 105},                // custom brush alpha 1, strength 0.5
+        {200, 0, alphaWeight(0.5f, 255), 100},    // circle, paint (0, 0, 0, 255)
+        {200, 0, alphaWeight(0.5f, 128), 149},    // circle, paint (0, 0, 0, 128): colour
+        {255, 128, alphaWeight(0.5f, 128), 223},  // ... and alpha
+        {200, 10, 0.5f * 1, 105},                 // custom brush alpha 1, strength 0.5
         {255, 1, 0.5f * 1, 128},
-        {200, 10, 0.5f * 2, 10},                 // alpha 2: weight clamps to 1, a copy
-        {10, 200, -3.0f, 10},                    // weight clamps to 0
+        {200, 10, 0.5f * 2, 10},  // alpha 2: weight clamps to 1, a copy
+        {10, 200, -3.0f, 10},     // weight clamps to 0
     };
     for (const Case& c : cases) EXPECT_EQ(blendByte(c.p, c.q, c.t), c.want) << int(c.p) << "->" << int(c.q);
 }
 
 TEST(CircleStamp, SmallRadiiCoverPointAndSquares) {
-    struct Case { int radius; int pixels; };
+    struct Case {
+        int radius;
+        int pixels;
+    };
     for (Case c : {Case{0, 0}, {-3, 0}, {1, 1}, {2, 9}, {3, 25}}) {
         Bytes px = solid(20, 20, {0, 0, 0, 0});
         drawCircleStamp({px.data(), 20, 20}, 10, 10, {.radius = c.radius, .color = {9, 9, 9, 9}, .additive = false});
@@ -58,7 +65,8 @@ TEST(CircleStamp, HugeRadiusCoversTheCanvasWithoutOverflow) {
 
 TEST(CircleStamp, AdditiveBlendsTowardsPaint) {
     Bytes px = solid(8, 8, {200, 200, 200, 255});
-    drawCircleStamp({px.data(), 8, 8}, 4, 4, {.radius = 1, .color = {0, 0, 0, 128}, .additive = true, .alphaStrength = 0.5f});
+    drawCircleStamp({px.data(), 8, 8}, 4, 4,
+                    {.radius = 1, .color = {0, 0, 0, 128}, .additive = true, .alphaStrength = 0.5f});
     EXPECT_EQ(at(px, 8, 4, 4), (Color32{149, 149, 149, 223}));
     EXPECT_EQ(at(px, 8, 3, 4), (Color32{200, 200, 200, 255}));
 }
@@ -75,7 +83,8 @@ TEST(CircleStamp, MatchesLiteralOnRandomCanvases) {
         ref.brushSize = radius(rng);
         ref.useAdditiveColors = flag(rng);
         ref.brushAlphaStrength = std::uniform_real_distribution<float>(-0.2f, 1.4f)(rng);
-        ref.paintColor = {std::uint8_t(byte(rng)), std::uint8_t(byte(rng)), std::uint8_t(byte(rng)), std::uint8_t(byte(rng))};
+        ref.paintColor = {std::uint8_t(byte(rng)), std::uint8_t(byte(rng)), std::uint8_t(byte(rng)),
+                          std::uint8_t(byte(rng))};
         ref.useLockArea = flag(rng);
         ref.lockMaskPixels.assign(n, 0);
         for (std::size_t i = 0; i < n; i += 4) ref.lockMaskPixels[i] = std::uint8_t(byte(rng) % 3);  // 0, 1 and 2
@@ -83,7 +92,9 @@ TEST(CircleStamp, MatchesLiteralOnRandomCanvases) {
         const int x = coord(rng), y = coord(rng);
         ref.DrawCircle(x, y);
         drawCircleStamp({fast.data(), ref.texWidth, ref.texHeight}, x, y,
-                        {.radius = ref.brushSize, .color = ref.paintColor, .additive = ref.useAdditiveColors,
+                        {.radius = ref.brushSize,
+                         .color = ref.paintColor,
+                         .additive = ref.useAdditiveColors,
                          .alphaStrength = ref.brushAlphaStrength,
                          .lockMask = ref.useLockArea ? ref.lockMaskPixels.data() : nullptr});
         ASSERT_EQ(fast, ref.pixels) << "round " << round;
@@ -100,8 +111,12 @@ Bytes discBrush(Color32 inside) {
 }
 
 CustomBrushDef brushDef(const Bytes& b, int w, int h, int texW, int texH) {
-    return {.bytes = b.data(), .width = w, .height = h, .widthHalf = w / 2,
-            .texWidthMinusWidth = texW - w, .texHeightMinusHeight = texH - h};
+    return {.bytes = b.data(),
+            .width = w,
+            .height = h,
+            .widthHalf = w / 2,
+            .texWidthMinusWidth = texW - w,
+            .texHeightMinusHeight = texH - h};
 }
 
 TEST(CustomBrush, BiteClearsExactlyTheDisc) {
@@ -125,7 +140,9 @@ TEST(CustomBrush, BiteClearsExactlyTheDisc) {
 TEST(CustomBrush, PlacementClampsToColumnZeroRowOneAndFarBounds) {
     const int W = 200, H = 150;
     const Bytes brush = solid(64, 64, {5, 6, 7, 255});
-    struct Case { int px, py, x0, y0; };
+    struct Case {
+        int px, py, x0, y0;
+    };
     for (Case c : {Case{3, 0, 0, 1}, {3, H - 1, 0, H - 64}, {W - 1, 40, W - 64, 8}, {100, 120, 68, H - 64}}) {
         Bytes px = solid(W, H, {0, 0, 0, 0});
         CustomBrushDef def = brushDef(brush, 64, 64, W, H);
@@ -142,14 +159,15 @@ TEST(CustomBrush, PlacementClampsToColumnZeroRowOneAndFarBounds) {
 }
 
 TEST(CustomBrush, BlendCasesOfTheTwoFlags) {
-    struct Case { bool alpha, additive; std::uint8_t brushAlpha; Color32 want; };
+    struct Case {
+        bool alpha, additive;
+        std::uint8_t brushAlpha;
+        Color32 want;
+    };
     const Case cases[] = {
-        {true, true, 1, {105, 110, 115, 128}},
-        {true, true, 2, {10, 20, 30, 2}},
-        {true, false, 1, {10, 20, 30, 1}},
-        {false, true, 1, {105, 110, 115, 128}},  // paint alpha 255: weight 0.5
-        {false, false, 1, {0, 0, 0, 0}},
-        {false, false, 0, {200, 200, 200, 255}},  // alpha 0 is skipped
+        {true, true, 1, {105, 110, 115, 128}}, {true, true, 2, {10, 20, 30, 2}},
+        {true, false, 1, {10, 20, 30, 1}},     {false, true, 1, {105, 110, 115, 128}},   // paint alpha 255: weight 0.5
+        {false, false, 1, {0, 0, 0, 0}},       {false, false, 0, {200, 200, 200, 255}},  // alpha 0 is skipped
     };
     for (const Case& c : cases) {
         Bytes px = solid(4, 4, {200, 200, 200, 255});
@@ -188,12 +206,16 @@ TEST(CustomBrush, MatchesLiteralIncludingBrushesLargerThanTheCanvas) {
         Bytes fast = ref.pixels;
         const int x = coord(rng), y = coord(rng);
         ref.DrawCustomBrush(x, y);
-        CustomBrushDef def{.bytes = ref.customBrushBytes.data(), .width = ref.customBrushWidth,
-                           .height = ref.customBrushHeight, .widthHalf = ref.customBrushWidthHalf,
+        CustomBrushDef def{.bytes = ref.customBrushBytes.data(),
+                           .width = ref.customBrushWidth,
+                           .height = ref.customBrushHeight,
+                           .widthHalf = ref.customBrushWidthHalf,
                            .texWidthMinusWidth = ref.texWidthMinusCustomBrushWidth,
                            .texHeightMinusHeight = ref.texHeightMinusCustomBrushHeight,
-                           .useBrushAlpha = ref.useCustomBrushAlpha, .additive = ref.useAdditiveColors,
-                           .alphaStrength = ref.brushAlphaStrength, .paintColor = ref.paintColor};
+                           .useBrushAlpha = ref.useCustomBrushAlpha,
+                           .additive = ref.useAdditiveColors,
+                           .alphaStrength = ref.brushAlphaStrength,
+                           .paintColor = ref.paintColor};
         drawCustomBrushStamp({fast.data(), ref.texWidth, ref.texHeight}, x, y, def);
         ASSERT_EQ(fast, ref.pixels) << "round " << round;
     }
@@ -214,8 +236,8 @@ PixelRect changedBox(const Bytes& before, const Bytes& after, int w, int h) {
         for (int x = 0; x < w; ++x)
             if (at(before, w, x, y) != at(after, w, x, y)) {
                 if (box.empty()) box = {x, y, x + 1, y + 1};
-                box = {std::min<long long>(box.x0, x), std::min<long long>(box.y0, y), std::max<long long>(box.x1, x + 1),
-                       std::max<long long>(box.y1, y + 1)};
+                box = {std::min<long long>(box.x0, x), std::min<long long>(box.y0, y),
+                       std::max<long long>(box.x1, x + 1), std::max<long long>(box.y1, y + 1)};
             }
     return box;
 }
@@ -227,35 +249,44 @@ TEST(StampRectangles, EachStampReturnsTheBoxOfWhatItChanged) {
     const Bytes brush = solid(8, 6, {5, 6, 7, 255});
     const Bytes pattern = solid(4, 4, {1, 2, 3, 255});
     enum class Stamp { Circle, Pattern, Custom };
-    struct Case { Stamp stamp; long long x, y, radius; };
+    struct Case {
+        Stamp stamp;
+        long long x, y, radius;
+    };
     const Case cases[] = {
-        {Stamp::Circle, 20, 15, 4},   {Stamp::Circle, 1, 2, 5},     {Stamp::Circle, 39, 29, 3},
-        {Stamp::Circle, 20, 15, 100}, {Stamp::Circle, -50, 15, 4},  {Stamp::Circle, 20, 15, 0},
-        {Stamp::Circle, 20, 15, 1},   {Stamp::Pattern, 20, 15, 4},  {Stamp::Pattern, 0, 29, 6},
-        {Stamp::Pattern, 90, 90, 4},  {Stamp::Custom, 20, 15, 0},   {Stamp::Custom, 0, 0, 0},
+        {Stamp::Circle, 20, 15, 4},   {Stamp::Circle, 1, 2, 5},    {Stamp::Circle, 39, 29, 3},
+        {Stamp::Circle, 20, 15, 100}, {Stamp::Circle, -50, 15, 4}, {Stamp::Circle, 20, 15, 0},
+        {Stamp::Circle, 20, 15, 1},   {Stamp::Pattern, 20, 15, 4}, {Stamp::Pattern, 0, 29, 6},
+        {Stamp::Pattern, 90, 90, 4},  {Stamp::Custom, 20, 15, 0},  {Stamp::Custom, 0, 0, 0},
         {Stamp::Custom, 39, 29, 0},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "stamp " << static_cast<int>(c.stamp) << " at " << c.x << "," << c.y
-                                          << " radius " << c.radius);
+        SCOPED_TRACE(::testing::Message()
+                     << "stamp " << static_cast<int>(c.stamp) << " at " << c.x << "," << c.y << " radius " << c.radius);
         const Bytes before = solid(W, H, {0, 0, 0, 0});
         Bytes px = before;
         PixelRect got;
         switch (c.stamp) {
-        case Stamp::Circle:
-            got = drawCircleStamp({px.data(), W, H}, c.x, c.y, {.radius = c.radius, .color = {9, 9, 9, 9}, .additive = false});
-            break;
-        case Stamp::Pattern:
-            got = drawPatternStamp({px.data(), W, H}, c.x, c.y,
-                                   {.bytes = pattern.data(), .length = pattern.size(), .width = 4, .radius = c.radius});
-            break;
-        case Stamp::Custom: {
-            CustomBrushDef def{.bytes = brush.data(), .width = 8, .height = 6, .widthHalf = 4,
-                               .texWidthMinusWidth = W - 8, .texHeightMinusHeight = H - 6};
-            def.additive = false;
-            got = drawCustomBrushStamp({px.data(), W, H}, c.x, c.y, def);
-            break;
-        }
+            case Stamp::Circle:
+                got = drawCircleStamp({px.data(), W, H}, c.x, c.y,
+                                      {.radius = c.radius, .color = {9, 9, 9, 9}, .additive = false});
+                break;
+            case Stamp::Pattern:
+                got = drawPatternStamp(
+                    {px.data(), W, H}, c.x, c.y,
+                    {.bytes = pattern.data(), .length = pattern.size(), .width = 4, .radius = c.radius});
+                break;
+            case Stamp::Custom: {
+                CustomBrushDef def{.bytes = brush.data(),
+                                   .width = 8,
+                                   .height = 6,
+                                   .widthHalf = 4,
+                                   .texWidthMinusWidth = W - 8,
+                                   .texHeightMinusHeight = H - 6};
+                def.additive = false;
+                got = drawCustomBrushStamp({px.data(), W, H}, c.x, c.y, def);
+                break;
+            }
         }
         PixelRect want = changedBox(before, px, W, H);
         if (c.stamp != Stamp::Custom && !want.empty())

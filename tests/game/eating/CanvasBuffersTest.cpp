@@ -46,8 +46,7 @@ TEST(CanvasBuffers, CopyFittingKeepsTheLowerLeftRectangle) {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) EXPECT_EQ(at(smaller, 3, x, y), at(src, 6, x, y));
     for (int y = 0; y < 5; ++y)
-        for (int x = 0; x < 8; ++x)
-            EXPECT_EQ(at(larger, 8, x, y), (x < 6 && y < 4 ? at(src, 6, x, y) : Color32{}));
+        for (int x = 0; x < 8; ++x) EXPECT_EQ(at(larger, 8, x, y), (x < 6 && y < 4 ? at(src, 6, x, y) : Color32{}));
 }
 
 TEST(CanvasBuffers, FillAndCopy) {

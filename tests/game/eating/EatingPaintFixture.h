@@ -70,8 +70,8 @@ struct EatingScene {
             clip->length = 0.5;
             sm.addComponent<game::SoundManager>().eatingSound = clip;
             auto& hint = s.createObject("Popup");
-            popupTween = &hint.addComponent<ui::TweenScale>(ui::TweenDef{.duration = 0.3f, .delay = 2.0f}, Vec3{},
-                                                             Vec3::one());
+            popupTween =
+                &hint.addComponent<ui::TweenScale>(ui::TweenDef{.duration = 0.3f, .delay = 2.0f}, Vec3{}, Vec3::one());
             auto& canvas = s.createObject("Canvas");
             surface = &canvas.addComponent<CanvasSurface>();
             surface->material.name = "CanvasPaint";

@@ -125,7 +125,8 @@ TEST_F(BiteFixture, TwoTapsFarApartDrawNoLineBetweenThem) {
     tap(over(200, 300));
     tap(over(700, 300));
     int expected = 0;
-    for (std::size_t i = 3; i < paint->customBrushes[0]->pixels().size(); i += 4) expected += paint->customBrushes[0]->pixels()[i] != 0;
+    for (std::size_t i = 3; i < paint->customBrushes[0]->pixels().size(); i += 4)
+        expected += paint->customBrushes[0]->pixels()[i] != 0;
     EXPECT_EQ(bittenPixels(), 2 * expected);
     EXPECT_EQ(canvasAt(450, 300), kWhite);
 }
@@ -207,7 +208,8 @@ TEST(EatingScale, BrushesAndStrokesScaleWithTheCanvas) {
         f.tap({500.5f, 500.5f});
         bite[scale == 1.0f ? 0 : 1] = cleared(f);
     }
-    EXPECT_NEAR(static_cast<double>(bite[1]) / static_cast<double>(bite[0]), 4.0, 0.3) << "twice as wide, four times the pixels";
+    EXPECT_NEAR(static_cast<double>(bite[1]) / static_cast<double>(bite[0]), 4.0, 0.3)
+        << "twice as wide, four times the pixels";
 
     EatingScene scaled, plain;
     scaled.build(400, 400, nullptr, [](EatingPaint& p, CanvasSurface&) { p.useAdditiveColors = false; });
@@ -271,7 +273,7 @@ TEST_F(EatingFixture, FlagsSwitchedOnAfterSetUpAreSafe) {
     build(1080, 1920, nullptr, [](EatingPaint& p, CanvasSurface&) { p.useAdditiveColors = false; });
     frame();
     paint->brushSize = 10;
-    paint->useLockArea = true;  // no mask made at set-up, and the press cannot lock on white...
+    paint->useLockArea = true;       // no mask made at set-up, and the press cannot lock on white...
     paint->useMaskLayerOnly = true;  // ... because no mask image was read
     tap({100.5f, 100.5f});
     EXPECT_TRUE(engine.log().contains("no mask image was read", LogLevel::Warning));
@@ -337,8 +339,12 @@ Color32 shownAt(const CanvasSurface& s, const Texture& t, int screenW, int scree
 // A tap takes its bite exactly where the finger is, whatever the window: the screen pixel under
 // the finger shows the bite once the canvas is drawn.
 TEST(EatingRay, TheBiteLandsUnderTheFingerAtAnyWindowSize) {
-    struct Size { int w, h; };
-    const TexturePtr picture = pictureOf(900, 700, [](int x, int y) { return Color32{std::uint8_t(x), std::uint8_t(y), 1, 255}; });
+    struct Size {
+        int w, h;
+    };
+    const TexturePtr picture = pictureOf(900, 700, [](int x, int y) {
+        return Color32{std::uint8_t(x), std::uint8_t(y), 1, 255};
+    });
     for (Size screen : {Size{1080, 1920}, Size{768, 1024}, Size{1920, 1080}, Size{333, 777}}) {
         EatingScene f;
         f.build(screen.w, screen.h, picture, [](EatingPaint& p, CanvasSurface&) {
@@ -350,7 +356,8 @@ TEST(EatingRay, TheBiteLandsUnderTheFingerAtAnyWindowSize) {
         Vec2 lo, hi;
         f.surface->mesh->rectOn(screen.w, screen.h, lo, hi);
         for (auto [fx, fy] : {std::pair{0.1f, 0.1f}, {0.5f, 0.5f}, {0.93f, 0.77f}, {0.999f, 0.999f}, {0.0f, 0.6f}}) {
-            const int px = static_cast<int>(lo.x + fx * (hi.x - lo.x)), py = static_cast<int>(lo.y + fy * (hi.y - lo.y));
+            const int px = static_cast<int>(lo.x + fx * (hi.x - lo.x)),
+                      py = static_cast<int>(lo.y + fy * (hi.y - lo.y));
             f.tap({px + 0.5f, py + 0.5f});
             EXPECT_EQ(shownAt(*f.surface, *f.paint->tex, screen.w, screen.h, px, py), f.paint->paintColor)
                 << screen.w << "x" << screen.h << " at " << px << "," << py;

@@ -27,7 +27,9 @@ TEST_F(EatingFixture, BlankSetUpSizesTheCanvasFromTheScreenAndRescalesTheAdjustE
 }
 
 TEST_F(EatingFixture, PictureSetUpReadsThePictureAndResetsRestoreIt) {
-    const TexturePtr picture = pictureOf(900, 700, [](int x, int y) { return Color32{std::uint8_t(x), std::uint8_t(y), 7, 255}; });
+    const TexturePtr picture = pictureOf(900, 700, [](int x, int y) {
+        return Color32{std::uint8_t(x), std::uint8_t(y), 7, 255};
+    });
     build(1080, 1920, picture, [](EatingPaint& p, CanvasSurface&) { p.undoEnabled = true; });
     EXPECT_EQ(paint->texWidth, 900);
     EXPECT_EQ(paint->texHeight, 700);
@@ -76,16 +78,28 @@ TEST_F(EatingFixture, SetUpProblemsAreLoggedAndSetUpGoesOn) {
     const SetUpCase cases[] = {
         {"both inputs", [](EatingPaint& p, CanvasSurface&) { p.enableTouch = true; }, LogLevel::Warning,
          "You have enabled both Mouse & Touch, that can cause problems. Also UI hiding won't work.."},
-        {"own mesh, joined strokes", [](EatingPaint& p, CanvasSurface&) { p.createCanvasMesh = false; }, LogLevel::Warning,
+        {"own mesh, joined strokes", [](EatingPaint& p, CanvasSurface&) { p.createCanvasMesh = false; },
+         LogLevel::Warning,
          "Custom mesh used, but connectBrushStokes is enabled, it can cause problems on the mesh borders wrapping"},
         {"own mesh, no collider", [](EatingPaint& p, CanvasSurface&) { p.createCanvasMesh = false; }, LogLevel::Error,
          "MeshCollider is missing, won't be able to raycast to canvas object"},
-        {"own mesh missing", [](EatingPaint& p, CanvasSurface& s) { p.createCanvasMesh = false; s.hasSharedMesh = false; },
+        {"own mesh missing",
+         [](EatingPaint& p, CanvasSurface& s) {
+             p.createCanvasMesh = false;
+             s.hasSharedMesh = false;
+         },
          LogLevel::Warning, "Mesh or MeshFilter is missing, won't be able to see the canvas object"},
         {"mask missing", [](EatingPaint& p, CanvasSurface&) { p.useMaskImage = true; }, LogLevel::Warning,
          "maskImage is not assigned. Setting 'useMaskImage' to false"},
-        {"mask on a default material", [&](EatingPaint& p, CanvasSurface& s) { p.useMaskImage = true; p.maskTex = mask; s.material.name = "CanvasDefaultX"; },
-         LogLevel::Warning, "CanvasWithAlpha and CanvasDefault materials do not support using MaskImage (layer). Disabling 'useMaskLayerOnly'"},
+        {"mask on a default material",
+         [&](EatingPaint& p, CanvasSurface& s) {
+             p.useMaskImage = true;
+             p.maskTex = mask;
+             s.material.name = "CanvasDefaultX";
+         },
+         LogLevel::Warning,
+         "CanvasWithAlpha and CanvasDefault materials do not support using MaskImage (layer). Disabling "
+         "'useMaskLayerOnly'"},
         {"no such property", [](EatingPaint& p, CanvasSurface&) { p.targetTexture = "_Paint"; }, LogLevel::Error,
          "Fatal error: Current shader doesn't have a property: '_Paint'"},
     };
@@ -93,7 +107,8 @@ TEST_F(EatingFixture, SetUpProblemsAreLoggedAndSetUpGoesOn) {
         EatingScene f;  // each case in an engine of its own
         f.build(1080, 1920, nullptr, c.settings);
         EXPECT_TRUE(f.engine.log().contains(c.line, c.level)) << c.name;
-        EXPECT_EQ(f.paint->pixels.size(), static_cast<std::size_t>(f.paint->texWidth) * f.paint->texHeight * 4) << c.name;
+        EXPECT_EQ(f.paint->pixels.size(), static_cast<std::size_t>(f.paint->texWidth) * f.paint->texHeight * 4)
+            << c.name;
         EXPECT_GT(f.paint->texWidth, 0) << c.name;
         if (std::string(c.name).rfind("mask", 0) == 0) {
             EXPECT_FALSE(f.paint->useMaskImage) << c.name;
@@ -120,7 +135,9 @@ TEST_F(EatingFixture, BrushAndPatternReadersAndTheirProblems) {
     build(1080, 1920);
     paint->ReadCurrentCustomBrush();
     EXPECT_TRUE(engine.log().contains("Problem: No custom brush assigned on Canvas", LogLevel::Error));
-    paint->customBrushes = {pictureOf(65, 40, [](int x, int y) { return Color32{std::uint8_t(x), std::uint8_t(y), 0, 9}; })};
+    paint->customBrushes = {pictureOf(65, 40, [](int x, int y) {
+        return Color32{std::uint8_t(x), std::uint8_t(y), 0, 9};
+    })};
     paint->ReadCurrentCustomBrush();
     EXPECT_EQ(paint->customBrushWidthHalf, 32);
     EXPECT_EQ(paint->texWidthMinusCustomBrushWidth, 955);
@@ -130,7 +147,9 @@ TEST_F(EatingFixture, BrushAndPatternReadersAndTheirProblems) {
     paint->ReadCurrentCustomPattern();
     EXPECT_TRUE(engine.log().contains("Problem: No custom patterns assigned on Canvas", LogLevel::Error));
     EXPECT_TRUE(paint->patternBrushBytes.empty());
-    paint->customPatterns = {pictureOf(16, 8, [](int x, int y) { return Color32{std::uint8_t(x), std::uint8_t(y), 0, 1}; })};
+    paint->customPatterns = {pictureOf(16, 8, [](int x, int y) {
+        return Color32{std::uint8_t(x), std::uint8_t(y), 0, 1};
+    })};
     paint->ReadCurrentCustomPattern();
     EXPECT_EQ(canvas_test::at(paint->patternBrushBytes, 1, 0, 3 + 8 * 11), (Color32{11, 3, 0, 1}));  // byte 4 (y + 8x)
 }

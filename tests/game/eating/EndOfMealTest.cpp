@@ -8,7 +8,9 @@ namespace {
 
 class MealWatcher : public engine::Behaviour<MealWatcher> {
 public:
-    static void describe(engine::Operations<MealWatcher>& ops) { ops.add("CupcakesEaten", &MealWatcher::CupcakesEaten); }
+    static void describe(engine::Operations<MealWatcher>& ops) {
+        ops.add("CupcakesEaten", &MealWatcher::CupcakesEaten);
+    }
     void CupcakesEaten() { ++told; }
     int told = 0;
 };
@@ -23,7 +25,11 @@ TexturePtr biteBrush() {
 struct MealFixture : EatingFixture {
     MealWatcher* watcher = nullptr;
     void SetUp() override {
-        build(400, 300, pictureOf(400, 300, [](int, int) { return Color32{200, 150, 100, 255}; }),
+        build(400, 300,
+              pictureOf(400, 300,
+                        [](int, int) {
+                            return Color32{200, 150, 100, 255};
+                        }),
               [](EatingPaint& p, CanvasSurface&) {
                   p.drawMode = DrawMode1::CustomBrush;
                   p.useCustomBrushAlpha = false;

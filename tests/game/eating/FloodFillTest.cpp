@@ -17,7 +17,9 @@ struct FillRun {
     Bytes pixels, mask, lock;
     RegionWork work;
     FillDef def{};
-    std::size_t fill(FillKind kind, int x, int y) { return floodFill(kind, {pixels.data(), w, h}, mask, lock, x, y, def, work); }
+    std::size_t fill(FillKind kind, int x, int y) {
+        return floodFill(kind, {pixels.data(), w, h}, mask, lock, x, y, def, work);
+    }
 };
 
 TEST(FloodFill, UniformCanvasBecomesPaintAndARepeatChangesNothing) {
@@ -39,9 +41,12 @@ TEST(FloodFill, BlackSeedsUnderCanDrawOnBlack) {
 
 TEST(FloodFill, ThresholdTakesNeighboursWithinTheLimitPerChannel) {
     // Row of candidates right of the seed (200, 200, 200, 255); each stops or continues the run.
-    struct Case { Color32 neighbour; bool taken; };
+    struct Case {
+        Color32 neighbour;
+        bool taken;
+    };
     const Case cases[] = {
-        {{72, 72, 72, 127}, true}, {{255, 255, 255, 255}, true}, {{71, 200, 200, 255}, false},
+        {{72, 72, 72, 127}, true},     {{255, 255, 255, 255}, true}, {{71, 200, 200, 255}, false},
         {{200, 200, 200, 126}, false}, {{200, 200, 200, 200}, true},
     };
     for (const Case& c : cases) {
@@ -71,7 +76,7 @@ TEST(FloodFill, MaskOnlyFillsTheMaskRegionOnTheCanvasAndMarksIt) {
     const int w = 8, h = 5;
     FillRun f{w, h, solid(w, h, {9, 9, 9, 9}), solid(w, h, kWhite), Bytes(w * h * 4, 1)};
     for (int y = 0; y < h; ++y) set(f.mask, w, 4, y, kBlack);  // a wall in the mask at column 4
-    set(f.pixels, w, 1, 1, {1, 2, 3, 4});                     // the canvas does not decide
+    set(f.pixels, w, 1, 1, {1, 2, 3, 4});                      // the canvas does not decide
     EXPECT_EQ(f.fill(FillKind::FloodFillMaskOnly, 1, 1), 20u);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -95,7 +100,7 @@ TEST(FloodFill, StartsOffTheCanvasOrWithoutMaskDoNothing) {
 TEST(FloodFill, DrawPointWritesPaintOnlyInside) {
     Bytes px = solid(2, 1, kWhite);
     drawPoint(px, 4, kRed);
-    drawPoint(px, 5, kBlack);   // would reach past the end
+    drawPoint(px, 5, kBlack);  // would reach past the end
     drawPoint(px, -1, kBlack);
     EXPECT_EQ(at(px, 2, 0, 0), kWhite);
     EXPECT_EQ(at(px, 2, 1, 0), kRed);
@@ -104,8 +109,8 @@ TEST(FloodFill, DrawPointWritesPaintOnlyInside) {
 // The literal breadth-first fill and the span fill on random blob canvases and masks.
 TEST(FloodFill, MatchesLiteralOnRandomCanvases) {
     std::mt19937 rng(3);
-    const std::vector<Color32> palette = {kWhite, kRed, kBlack, {0, 0, 0, 0}, {200, 200, 200, 255},
-                                          {100, 220, 90, 255}, {60, 60, 60, 127}};
+    const std::vector<Color32> palette = {
+        kWhite, kRed, kBlack, {0, 0, 0, 0}, {200, 200, 200, 255}, {100, 220, 90, 255}, {60, 60, 60, 127}};
     const FillKind kinds[] = {FillKind::FloodFill, FillKind::FloodFillWithTreshold, FillKind::FloodFillMaskOnly,
                               FillKind::FloodFillMaskOnlyWithThreshold};
     std::uniform_int_distribution<int> flag(0, 1), thr(0, 255);
@@ -124,15 +129,16 @@ TEST(FloodFill, MatchesLiteralOnRandomCanvases) {
         ref.paintThreshold = static_cast<std::uint8_t>(round % 3 == 0 ? 0 : thr(rng));
         ref.canDrawOnBlack = flag(rng);
         const FillKind kind = kinds[round % 4];
-        const int x = std::uniform_int_distribution<int>(0, w - 1)(rng), y = std::uniform_int_distribution<int>(0, h - 1)(rng);
+        const int x = std::uniform_int_distribution<int>(0, w - 1)(rng),
+                  y = std::uniform_int_distribution<int>(0, h - 1)(rng);
         FillRun f{w, h, ref.pixels, ref.maskPixels, ref.lockMaskPixels};
         f.def = {ref.paintColor, ref.paintThreshold, ref.canDrawOnBlack};
         bigFills += f.fill(kind, x, y) > 20;
         switch (kind) {
-        case FillKind::FloodFill: ref.FloodFill(x, y); break;
-        case FillKind::FloodFillWithTreshold: ref.FloodFillWithTreshold(x, y); break;
-        case FillKind::FloodFillMaskOnly: ref.FloodFillMaskOnly(x, y); break;
-        case FillKind::FloodFillMaskOnlyWithThreshold: ref.FloodFillMaskOnlyWithThreshold(x, y); break;
+            case FillKind::FloodFill: ref.FloodFill(x, y); break;
+            case FillKind::FloodFillWithTreshold: ref.FloodFillWithTreshold(x, y); break;
+            case FillKind::FloodFillMaskOnly: ref.FloodFillMaskOnly(x, y); break;
+            case FillKind::FloodFillMaskOnlyWithThreshold: ref.FloodFillMaskOnlyWithThreshold(x, y); break;
         }
         ASSERT_EQ(f.pixels, ref.pixels) << "round " << round;
         ASSERT_EQ(f.lock, ref.lockMaskPixels) << "round " << round;

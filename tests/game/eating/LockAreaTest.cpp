@@ -27,7 +27,8 @@ struct SplitCanvas {
         return lockArea(kind, {pixels.data(), w, h}, mask, lock, x, y, def, work);
     }
     void stamp(int x, int y) {
-        drawCircleStamp({pixels.data(), w, h}, x, y, {.radius = 6, .color = kRed, .additive = false, .lockMask = lock.data()});
+        drawCircleStamp({pixels.data(), w, h}, x, y,
+                        {.radius = 6, .color = kRed, .additive = false, .lockMask = lock.data()});
     }
     int lockedCount() const {
         int n = 0;
@@ -95,8 +96,8 @@ TEST(LockArea, MaskThresholdZeroLocksExactlyTheMaskRegion) {
 TEST(LockArea, MatchesLiteralOnRandomCanvases) {
     std::mt19937 rng(5);
     const std::vector<Color32> palette = {kWhite, kRed, kBlack, {0, 0, 0, 0}, {255, 255, 0, 255}, {200, 10, 10, 250}};
-    const LockKind kinds[] = {LockKind::LockAreaFill, LockKind::LockAreaFillMaskOnly, LockKind::LockMaskFillWithThreshold,
-                              LockKind::LockAreaFillWithThresholdMaskOnly};
+    const LockKind kinds[] = {LockKind::LockAreaFill, LockKind::LockAreaFillMaskOnly,
+                              LockKind::LockMaskFillWithThreshold, LockKind::LockAreaFillWithThresholdMaskOnly};
     std::uniform_int_distribution<int> flag(0, 1), thr(0, 255);
     int bigLocks = 0;
     for (int round = 0; round < 400; ++round) {
@@ -112,16 +113,17 @@ TEST(LockArea, MatchesLiteralOnRandomCanvases) {
         ref.paintThreshold = static_cast<std::uint8_t>(round % 3 == 0 ? 0 : thr(rng));
         ref.canDrawOnBlack = flag(rng);
         const LockKind kind = kinds[round % 4];
-        const int x = std::uniform_int_distribution<int>(0, w - 1)(rng), y = std::uniform_int_distribution<int>(0, h - 1)(rng);
+        const int x = std::uniform_int_distribution<int>(0, w - 1)(rng),
+                  y = std::uniform_int_distribution<int>(0, h - 1)(rng);
         Bytes lock = ref.lockMaskPixels;
         RegionWork work;
         lockArea(kind, {ref.pixels.data(), w, h}, ref.maskPixels, lock, x, y,
                  {ref.paintColor, ref.paintThreshold, ref.canDrawOnBlack}, work);
         switch (kind) {
-        case LockKind::LockAreaFill: ref.LockAreaFill(x, y); break;
-        case LockKind::LockAreaFillMaskOnly: ref.LockAreaFillMaskOnly(x, y); break;
-        case LockKind::LockMaskFillWithThreshold: ref.LockMaskFillWithThreshold(x, y); break;
-        case LockKind::LockAreaFillWithThresholdMaskOnly: ref.LockAreaFillWithThresholdMaskOnly(x, y); break;
+            case LockKind::LockAreaFill: ref.LockAreaFill(x, y); break;
+            case LockKind::LockAreaFillMaskOnly: ref.LockAreaFillMaskOnly(x, y); break;
+            case LockKind::LockMaskFillWithThreshold: ref.LockMaskFillWithThreshold(x, y); break;
+            case LockKind::LockAreaFillWithThresholdMaskOnly: ref.LockAreaFillWithThresholdMaskOnly(x, y); break;
         }
         ASSERT_EQ(lock, ref.lockMaskPixels) << "round " << round;
         int locked = 0;

@@ -85,7 +85,8 @@ TEST(PatternBrush, MatchesLiteralForSquareAndOtherShapes) {
         ref.pixels = noise(rng, n);
         ref.customPatternWidth = size(rng);
         ref.customPatternHeight = flag(rng) ? ref.customPatternWidth : size(rng);
-        ref.patternBrushBytes = noise(rng, static_cast<std::size_t>(ref.customPatternWidth) * ref.customPatternHeight * 4);
+        ref.patternBrushBytes =
+            noise(rng, static_cast<std::size_t>(ref.customPatternWidth) * ref.customPatternHeight * 4);
         ref.brushSize = radius(rng);
         ref.useAdditiveColors = flag(rng);
         ref.paintColor = {0, 0, 0, std::uint8_t(byte(rng))};
@@ -96,9 +97,13 @@ TEST(PatternBrush, MatchesLiteralForSquareAndOtherShapes) {
         const int x = coord(rng), y = coord(rng);
         ref.DrawPatternCircle(x, y);
         drawPatternStamp({fast.data(), ref.texWidth, ref.texHeight}, x, y,
-                         {.bytes = ref.patternBrushBytes.data(), .length = ref.patternBrushBytes.size(),
-                          .width = ref.customPatternWidth, .radius = ref.brushSize, .additive = ref.useAdditiveColors,
-                          .alphaStrength = ref.brushAlphaStrength, .paintColor = ref.paintColor,
+                         {.bytes = ref.patternBrushBytes.data(),
+                          .length = ref.patternBrushBytes.size(),
+                          .width = ref.customPatternWidth,
+                          .radius = ref.brushSize,
+                          .additive = ref.useAdditiveColors,
+                          .alphaStrength = ref.brushAlphaStrength,
+                          .paintColor = ref.paintColor,
                           .lockMask = ref.useLockArea ? ref.lockMaskPixels.data() : nullptr});
         ASSERT_EQ(fast, ref.pixels) << "round " << round;
     }

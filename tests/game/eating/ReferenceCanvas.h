@@ -54,10 +54,8 @@ struct Canvas {
             if (useLockArea && lockMaskPixels[b] != 1) continue;
             std::uint8_t col[4] = {paintColor.r, paintColor.g, paintColor.b, paintColor.a};
             for (int c = 0; c < 4; ++c) {
-                if (!useAdditiveColors)
-                    pixels[b + c] = col[c];
-                else
-                    pixels[b + c] = lerpByte(pixels[b + c], col[c], brushAlphaStrength * paintColor.a / 255.0f);
+                if (!useAdditiveColors) pixels[b + c] = col[c];
+                else pixels[b + c] = lerpByte(pixels[b + c], col[c], brushAlphaStrength * paintColor.a / 255.0f);
             }
         }
     }
@@ -80,13 +78,13 @@ struct Canvas {
                 if (customBrushBytes[k + 3] == 0) continue;
                 for (int c = 0; c < 4; ++c) {
                     if (useCustomBrushAlpha && useAdditiveColors)
-                        pixels[b + c] = lerpByte(pixels[b + c], customBrushBytes[k + c], brushAlphaStrength * customBrushBytes[k + 3]);
-                    else if (useCustomBrushAlpha)
-                        pixels[b + c] = customBrushBytes[k + c];
+                        pixels[b + c] = lerpByte(pixels[b + c], customBrushBytes[k + c],
+                                                 brushAlphaStrength * customBrushBytes[k + 3]);
+                    else if (useCustomBrushAlpha) pixels[b + c] = customBrushBytes[k + c];
                     else if (useAdditiveColors)
-                        pixels[b + c] = lerpByte(pixels[b + c], customBrushBytes[k + c], brushAlphaStrength * paintColor.a / 255.0f);
-                    else
-                        pixels[b + c] = 0;
+                        pixels[b + c] = lerpByte(pixels[b + c], customBrushBytes[k + c],
+                                                 brushAlphaStrength * paintColor.a / 255.0f);
+                    else pixels[b + c] = 0;
                 }
             }
         }
@@ -115,16 +113,14 @@ struct Canvas {
             if (k < 0 || k + 4 > static_cast<long long>(patternBrushBytes.size())) continue;
             for (int c = 0; c < 4; ++c) {
                 if (useAdditiveColors)
-                    pixels[b + c] = lerpByte(pixels[b + c], patternBrushBytes[k + c], brushAlphaStrength * paintColor.a / 255.0f);
-                else
-                    pixels[b + c] = patternBrushBytes[k + c];
+                    pixels[b + c] =
+                        lerpByte(pixels[b + c], patternBrushBytes[k + c], brushAlphaStrength * paintColor.a / 255.0f);
+                else pixels[b + c] = patternBrushBytes[k + c];
             }
         }
     }
 
-    bool CompareThreshold(std::uint8_t a, std::uint8_t b) const {
-        return (a > b ? a - b : b - a) <= paintThreshold;
-    }
+    bool CompareThreshold(std::uint8_t a, std::uint8_t b) const { return (a > b ? a - b : b - a) <= paintThreshold; }
 
     void DrawPoint(int pixel) {
         pixels[pixel] = paintColor.r;
@@ -167,17 +163,23 @@ struct Canvas {
         int s = 4 * (x + y * texWidth);
         std::uint8_t seed[4] = {d[s], d[s + 1], d[s + 2], d[s + 3]};
         if (visited) lockMaskPixels.assign(static_cast<std::size_t>(texWidth) * texHeight * 4, 0);
-        Bfs(x, y, visited, [&](int b) {
-            for (int c = 0; c < 4; ++c) {
-                if (match == Match::Exact ? d[b + c] != seed[c] : !CompareThreshold(d[b + c], seed[c])) return false;
-            }
-            return true;
-        }, true);
+        Bfs(
+            x, y, visited,
+            [&](int b) {
+                for (int c = 0; c < 4; ++c) {
+                    if (match == Match::Exact ? d[b + c] != seed[c] : !CompareThreshold(d[b + c], seed[c]))
+                        return false;
+                }
+                return true;
+            },
+            true);
     }
     bool SeedIsPaint(const Bytes& d, int s) const {
         return d[s] == paintColor.r && d[s + 1] == paintColor.g && d[s + 2] == paintColor.b && d[s + 3] == paintColor.a;
     }
-    bool SeedIsBlack(const Bytes& d, int s) const { return d[s] == 0 && d[s + 1] == 0 && d[s + 2] == 0 && d[s + 3] != 0; }
+    bool SeedIsBlack(const Bytes& d, int s) const {
+        return d[s] == 0 && d[s + 1] == 0 && d[s + 2] == 0 && d[s + 3] != 0;
+    }
 
     void FloodFill(int x, int y) {
         int s = 4 * (x + y * texWidth);
@@ -207,14 +209,17 @@ struct Canvas {
         if (!canDrawOnBlack && SeedIsBlack(d, s)) return;
         std::uint8_t paint[4] = {paintColor.r, paintColor.g, paintColor.b, paintColor.a};
         lockMaskPixels.assign(static_cast<std::size_t>(texWidth) * texHeight * 4, 0);
-        Bfs(x, y, true, [&](int b) {
-            for (int c = 0; c < 4; ++c) {
-                bool bySeed = match == Match::Exact ? d[b + c] == seed[c] : CompareThreshold(d[b + c], seed[c]);
-                bool byPaint = match == Match::Exact ? d[b + c] == paint[c] : CompareThreshold(d[b + c], paint[c]);
-                if (!(bySeed || (paintAlternative && byPaint))) return false;
-            }
-            return true;
-        }, false);
+        Bfs(
+            x, y, true,
+            [&](int b) {
+                for (int c = 0; c < 4; ++c) {
+                    bool bySeed = match == Match::Exact ? d[b + c] == seed[c] : CompareThreshold(d[b + c], seed[c]);
+                    bool byPaint = match == Match::Exact ? d[b + c] == paint[c] : CompareThreshold(d[b + c], paint[c]);
+                    if (!(bySeed || (paintAlternative && byPaint))) return false;
+                }
+                return true;
+            },
+            false);
     }
     void LockAreaFill(int x, int y) { Lock(x, y, Decide::Canvas, Match::Exact, true); }
     void LockAreaFillMaskOnly(int x, int y) { Lock(x, y, Decide::Mask, Match::Exact, true); }
@@ -240,8 +245,14 @@ inline std::vector<std::pair<long long, long long>> LineStamps(engine::Vec2 star
         }
         bool last = x0 == x1 && y0 == y1;
         int e2 = 2 * err;
-        if (e2 > -dy) { err -= dy; x0 += sx; }
-        if (e2 < dx) { err += dx; y0 += sy; }
+        if (e2 > -dy) {
+            err -= dy;
+            x0 += sx;
+        }
+        if (e2 < dx) {
+            err += dx;
+            y0 += sy;
+        }
         if (last) break;
     }
     return out;

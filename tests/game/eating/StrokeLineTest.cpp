@@ -22,10 +22,10 @@ TEST(StrokeLine, StampsEverySpacingPlusOnePoint) {
     const Points p = stamps({0.0f, 5.9f}, {100.7f, 5.2f}, 24);
     ASSERT_EQ(p.size(), 7u);
     for (std::size_t i = 0; i < p.size(); ++i) EXPECT_EQ(p[i], (std::pair<long long, long long>(12 + 13 * long(i), 5)));
-    EXPECT_EQ(stamps({3, 3}, {3, 3}, 0), (Points{{3, 3}}));     // spacing 0: every point, the end too
+    EXPECT_EQ(stamps({3, 3}, {3, 3}, 0), (Points{{3, 3}}));  // spacing 0: every point, the end too
     EXPECT_EQ(stamps({3, 3}, {5, 1}, 1), (Points{{3, 3}, {4, 2}, {5, 1}}));
-    EXPECT_TRUE(stamps({0, 0}, {5, 0}, 12).empty());           // too short for the rhythm
-    EXPECT_EQ(stamps({0, 0}, {-2, 0}, -5).size(), 3u);         // negative sizes stamp every point
+    EXPECT_TRUE(stamps({0, 0}, {5, 0}, 12).empty());    // too short for the rhythm
+    EXPECT_EQ(stamps({0, 0}, {-2, 0}, -5).size(), 3u);  // negative sizes stamp every point
 }
 
 TEST(StrokeLine, MatchesLiteralBresenham) {

@@ -31,7 +31,7 @@ struct ButtonMenuFixture : ::testing::Test {
     BaseButtonsMenu* menu = nullptr;
     SceneObject* menuObject = nullptr;
     SceneObject *menuButton = nullptr, *home = nullptr, *replay = nullptr, *sound = nullptr, *back = nullptr,
-               *next = nullptr;
+                *next = nullptr;
 
     ButtonMenuFixture() {
         auto p = std::make_unique<HeadlessPlatform>();
@@ -270,7 +270,8 @@ struct MainMenuFixture : ::testing::Test {
     }
 
     game::MainMenu& shownMainMenu() {
-        return *static_cast<game::MainMenu*>(game::GameNavigationController::Instance()->shownPanel(GameState::MainMenu));
+        return *static_cast<game::MainMenu*>(
+            game::GameNavigationController::Instance()->shownPanel(GameState::MainMenu));
     }
 };
 

@@ -36,11 +36,11 @@ TEST(FlavoredPicture, TheChosenFlavoursCopyOrThePicturesOwnLook) {
         const char* cake;
         const char* drop;
     } cases[] = {
-        {"", "decoration/cupcake_2", "particles/batter_drop"},                       // none chosen yet
+        {"", "decoration/cupcake_2", "particles/batter_drop"},  // none chosen yet
         {"Blueberry", "decoration/cupcake_2-blueberry", "particles/batter_drop-blueberry"},
-        {"Vanilla", "decoration/cupcake_2", "particles/batter_drop"},                // the pictures' own look
+        {"Vanilla", "decoration/cupcake_2", "particles/batter_drop"},  // the pictures' own look
         {"Chocolate", "decoration/cupcake_2-chocolate", "particles/batter_drop-chocolate"},
-        {"Bubblegum", "decoration/cupcake_2", "particles/batter_drop"},              // no copy of that flavour
+        {"Bubblegum", "decoration/cupcake_2", "particles/batter_drop"},  // no copy of that flavour
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.flavour);

@@ -28,11 +28,11 @@ struct NavigationFixture : ::testing::Test {
     SceneObject* camera = nullptr;
 
     void build(Mode mode, std::vector<std::pair<GameState, bool>> states = {{GameState::MainMenu, false},
-                                                                             {GameState::Mixing, false},
-                                                                             {GameState::Flavors, false},
-                                                                             {GameState::Pouring, false},
-                                                                             {GameState::Oven, false},
-                                                                             {GameState::Decoration, false}}) {
+                                                                            {GameState::Mixing, false},
+                                                                            {GameState::Flavors, false},
+                                                                            {GameState::Pouring, false},
+                                                                            {GameState::Oven, false},
+                                                                            {GameState::Decoration, false}}) {
         auto p = std::make_unique<HeadlessPlatform>();
         platform = p.get();
         engine.setPlatform(std::move(p));
@@ -76,9 +76,9 @@ TEST_F(NavigationFixture, StartUpShowsTheMainMenuAloneAndLogsEachPanel) {
     std::vector<std::string> created;
     for (auto& line : engine.log().lines())
         if (line.text.rfind("Creating Menu ", 0) == 0) created.push_back(line.text);
-    EXPECT_EQ(created, (std::vector<std::string>{"Creating Menu MainMenu", "Creating Menu Mixing",
-                                                 "Creating Menu Flavors", "Creating Menu Pouring", "Creating Menu Oven",
-                                                 "Creating Menu Decoration"}));
+    EXPECT_EQ(created,
+              (std::vector<std::string>{"Creating Menu MainMenu", "Creating Menu Mixing", "Creating Menu Flavors",
+                                        "Creating Menu Pouring", "Creating Menu Oven", "Creating Menu Decoration"}));
 }
 
 TEST_F(NavigationFixture, BackKeyOnTheFirstScreenQuitsWithoutStoppingSound) {

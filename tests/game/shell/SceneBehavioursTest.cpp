@@ -214,6 +214,5 @@ TEST(SpriteAnimationRepeatIndex, WrapsIntoTheFrameRange) {
     const struct {
         int val, max, expected;
     } cases[] = {{0, 3, 0}, {2, 3, 2}, {3, 3, 0}, {7, 3, 1}, {-1, 3, 2}, {-4, 3, 2}, {5, 1, 0}, {4, 0, 0}, {-2, -5, 0}};
-    for (auto c : cases)
-        EXPECT_EQ(SpriteAnimation::RepeatIndex(c.val, c.max), c.expected) << c.val << " in " << c.max;
+    for (auto c : cases) EXPECT_EQ(SpriteAnimation::RepeatIndex(c.val, c.max), c.expected) << c.val << " in " << c.max;
 }

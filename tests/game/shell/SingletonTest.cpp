@@ -38,9 +38,10 @@ TEST(Singleton, AfterItsObjectIsDestroyedReturnsNothingWithAWarning) {
     engine.scene().destroy(sound->object());
     engine.runFrames(1);
     EXPECT_EQ(SoundManager::Instance(), nullptr);
-    EXPECT_TRUE(engine.log().contains(
-        "[Singleton] Instance 'SoundManager' already destroyed on application quit. Won't create again - returning null.",
-        LogLevel::Warning));
+    EXPECT_TRUE(
+        engine.log().contains("[Singleton] Instance 'SoundManager' already destroyed on application quit. Won't create "
+                              "again - returning null.",
+                              LogLevel::Warning));
 }
 
 TEST(Singleton, TwoInTheSceneLogTheErrorOnceAndUseTheFirst) {

@@ -203,15 +203,12 @@ TEST_F(MixingFixture, EmptiedSoundFollowsTheFlagsWithFlourFirst) {
         bool floor, milk, salt, sugar, butter, eggs;
         const char* expected;  // nullptr: silent
     };
-    const Case cases[] = {{false, false, false, false, false, false, nullptr},
-                          {true, true, false, false, false, false, "flour"},
-                          {false, true, true, false, false, false, "milk"},
-                          {false, false, true, false, false, false, "salt"},
-                          {true, true, true, false, false, false, "flour"},
-                          {false, false, true, true, false, false, "salt"},
-                          {false, false, false, true, true, true, "sugar"},
-                          {false, false, false, false, true, true, "butter"},
-                          {false, false, false, false, false, true, "eggs"}};
+    const Case cases[] = {
+        {false, false, false, false, false, false, nullptr}, {true, true, false, false, false, false, "flour"},
+        {false, true, true, false, false, false, "milk"},    {false, false, true, false, false, false, "salt"},
+        {true, true, true, false, false, false, "flour"},    {false, false, true, true, false, false, "salt"},
+        {false, false, false, true, true, true, "sugar"},    {false, false, false, false, true, true, "butter"},
+        {false, false, false, false, false, true, "eggs"}};
     for (const Case& c : cases) {
         audio->clear();
         ToolController& t = tool(2);

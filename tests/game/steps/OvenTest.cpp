@@ -26,9 +26,8 @@ struct OvenFixture : StepsFixture {
         hit.setEnabled(false);
         b.addComponent<ui::UntouchableLook>();
         b.addComponent<ui::Button>().bind(*panel, handler);
-        b.addComponent<ui::TweenScale>(
-            TweenDef{.duration = 0.5f, .style = ui::TweenStyle::PingPong, .enabled = false}, Vec3::one(),
-            Vec3{1.15f, 1.15f, 1});
+        b.addComponent<ui::TweenScale>(TweenDef{.duration = 0.5f, .style = ui::TweenStyle::PingPong, .enabled = false},
+                                       Vec3::one(), Vec3{1.15f, 1.15f, 1});
         return b;
     }
 
@@ -52,7 +51,8 @@ struct OvenFixture : StepsFixture {
             clock.addComponent<game::OvenClock>();
             panel->clock = &clock;
             panel->offPointer = &s.createObject("OffPointer", off);
-            for (auto* o : {panel->bakedTray.get(), panel->nextBtn.get(), panel->particles.get(), panel->offPointer.get()})
+            for (auto* o :
+                 {panel->bakedTray.get(), panel->nextBtn.get(), panel->particles.get(), panel->offPointer.get()})
                 o->setActive(false);
         });
         started = now() - engine.time().deltaTime;  // the panel started in the first frame
@@ -166,6 +166,7 @@ TEST(OvenClockReading, WholeSecondsRoundedUp) {
     const struct {
         float seconds;
         const char* reads;
-    } cases[] = {{0, "0:00"}, {-1, "0:00"}, {0.01f, "0:01"}, {1, "0:01"}, {4.2f, "0:05"}, {59.5f, "1:00"}, {75, "1:15"}};
+    } cases[] = {{0, "0:00"},    {-1, "0:00"},    {0.01f, "0:01"}, {1, "0:01"},
+                 {4.2f, "0:05"}, {59.5f, "1:00"}, {75, "1:15"}};
     for (const auto& c : cases) EXPECT_EQ(game::OvenClock::reading(c.seconds), c.reads) << c.seconds;
 }
