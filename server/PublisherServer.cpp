@@ -208,7 +208,7 @@ bool PublisherServer::start() {
                                          return sink.write(buffer, static_cast<std::size_t>(got));
                                      });
         } else if (!a.body.empty()) {
-            res.set_content(a.body, a.contentType.c_str());
+            res.set_content(a.body, a.contentType);
         }
     };
 

@@ -9,7 +9,7 @@ namespace ui {
 
 void callBindings(const std::vector<Binding>& bindings, engine::SceneObject* source) {
     // A handler may change the list it came from (a click that rebinds its own button).
-    const auto copy = bindings;
+    const auto copy = bindings;  // NOLINT(performance-unnecessary-copy-initialization)
     for (const Binding& b : copy) {
         engine::Component* target = b.target.get();
         if (!target || target->isDestroyPending()) continue;

@@ -77,7 +77,7 @@ protected:
     }
 
     httplib::Result configuration(const httplib::Params& form, const std::string& path = "/ADN/Seladn.php") {
-        return client->Post(path.c_str(), form);
+        return client->Post(path, form);
     }
 
     // The server logs a request after its answer is sent, so wait a little for `count` lines.
@@ -199,7 +199,7 @@ TEST_F(PublisherServerTest, OnlyPlainNamesOfFilesInsideTheDataFolderAreServed) {
     };
     for (const std::string& path : paths) {
         SCOPED_TRACE(path);
-        auto res = client->Get(path.c_str());
+        auto res = client->Get(path);
         ASSERT_TRUE(res);
         EXPECT_TRUE(res->status == 400 || res->status == 404) << res->status;
         EXPECT_EQ(res->body.find("SECRET"), std::string::npos);

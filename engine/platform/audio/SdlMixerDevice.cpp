@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/LoadableModule.h"
 #include "engine/media/WavLength.h"
@@ -64,7 +65,7 @@ AudioWarningFn warningSink = nullptr;
 void logWarning(const std::string& text) {
     if (warningSink) warningSink(text);
 }
-int toMixVolume(float volume) { return static_cast<int>(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME + 0.5f); }
+int toMixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 }  // namespace
 
 SdlMixerDevice* SdlMixerDevice::open(std::string* error) {
