@@ -21,6 +21,8 @@ namespace {
 
 // The page's side, kept in Module.cupcakeFetches by id. States: 0 running, 1 completed,
 // 2 too large, 3 timed out, 4 failed.
+// The bodies are JavaScript, which the C++ layout would break.
+// clang-format off
 EM_JS(int, cupcake_fetch_start,
       (const char* url, int post, const char* body, double connectMs, double totalMs, double lowBytes,
        double lowSeconds, double maxBytes, int follow),
@@ -28,18 +30,17 @@ EM_JS(int, cupcake_fetch_start,
           const fetches = Module.cupcakeFetches = Module.cupcakeFetches || {next : 1};
           const id = fetches.next++;
           const controller = new AbortController();
-          const f =
-              fetches[id] = {chunks : [], state : 0, status : 0, error : "", controller : controller, timers : []};
-          const stop = (state, error) = > {
+          const f = fetches[id] = {chunks : [], state : 0, status : 0, error : "", controller : controller, timers : []};
+          const stop = (state, error) => {
               if (f.state != 0) return;
               f.state = state;
               f.error = error;
-              f.timers.forEach(t = > clearTimeout(t));
+              f.timers.forEach(t => clearTimeout(t));
               controller.abort();
           };
           f.stop = stop;
-          if (totalMs > 0) f.timers.push(setTimeout(() = > stop(3, "the transfer took too long"), totalMs));
-          if (connectMs > 0) f.head = setTimeout(() = > stop(3, "no answer in time"), connectMs);
+          if (totalMs > 0) f.timers.push(setTimeout(() => stop(3, "the transfer took too long"), totalMs));
+          if (connectMs > 0) f.head = setTimeout(() => stop(3, "no answer in time"), connectMs);
           const init = {
               method : post ? "POST" : "GET",
               signal : controller.signal,
@@ -52,41 +53,34 @@ EM_JS(int, cupcake_fetch_start,
               init.headers = {"Content-Type" : "application/x-www-form-urlencoded"};
           }
           fetch(UTF8ToString(url), init)
-              .then(async response = >
-                                     {
-                                         clearTimeout(f.head);
-                                         if (response.type == "opaqueredirect")
-                                             return stop(4, "the answer is a redirect, which is not followed");
-                                         f.status = response.status;
-                                         const declared = Number(response.headers.get("Content-Length"));
-                                         if (declared > maxBytes)
-                                             return stop(2, "the answer declares " + declared + " bytes");
-                                         let arrived = 0;
-                                         if (lowBytes > 0 && lowSeconds > 0) {
-                                             let before = 0;
-                                             const watch =
-                                                 setInterval(() = >
-                                                                  {
-                                                                      if (f.state != 0) return clearInterval(watch);
-                                                                      if (arrived - before < lowBytes * lowSeconds)
-                                                                          stop(3, "the answer came too slowly");
-                                                                      before = arrived;
-                                                                  },
-                                                             lowSeconds * 1000);
-                                             f.timers.push(watch);
-                                         }
-                                         const reader = response.body.getReader();
-                                         for (;;) {
-                                             const piece = await reader.read();
-                                             if (f.state != 0) return;
-                                             if (piece.done) break;
-                                             arrived += piece.value.length;
-                                             f.chunks.push(piece.value);
-                                         }
-                                         f.timers.forEach(t = > clearTimeout(t));
-                                         f.state = 1;
-                                     })
-              .catch(error = > stop(4, String(error && error.message || error)));
+              .then(async response => {
+                  clearTimeout(f.head);
+                  if (response.type == "opaqueredirect") return stop(4, "the answer is a redirect, which is not followed");
+                  f.status = response.status;
+                  const declared = Number(response.headers.get("Content-Length"));
+                  if (declared > maxBytes) return stop(2, "the answer declares " + declared + " bytes");
+                  let arrived = 0;
+                  if (lowBytes > 0 && lowSeconds > 0) {
+                      let before = 0;
+                      const watch = setInterval(() => {
+                          if (f.state != 0) return clearInterval(watch);
+                          if (arrived - before < lowBytes * lowSeconds) stop(3, "the answer came too slowly");
+                          before = arrived;
+                      }, lowSeconds * 1000);
+                      f.timers.push(watch);
+                  }
+                  const reader = response.body.getReader();
+                  for (;;) {
+                      const piece = await reader.read();
+                      if (f.state != 0) return;
+                      if (piece.done) break;
+                      arrived += piece.value.length;
+                      f.chunks.push(piece.value);
+                  }
+                  f.timers.forEach(t => clearTimeout(t));
+                  f.state = 1;
+              })
+              .catch(error => stop(4, String(error && error.message || error)));
           return id;
       });
 
@@ -99,8 +93,7 @@ EM_JS(int, cupcake_fetch_take, (int id, char* buffer, int capacity), {
         const n = Math.min(chunk.length, capacity - taken);
         HEAPU8.set(chunk.subarray(0, n), buffer + taken);
         taken += n;
-        if (n == chunk.length) f.chunks.shift();
-        else f.chunks[0] = chunk.subarray(n);
+        if (n == chunk.length) f.chunks.shift(); else f.chunks[0] = chunk.subarray(n);
     }
     return taken;
 });
@@ -122,6 +115,7 @@ EM_JS(void, cupcake_fetch_end, (int id), {
     f.stop(4, "ended");
     delete Module.cupcakeFetches[id];
 });
+// clang-format on
 
 class FetchTransport final : public engine::HttpTransport {
 public:

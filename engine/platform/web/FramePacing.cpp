@@ -7,8 +7,12 @@
 
 namespace {
 
-EM_ASYNC_JS(void, cupcake_wait_for_animation_frame, (),
-            { await new Promise(resolve = > requestAnimationFrame(resolve)); });
+// The body is JavaScript, which the C++ layout would break.
+// clang-format off
+EM_ASYNC_JS(void, cupcake_wait_for_animation_frame, (), {
+    await new Promise(resolve => requestAnimationFrame(resolve));
+});
+// clang-format on
 
 }  // namespace
 
