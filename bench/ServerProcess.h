@@ -1,9 +1,7 @@
 #pragma once
 // A server process for the benchmarks that talk to one (kiv-server, or scripts/serve-nginx in
 // front of it), started by its constructor and stopped by its destructor.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,7 +10,7 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "bench/Spawn.h"
 
 namespace bench {
 
@@ -21,26 +19,10 @@ namespace bench {
 class ServerProcess {
 public:
     explicit ServerProcess(const std::vector<std::string>& args) {
-        int out[2];
-        if (::pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::vector<char*> argv;
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
         // A group of its own, so that stopping it also stops what it started.
-        posix_spawnattr_t attr;
-        posix_spawnattr_init(&attr);
-        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-        posix_spawnattr_setpgroup(&attr, 0);
-        if (posix_spawn(&pid_, argv[0], &actions, &attr, argv.data(), environ) != 0) pid_ = -1;
-        posix_spawnattr_destroy(&attr);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        out_ = out[0];
+        const Spawned spawned = spawnReadingOutput(args, /*ownGroup=*/true);
+        pid_ = spawned.pid;
+        out_ = spawned.output;
         if (pid_ < 0) return;
         std::string line;
         char c;

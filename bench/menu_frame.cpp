@@ -114,9 +114,10 @@ std::string dataDir() {
     return dir.string();
 }
 
-// range(0): 0 in a window, 1 headless, 2 headless without the services library.
-void BM_StartupFirstFrame(benchmark::State& state) {
-    const int mode = static_cast<int>(state.range(0));
+enum class StartMode { Window = 0, Headless = 1, HeadlessNoServices = 2 };
+
+// `cupcake --frames 1` on the benchmarks' own data folder, its log on its standard output.
+std::vector<std::string> startupArgs(StartMode mode) {
     std::vector<std::string> args{(bench::binaryDir().parent_path() / "cupcake").string(),
                                   "--frames",
                                   "1",
@@ -124,10 +125,18 @@ void BM_StartupFirstFrame(benchmark::State& state) {
                                   dataDir(),
                                   "--log",
                                   "/dev/stdout"};
-    if (mode >= 1) args.insert(args.begin() + 1, "--headless");
-    if (mode == 2) args.push_back("--no-services");
-    state.SetLabel(mode == 0 ? "window" : mode == 1 ? "headless" : "headless, no services");
-    runStartup(state, args, "First frame drawn");
+    if (mode != StartMode::Window) args.insert(args.begin() + 1, "--headless");
+    if (mode == StartMode::HeadlessNoServices) args.push_back("--no-services");
+    return args;
+}
+
+// range(0): a StartMode.
+void BM_StartupFirstFrame(benchmark::State& state) {
+    const auto mode = static_cast<StartMode>(state.range(0));
+    state.SetLabel(mode == StartMode::Window     ? "window"
+                   : mode == StartMode::Headless ? "headless"
+                                                 : "headless, no services");
+    runStartup(state, startupArgs(mode), "First frame drawn");
 }
 
 void BM_StartupEmptySdl(benchmark::State& state) {
@@ -135,14 +144,7 @@ void BM_StartupEmptySdl(benchmark::State& state) {
 }
 
 void BM_WarmStartVsEmptySdl(benchmark::State& state) {
-    const std::vector<std::string> game{(bench::binaryDir().parent_path() / "cupcake").string(),
-                                        "--headless",
-                                        "--frames",
-                                        "1",
-                                        "--data-dir",
-                                        dataDir(),
-                                        "--log",
-                                        "/dev/stdout"};
+    const std::vector<std::string> game = startupArgs(StartMode::Headless);
     const std::vector<std::string> empty{(bench::binaryDir() / "bench_empty_sdl").string()};
     if (!std::filesystem::exists(game[0]) || !std::filesystem::exists(empty[0])) {
         state.SkipWithError("build cupcake and bench_empty_sdl first");
