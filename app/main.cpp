@@ -11,6 +11,7 @@
 #include "engine/platform/SdlMemory.h"
 
 int main(int argc, char** argv) {
+    engine::returnLargeBlocksWhenFreed();
     engine::mapLargeSdlBlocks();  // before SDL makes anything
     std::vector<std::string> args(argv + 1, argv + argc);
     auto parsed = app::parseOptions(args);

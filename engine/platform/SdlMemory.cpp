@@ -80,6 +80,15 @@ void* reallocate(void* p, std::size_t size) {
 
 }  // namespace
 
+void returnLargeBlocksWhenFreed() {
+#if defined(__GLIBC__)
+    // Setting either bound by hand also stops malloc from moving it. Free pages at the heap's
+    // top go back once there are a few screens' rows of them.
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMappedBlock));
+    mallopt(M_TRIM_THRESHOLD, static_cast<int>(4 * kMappedBlock));
+#endif
+}
+
 void mapLargeSdlBlocks() { SDL_SetMemoryFunctions(allocate, allocateZeroed, reallocate, release); }
 
 bool isMappedSdlBlock(const void* block) { return mappedSize(block) != 0; }

@@ -14,6 +14,12 @@ inline constexpr std::size_t kMappedBlock = 256 * 1024;
 // once: blocks SDL had before are given back to the allocator that made them.
 void mapLargeSdlBlocks();
 
+// Keeps malloc's own large blocks (kMappedBlock and up: pixel buffers, decoded pictures) in
+// mappings of their own that go back to the system when freed. Without it malloc raises that
+// bound to the largest block freed so far, and from then on screen-sized buffers come from its
+// heap, where freeing them keeps their pages resident. Call once, before the buffers are made.
+void returnLargeBlocksWhenFreed();
+
 // Whether `block` is one of the mapped blocks (for tests).
 bool isMappedSdlBlock(const void* block);
 

@@ -5,7 +5,11 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "engine/platform/SdlMemory.h"
 
@@ -79,5 +83,23 @@ TEST(SdlMemory, LargeBlocksAreMappedAndBehaveAsMallocsWhileSmallOnesAndEarlierOn
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(target);
 }
+
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+// Left to itself, malloc serves every block smaller than the largest one freed so far from its
+// heap, which keeps a freed screen-sized buffer's pages resident.
+TEST(SdlMemory, LargeBlocksStayMappedAfterALargerOneWasFreed) {
+    engine::returnLargeBlocksWhenFreed();
+    void* screen = std::malloc(16u << 20);
+    ASSERT_NE(screen, nullptr);
+    std::memset(screen, 1, 16u << 20);
+    std::free(screen);
+    const std::size_t mappedBefore = mallinfo2().hblkhd;
+    void* picture = std::malloc(2u << 20);
+    ASSERT_NE(picture, nullptr);
+    EXPECT_GE(mallinfo2().hblkhd, mappedBefore + (2u << 20)) << "a block of its own";
+    std::free(picture);
+    EXPECT_EQ(mallinfo2().hblkhd, mappedBefore) << "given back";
+}
+#endif
 
 }  // namespace
