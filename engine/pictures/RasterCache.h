@@ -27,8 +27,9 @@ namespace ui {
 class RasterCache {
 public:
     static constexpr std::uintmax_t kDefaultMaxBytes = 96u << 20;
-    // The art of a whole game holds about twelve screens' worth of pixels at any window size.
-    static constexpr std::uintmax_t kScreensKept = 16;
+    // The art of a whole game, with the sizes its pictures pass through while they animate,
+    // holds about 25 screens' worth of pixels at any window size.
+    static constexpr std::uintmax_t kScreensKept = 32;
     // The bound for a window of width x height pixels: room for the art of a game at that size
     // (so a returning player's game finds it all), and never under kDefaultMaxBytes.
     static std::uintmax_t boundFor(int width, int height);

@@ -42,10 +42,7 @@ struct CachedTexture {
 // The size a widget asked for in the frames before, to tell a still picture from one whose
 // size animates.
 struct SizeHistory {
-    int width = 0, height = 0;              // rounded to pixels
-    float exactWidth = 0, exactHeight = 0;  // as drawn: a slow tween keeps its rounded size for frames
-    int stillFrames = 0;                    // with the same rounded size
-    bool resting = false;                   // the same size as drawn as in the frame before
+    float width = 0, height = 0;  // in pixels, as drawn: a slow tween keeps its rounded size for frames
     long lastFrame = 0;
 };
 

@@ -45,13 +45,14 @@ int steppedUp(float pixels, float stepsPerDoubling) {
 int bucketed(float pixels) { return steppedUp(pixels, 64.0f); }
 constexpr float kSnapTolerance = 0.012f;  // a raster this close to the drawn size is drawn at its own
 
-// While a picture's size animates, its rasters stay in memory only. A small one is drawn at the
-// text's steps, each at its own size (cheap to make, and a copy at its own size redraws in part
-// exactly); a large one is drawn scaled from rasters a step of 2^(1/4) (about 19 %) apart, each
-// at least the drawn size, until it rests: a grow, a shrink or a pulse of a large picture then
-// reuses a few rasters instead of drawing the SVG again every frame or two.
+// While a picture's size animates, it is drawn scaled from a raster at the next size up on a
+// fixed grid of steps, so a grow, a shrink or a pulse reuses a few rasters instead of drawing
+// the SVG again every frame or two. The grid depends on the size alone, so the rasters of one
+// game's animations are the next game's too: they are kept on disk like resting sizes. A
+// raster at most 2^(1/8) (about 9 %) larger than drawn cannot be told from one at the drawn
+// size while it moves; a large picture, costly to draw, takes steps of 2^(1/4) (about 19 %).
 constexpr float kSmallAnimationPixels = 256 * 256;
-int animationStep(float pixels) { return steppedUp(pixels, 4.0f); }
+int animationStep(float pixels, bool small) { return steppedUp(pixels, small ? 8.0f : 4.0f); }
 
 Uint8 toByte(float v) { return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
@@ -148,12 +149,10 @@ void drawRect(Frame& f, const CachedTexture& tex, const engine::SceneObject& o, 
     f.commands.push_back(std::move(c));
 }
 
-// The raster for a widget drawn w x h pixels: exact once its size has held still for a frame,
-// in animation steps while it changes (a pulsing button would otherwise rasterise every frame);
-// kept on disk only when the widget rests.
+// The raster for a widget drawn w x h pixels: exact while its size holds still, in animation
+// steps while it changes (a pulsing button would otherwise rasterise every frame).
 struct RasterPick {
     int width = 0, height = 0;
-    RasterKeeping keeping = RasterKeeping::Kept;
 };
 RasterPick rasterSize(UiRenderer::Cache& cache, const Widget& widget, float w, float h);
 
@@ -191,7 +190,7 @@ void drawPicture(Frame& f, UiRenderer::Cache& cache, const Picture& p) {
             }
         }
     }
-    if (auto* t = cache.raster(pictures, p.pictureName, pick.width, pick.height, f.stats, p.area, pick.keeping))
+    if (auto* t = cache.raster(pictures, p.pictureName, pick.width, pick.height, f.stats, p.area))
         drawRect(f, *t, o, lo, hi, p.tint, p.finalAlpha(), p.flipX);
 }
 
@@ -315,30 +314,18 @@ void drawParticles(Frame& f, UiRenderer::Cache& cache, const ParticleEmitter& e)
 }
 
 RasterPick rasterSize(UiRenderer::Cache& cache, const Widget& widget, float w, float h) {
-    const int exactW = std::max(1, static_cast<int>(std::lround(w))),
-              exactH = std::max(1, static_cast<int>(std::lround(h)));
     SizeHistory& seen = cache.sizes[&widget];
-    const bool seenBefore = seen.lastFrame >= cache.frame - 1;
-    if (seen.width == exactW && seen.height == exactH && seenBefore) {
-        ++seen.stillFrames;
-    } else {
-        seen.stillFrames = seen.lastFrame == 0 ? 1 : 0;  // a new widget draws exactly at once
-        seen.width = exactW;
-        seen.height = exactH;
-    }
-    seen.resting = seen.lastFrame == 0 || (seenBefore && seen.exactWidth == w && seen.exactHeight == h);
-    seen.exactWidth = w;
-    seen.exactHeight = h;
+    // A new widget draws exactly at once; one that kept its size since the frame before rests.
+    const bool resting =
+        seen.lastFrame == 0 || (seen.lastFrame >= cache.frame - 1 && seen.width == w && seen.height == h);
+    seen.width = w;
+    seen.height = h;
     seen.lastFrame = cache.frame;
-    const RasterPick exact{std::min(exactW, kMaxRaster), std::min(exactH, kMaxRaster),
-                           seen.resting ? RasterKeeping::Kept : RasterKeeping::Passing};
-    if (w * h <= kSmallAnimationPixels) {
-        // A small picture is drawn at its own size as soon as a frame shows it at the same pixels.
-        if (seen.stillFrames >= 1) return exact;
-        return {bucketed(w), bucketed(h), RasterKeeping::Passing};
-    }
-    if (seen.resting) return exact;
-    return {animationStep(w), animationStep(h), RasterKeeping::Passing};
+    if (resting)
+        return {std::clamp(static_cast<int>(std::lround(w)), 1, kMaxRaster),
+                std::clamp(static_cast<int>(std::lround(h)), 1, kMaxRaster)};
+    const bool small = w * h <= kSmallAnimationPixels;
+    return {animationStep(w, small), animationStep(h, small)};
 }
 
 struct DrawItem {

@@ -4,12 +4,12 @@
 // One UiRenderer per SDL_Renderer: it keeps that renderer's textures (SVG rasters per picture
 // and pixel size, label texts, streamed canvas textures) and must be destroyed (or clear()ed)
 // before the SDL_Renderer is. SVGs are rasterised with librsvg at the pixel size they are
-// drawn at (while a widget's size animates, in steps of about 1 %, so a pulsing button does not
-// rasterise every frame);
-// missing assets are logged once and drawn as nothing. A turned picture is drawn at whole
-// steps of about a pixel at its corners, as a picture's place snaps to whole pixels. The part
-// of a frame that stood still since the frames before is kept in a texture and copied whole,
-// and on a target that keeps its pixels only what changed is drawn (see RenderCommands.h).
+// drawn at (while a widget's size animates, it is drawn scaled from rasters at fixed steps of
+// about 9 %, 19 % for a large one, so a pulsing button does not rasterise every frame and the
+// next start finds those rasters on disk); missing assets are logged once and drawn as nothing. A turned picture is
+// drawn at whole steps of about a pixel at its corners, as a picture's place snaps to whole pixels. The part of a frame
+// that stood still since the frames before is kept in a texture and copied whole, and on a target that keeps its pixels
+// only what changed is drawn (see RenderCommands.h).
 #include <memory>
 
 #include "engine/core/Engine.h"

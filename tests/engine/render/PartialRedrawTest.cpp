@@ -159,7 +159,9 @@ TEST_F(PartialRedraw, EveryFrameEqualsTheFrameDrawnWhole) {
         if (n == 40) sparks.setActive(true);
         frame(n, n % 11 == 3 || n % 11 == 4);  // now and then a frame nobody reads
     }
-    EXPECT_GT(partialFrames_, 120) << "most frames were drawn in part";
+    // Of the 164 frames drawn, all but those where most of the target changed; the pulse, drawn
+    // scaled from a raster of a nearby size, is redrawn over its whole place.
+    EXPECT_GE(partialFrames_, 120) << "most frames were drawn in part";
 }
 
 // What the renderer cannot vouch for is drawn whole: a target drawn over since, another

@@ -361,25 +361,57 @@ protected:
     ui::UiRenderer renderer_;
 };
 
-// A large picture that grows to three times its size over a second is drawn from a few rasters
-// held in memory: only the sizes it rests at reach the disk, and every frame shows it at its size.
-TEST_F(DrawnRasterCacheTest, AGrowingPictureIsDrawnFromAFewRastersAndOnlyItsRestingSizesAreKept) {
-    auto& o = engine_->scene().createObject("grower");
-    o.addComponent<ui::Picture>("art/mixed").size = {400, 200};
-    constexpr int kGrowing = 60;
-    const auto shots =
-        drawFrames(*engine_, renderer_, 1536, 768, kGrowing + 3, {kGrowing / 2, kGrowing + 2}, [&](int frame) {
-            const float scale = 1 + 2 * static_cast<float>(std::min(frame, kGrowing)) / kGrowing;
-            o.transform.localScale = {scale, scale, 1};
-        });
-    // One raster at the first size, one at the last, and one for each 19 % the size grew by.
-    EXPECT_LE(renderer_.stats().rasterisations, 10);
-    EXPECT_EQ(entriesOf(cacheDir(), "art/mixed"), 2);
-    // Half-way 800 x 400 pixels round the centre, at the end 1200 x 600, opaque green on the left.
-    for (const auto& [pixels, halfWidth] : {std::pair{shots[0], 400}, std::pair{shots[1], 600}}) {
-        SCOPED_TRACE(halfWidth);
-        EXPECT_EQ(at(pixels, 768 - halfWidth + 2, 384), 0xFF00FF00u);
-        EXPECT_EQ(at(pixels, 768 - halfWidth - 2, 384), 0xFFFFFFFFu) << "outside: the clear colour";
+// A picture that grows over a second is drawn from a few rasters at fixed steps of its size,
+// and every frame shows it at its size. The steps are the same at every start: the next start
+// draws the same frames from the disk cache alone (its SVG unreadable).
+TEST_F(DrawnRasterCacheTest, AGrowingPictureIsDrawnFromAFewRastersThatTheNextStartFinds) {
+    struct Case {
+        const char* what;
+        float width, grownBy;  // its size in units (a pixel each), and the scale it grows to
+        int mostRasters;       // the first size, the last, and one for each step between
+    };
+    for (const Case c : {Case{"large, 19 % steps", 400, 3, 10}, Case{"small, 9 % steps", 100, 2, 11}}) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(cacheDir());
+        writeFile(root_ / "assets" / "art" / "mixed.svg", kMixedSvg);
+        constexpr int kGrowing = 60;
+        auto play = [&](int* rasterisations) {
+            engine_ = std::make_unique<engine::Engine>(settings(root_ / "data"));
+            engine_->log().setEcho(false, false);
+            engine_->get<ui::UiSystem>();
+            engine_->input().setScreenSize(1536, 768);
+            auto& o = engine_->scene().createObject("grower");
+            o.addComponent<ui::Picture>("art/mixed").size = {c.width, c.width / 2};
+            ui::UiRenderer renderer;
+            renderer.clearColor = {1, 1, 1, 1};
+            auto shots =
+                drawFrames(*engine_, renderer, 1536, 768, kGrowing + 3, {kGrowing / 2, kGrowing + 2}, [&](int frame) {
+                    const float scale = 1 + (c.grownBy - 1) * static_cast<float>(std::min(frame, kGrowing)) / kGrowing;
+                    o.transform.localScale = {scale, scale, 1};
+                });
+            *rasterisations = renderer.stats().rasterisations;
+            return shots;
+        };
+        int made = 0;
+        const auto shots = play(&made);
+        EXPECT_LE(made, c.mostRasters);
+        EXPECT_EQ(entriesOf(cacheDir(), "art/mixed"), made) << "every raster made is kept";
+        // Opaque green on the left edge, the clear colour just outside it.
+        const float grownHalf = c.width * c.grownBy / 2;
+        for (const auto& [pixels, halfWidth] : {std::pair{shots[0], static_cast<int>((c.width / 2 + grownHalf) / 2)},
+                                                std::pair{shots[1], static_cast<int>(grownHalf)}}) {
+            SCOPED_TRACE(halfWidth);
+            EXPECT_EQ(at(pixels, 768 - halfWidth + 2, 384), 0xFF00FF00u);
+            EXPECT_EQ(at(pixels, 768 - halfWidth - 2, 384), 0xFFFFFFFFu) << "outside: the clear colour";
+        }
+
+        const fs::path file = root_ / "assets" / "art" / "mixed.svg";
+        const auto time = fs::last_write_time(file);
+        writeFile(file, std::string(fs::file_size(file), '#'));
+        fs::last_write_time(file, time);
+        const auto again = play(&made);
+        EXPECT_FALSE(engine_->log().contains("Picture not found", engine::LogLevel::Warning));
+        EXPECT_TRUE(again == shots) << "the same frames from the disk cache";
     }
 }
 
