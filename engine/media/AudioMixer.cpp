@@ -25,7 +25,7 @@ AudioClipPtr AudioMixer::clip(const std::string& name) {
     Engine& e = Engine::current();
     AudioClipPtr loaded;
     for (const char* ext : {".wav", ".ogg"}) {
-        if (auto bytes = readAsset(e.settings().assetsDir, name + ext)) {
+        if (auto bytes = readAsset(e.settings().assetsDir, name + ext, output_->bytesToLoad())) {
             loaded = output_->load(std::make_shared<const std::string>(std::move(*bytes)), name);
             break;
         }

@@ -21,6 +21,9 @@ struct AudioEvent {
 class HeadlessAudio : public AudioOutput {
 public:
     AudioClipPtr load(const SoundBytes& bytes, const std::string& name) override;
+    // Only the length is kept, which a WAV's header tells: the samples are never read.
+    std::size_t bytesToLoad() const override { return kHeaderBytes; }
+    static constexpr std::size_t kHeaderBytes = 4096;  // the format and metadata chunks before the samples
     void play(int voice, const AudioClip& clip, bool loop, float volume) override;
     void stop(int voice) override;
     void setVolume(int voice, float volume) override;
