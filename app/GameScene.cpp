@@ -63,17 +63,22 @@ void buildSound(engine::Scene& scene) {
     sound.gateRefusedSound = mixer.clip("sounds/gate_refused");
 }
 
+// Each screen's template is built when the screen is first shown: a start builds the main
+// menu's objects alone, not every screen's.
 void buildNavigation(engine::Scene& scene) {
-    auto& templates = scene.createObject("ScreenTemplates");
-    std::vector<engine::Ref<game::BasePanel>> panels;
+    engine::Ref<SceneObject> templates(&scene.createObject("ScreenTemplates"));
+    std::vector<game::GameNavigationController::PanelTemplate> panelTemplates;
     for (const ScreenRow& screen : screenRows())
-        panels.emplace_back(screen.build(scene, templates).getComponent<game::BasePanel>());
+        panelTemplates.push_back({screen.state, [&scene, templates, build = screen.build]() -> game::BasePanel* {
+                                      SceneObject* folder = templates.get();
+                                      return folder ? build(scene, *folder).getComponent<game::BasePanel>() : nullptr;
+                                  }});
     auto& object = scene.createObject("GameNavigationController");
     object.tag = "GameNavigationController";
     auto& nav = object.addComponent<game::GameNavigationController>();
     nav.mode = game::GameNavigationController::Mode::Prefabs;
     nav.initialState = game::GameState::MainMenu;
-    nav.panels = std::move(panels);
+    nav.panelTemplates = std::move(panelTemplates);
 }
 
 // The publisher services (consent, ads, analytics, cross-promotion), as the command line sets

@@ -34,6 +34,7 @@ void GameNavigationController::awake() {
 
     panelsTable.clear();
     createdPanels.clear();
+    unmade_.clear();
     for (auto& ref : panels) {
         BasePanel* panel = ref.get();
         if (!panel) {
@@ -41,14 +42,26 @@ void GameNavigationController::awake() {
             continue;
         }
         log().info("Creating Menu " + stateName(panel->state));
-        if (panelFor(panel->state)) {
+        if (hasPanel(panel->state)) {
             log().error("GameNavigationController: two panels stand for " + stateName(panel->state) +
                         "; start-up stops here.");
             return;
         }
         panelsTable.emplace_back(panel->state, ref);
-        panel->object().setActive(true);
-        panel->object().setActive(false);
+        settle(*panel);
+    }
+    for (auto& entry : panelTemplates) {
+        if (!entry.make) {
+            log().error("GameNavigationController: a panel template makes nothing; it is skipped.");
+            continue;
+        }
+        log().info("Creating Menu " + stateName(entry.state));
+        if (hasPanel(entry.state)) {
+            log().error("GameNavigationController: two panels stand for " + stateName(entry.state) +
+                        "; start-up stops here.");
+            return;
+        }
+        unmade_.push_back(entry);
     }
     navigationStack.clear();
     for (auto& [state, panel] : panelsTable)
@@ -67,10 +80,39 @@ void GameNavigationController::update() {
     PopMenu();
 }
 
-BasePanel* GameNavigationController::panelFor(GameState g) const {
+void GameNavigationController::settle(BasePanel& panel) {
+    // Each panel is activated once and ends hidden, its own start-up left for when it shows.
+    panel.object().setActive(true);
+    panel.object().setActive(false);
+}
+
+bool GameNavigationController::hasPanel(GameState g) const {
+    for (auto& [state, panel] : panelsTable)
+        if (state == g) return true;
+    for (auto& entry : unmade_)
+        if (entry.state == g) return true;
+    return false;
+}
+
+BasePanel* GameNavigationController::panelFor(GameState g) {
     for (auto& [state, panel] : panelsTable)
         if (state == g) return panel.get();
-    return nullptr;
+    return makeFromTemplate(g);
+}
+
+BasePanel* GameNavigationController::makeFromTemplate(GameState g) {
+    const auto it = std::find_if(unmade_.begin(), unmade_.end(), [g](const PanelTemplate& e) { return e.state == g; });
+    if (it == unmade_.end()) return nullptr;
+    const auto make = std::move(it->make);
+    unmade_.erase(it);
+    BasePanel* panel = make();
+    if (!panel || panel->state != g) {
+        log().error("GameNavigationController: the template of " + stateName(g) + " made no panel for it.");
+        return nullptr;
+    }
+    panelsTable.emplace_back(g, engine::Ref<BasePanel>(panel));
+    settle(*panel);
+    return panel;
 }
 
 BasePanel* GameNavigationController::createdFor(GameState g) const {
@@ -85,11 +127,12 @@ void GameNavigationController::eraseCreated(GameState g) {
 
 BasePanel* GameNavigationController::shownPanel(GameState g) const {
     if (mode == Mode::Prefabs) return createdFor(g);
-    BasePanel* p = panelFor(g);
-    return p && p->object().activeSelf() ? p : nullptr;
+    for (auto& [state, panel] : panelsTable)
+        if (state == g) return panel && panel->object().activeSelf() ? panel.get() : nullptr;
+    return nullptr;  // a panel not made yet was never shown
 }
 
-bool GameNavigationController::requirePanel(GameState g, const char* operation) const {
+bool GameNavigationController::requirePanel(GameState g, const char* operation) {
     if (panelFor(g)) return true;
     log().error(std::string("GameNavigationController: ") + operation + " " + stateName(g) +
                 " has no panel; nothing changes.");

@@ -48,21 +48,36 @@ TEST_F(ScreenTableFixture, AnAddedScreenIsBuiltWithTheGameAndReachedByTheNavigat
     EXPECT_TRUE(app::parseScript("expect-screen TestScreen\n").error);
 }
 
-TEST_F(ScreenTableFixture, EveryScreenIsBuiltOnceAndScriptsNameThemAll) {
+// A start builds the first screen's template alone; every other one is built when its screen
+// is first shown, and only then.
+TEST_F(ScreenTableFixture, EveryScreenIsBuiltOnceWhenFirstShownAndScriptsNameThemAll) {
     startEngine();
     engine->loadScene(app::buildGameScene);
     engine->runFrames(1);
     auto* nav = game::GameNavigationController::Instance();
-    ASSERT_EQ(nav->panels.size(), app::screenRows().size());
+    const engine::SceneObject* templates = engine->scene().find("ScreenTemplates");
+    ASSERT_NE(templates, nullptr);
+    ASSERT_EQ(nav->panelTemplates.size(), app::screenRows().size());
+    EXPECT_EQ(templates->childCount(), 1u);
     const auto bad = app::parseScript("expect-screen Kitchen\n");
     ASSERT_TRUE(bad.error);
-    for (const app::ScreenRow& row : app::screenRows()) {
-        SCOPED_TRACE(std::string(row.name));
-        EXPECT_EQ(std::count_if(nav->panels.begin(), nav->panels.end(),
-                                [&](const auto& panel) { return panel && panel->state == row.state; }),
-                  1);
-        EXPECT_EQ(game::gameStateFromString(row.name), row.state);
-        EXPECT_NE(bad.error->message.find(std::string(row.name)), std::string::npos);
-        EXPECT_FALSE(app::parseScript("expect-screen " + std::string(row.name) + "\n").error);
+    for (int visit = 1; visit <= 2; ++visit) {
+        std::size_t shownBefore = 1;  // the main menu
+        for (const app::ScreenRow& row : app::screenRows()) {
+            SCOPED_TRACE(std::string(row.name) + ", visit " + std::to_string(visit));
+            EXPECT_EQ(std::count_if(nav->panelTemplates.begin(), nav->panelTemplates.end(),
+                                    [&](const auto& entry) { return entry.state == row.state; }),
+                      1);
+            EXPECT_EQ(game::gameStateFromString(row.name), row.state);
+            EXPECT_NE(bad.error->message.find(std::string(row.name)), std::string::npos);
+            EXPECT_FALSE(app::parseScript("expect-screen " + std::string(row.name) + "\n").error);
+            if (row.state == game::GameState::MainMenu) continue;
+            nav->PushPanel(row.state);
+            engine->runFrames(1);
+            EXPECT_EQ(screen(), row.state);
+            EXPECT_EQ(templates->childCount(), visit == 1 ? ++shownBefore : app::screenRows().size());
+            nav->PopMenuToState(game::GameState::MainMenu);
+            engine->runFrames(1);
+        }
     }
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <optional>
+
 #include "engine/core/Engine.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "game/shell/GameNavigationController.h"
@@ -207,4 +210,99 @@ TEST_F(NavigationFixture, TwoPanelsForOneStateStopStartUp) {
     EXPECT_FALSE(nav->startedUp());
     EXPECT_TRUE(nav->stack().empty());
     EXPECT_TRUE(engine.log().contains("two panels stand for Mixing", LogLevel::Error));
+}
+
+// Panels made on demand: each stands in the table from start-up and is made the first time
+// its screen shows, once; one whose making fails is an error, and nothing moves.
+struct TemplateNavigationFixture : NavigationFixture {
+    std::map<GameState, int> made;
+    SceneObject* folder = nullptr;
+
+    // A template for `state` that makes a panel for `makes` (nullopt: none).
+    GameNavigationController::PanelTemplate templateFor(GameState state, std::optional<GameState> makes) {
+        return {state, [this, makes]() -> BasePanel* {
+                    if (!makes) return nullptr;
+                    ++made[*makes];
+                    auto& o = engine.scene().createObject(std::string(game::toString(*makes)) + "Made", folder);
+                    auto& panel = o.addComponent<CountingPanel>();
+                    panel.state = *makes;
+                    return &panel;
+                }};
+    }
+
+    void buildWithTemplates(std::vector<GameNavigationController::PanelTemplate> templates) {
+        auto p = std::make_unique<HeadlessPlatform>();
+        platform = p.get();
+        engine.setPlatform(std::move(p));
+        engine.loadScene([&](Scene& s) {
+            camera = &s.createObject("Main Camera");
+            camera->tag = "Camera";
+            folder = &s.createObject("Templates");
+            auto& navObject = s.createObject("Navigation");
+            navObject.tag = "GameNavigationController";
+            auto& controller = navObject.addComponent<GameNavigationController>();
+            controller.panelTemplates = std::move(templates);
+        });
+        nav = GameNavigationController::Instance();
+        engine.runFrames(1);
+    }
+};
+
+TEST_F(TemplateNavigationFixture, ATemplateIsMadeWhenItsScreenFirstShowsAndOnlyThen) {
+    buildWithTemplates({templateFor(GameState::MainMenu, GameState::MainMenu),
+                        templateFor(GameState::Mixing, GameState::Mixing),
+                        templateFor(GameState::Oven, GameState::Oven)});
+    EXPECT_EQ(nav->NavigationStackPeek(), GameState::MainMenu);
+    EXPECT_TRUE(shown(GameState::MainMenu));
+    EXPECT_EQ(made, (std::map<GameState, int>{{GameState::MainMenu, 1}}));
+    EXPECT_EQ(engine.log().count("Creating Menu "), 3u);
+    EXPECT_TRUE(engine.log().contains("Creating Menu Oven"));
+    for (int visit = 0; visit < 2; ++visit) {
+        nav->PushPanel(GameState::Mixing);
+        engine.runFrames(1);
+        EXPECT_TRUE(shown(GameState::Mixing));
+        EXPECT_EQ(static_cast<CountingPanel*>(nav->shownPanel(GameState::Mixing))->starts, 1);
+        nav->PopMenu();
+        engine.runFrames(1);
+    }
+    EXPECT_EQ(made, (std::map<GameState, int>{{GameState::MainMenu, 1}, {GameState::Mixing, 1}}));
+    EXPECT_EQ(copiesUnderCamera(), 1u);
+    EXPECT_EQ(folder->childCount(), 2u);
+}
+
+TEST_F(TemplateNavigationFixture, ATemplateThatMakesNoPanelForItsStateIsAnError) {
+    buildWithTemplates({templateFor(GameState::MainMenu, GameState::MainMenu),
+                        templateFor(GameState::Mixing, std::nullopt),
+                        templateFor(GameState::Oven, GameState::Flavors)});
+    for (GameState g : {GameState::Mixing, GameState::Oven}) {
+        const std::string name(game::toString(g));
+        SCOPED_TRACE(name);
+        nav->PushPanel(g);
+        EXPECT_EQ(nav->stack(), std::vector<GameState>{GameState::MainMenu});
+        EXPECT_TRUE(shown(GameState::MainMenu));
+        EXPECT_TRUE(engine.log().contains("the template of " + name + " made no panel for it", LogLevel::Error));
+        EXPECT_TRUE(engine.log().contains("PushPanel " + name + " has no panel", LogLevel::Error));
+    }
+}
+
+TEST_F(TemplateNavigationFixture, APanelAndATemplateForOneStateStopStartUp) {
+    auto p = std::make_unique<HeadlessPlatform>();
+    platform = p.get();
+    engine.setPlatform(std::move(p));
+    engine.loadScene([&](Scene& s) {
+        s.createObject("Main Camera").tag = "Camera";
+        folder = &s.createObject("Templates");
+        auto& menu = s.createObject("MenuPanel", folder).addComponent<CountingPanel>();
+        menu.state = GameState::MainMenu;
+        auto& navObject = s.createObject("Navigation");
+        navObject.tag = "GameNavigationController";
+        auto& controller = navObject.addComponent<GameNavigationController>();
+        controller.panels = {&menu};
+        controller.panelTemplates = {templateFor(GameState::MainMenu, GameState::MainMenu)};
+    });
+    engine.runFrames(1);
+    nav = GameNavigationController::Instance();
+    EXPECT_FALSE(nav->startedUp());
+    EXPECT_TRUE(made.empty());
+    EXPECT_TRUE(engine.log().contains("two panels stand for MainMenu", LogLevel::Error));
 }
