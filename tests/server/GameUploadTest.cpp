@@ -157,6 +157,14 @@ std::size_t waitingOnTheDevice(const fs::path& dataDir) {
 
 bool logged(const std::string& text, const std::string& what) { return text.find(what) != std::string::npos; }
 
+// The game read the server's configuration and its ad networks started. A headless game runs
+// its frames as fast as it can, so the 6 s of game time of the networks' fallback may pass
+// before the first answer through nginx comes: which of the two starts them is a race.
+bool configuredAndStarted(const std::string& log) {
+    return logged(log, "Xml Text = <?xml") && (logged(log, "ADNETWORK INITIALIZED FROM SUCCESSFUL FETCH") ||
+                                               logged(log, "ADNETWORK INITIALIZED FROM TIME EXPIRATION"));
+}
+
 struct GameUpload : ::testing::Test {
     fs::path dir = fs::temp_directory_path() / ("kiv-game-upload-" + std::to_string(::getpid()) + "-" +
                                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -197,7 +205,7 @@ TEST_F(GameUpload, ThroughNginxTheConfigurationBannerVideoAndEventsArrive) {
             << access;
         EXPECT_TRUE(logged(access, "\"POST /GSrvrsControl/ADN/Events HTTP/1.1\" 200")) << access;
         const std::string game = readFile(dir / "banner.log");
-        EXPECT_TRUE(logged(game, "ADNETWORK INITIALIZED FROM SUCCESSFUL FETCH"));
+        EXPECT_TRUE(configuredAndStarted(game));
         EXPECT_TRUE(logged(game, "setting banner canvas on"));
         const auto events = loggedEvents(dir / "banner.log");
         EXPECT_FALSE(events.empty());
@@ -238,7 +246,7 @@ TEST_F(GameUpload, ThroughNginxTheConfigurationBannerVideoAndEventsArrive) {
         for (const auto& entry : fs::recursive_directory_iterator(dir / "video"))
             if (entry.path().filename() == "bubblebath-promo.mp4") stored = readFile(entry.path()) == video;
         EXPECT_TRUE(stored);
-        EXPECT_TRUE(logged(readFile(dir / "video.log"), "ADNETWORK INITIALIZED FROM SUCCESSFUL FETCH"));
+        EXPECT_TRUE(configuredAndStarted(readFile(dir / "video.log")));
         EXPECT_EQ(collectedEvents(dir / "video-run" / "events.db"), loggedEvents(dir / "video.log"));
     }
 }
