@@ -26,9 +26,10 @@ namespace ui {
 
 class RasterCache {
 public:
-    static constexpr std::uintmax_t kDefaultMaxBytes = 96u << 20;
+    // A whole game's art at 1024x768 is about 94 MiB; smaller windows keep this much too.
+    static constexpr std::uintmax_t kDefaultMaxBytes = 128u << 20;
     // The art of a whole game, with the sizes its pictures pass through while they animate,
-    // holds about 25 screens' worth of pixels at any window size.
+    // holds about 25 screens' worth of pixels at larger window sizes.
     static constexpr std::uintmax_t kScreensKept = 32;
     // The bound for a window of width x height pixels: room for the art of a game at that size
     // (so a returning player's game finds it all), and never under kDefaultMaxBytes.
