@@ -4,19 +4,20 @@
 
 namespace ui::render {
 
-void DamageTiles::reset(int width, int height) {
+void DamageTiles::reset(int width, int height, int tile) {
+    tile_ = std::max(1, tile);
     width_ = std::max(0, width);
     height_ = std::max(0, height);
-    columns_ = (width_ + kTile - 1) / kTile;
-    rows_ = (height_ + kTile - 1) / kTile;
+    columns_ = (width_ + tile_ - 1) / tile_;
+    rows_ = (height_ + tile_ - 1) / tile_;
     marks_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0);
     count_ = 0;
 }
 
 void DamageTiles::add(const SDL_Rect& r) {
     if (r.w <= 0 || r.h <= 0) return;
-    const int c0 = std::max(0, r.x / kTile), c1 = std::min(columns_ - 1, (r.x + r.w - 1) / kTile);
-    const int r0 = std::max(0, r.y / kTile), r1 = std::min(rows_ - 1, (r.y + r.h - 1) / kTile);
+    const int c0 = std::max(0, r.x / tile_), c1 = std::min(columns_ - 1, (r.x + r.w - 1) / tile_);
+    const int r0 = std::max(0, r.y / tile_), r1 = std::min(rows_ - 1, (r.y + r.h - 1) / tile_);
     for (int row = r0; row <= r1; ++row)
         for (int column = c0; column <= c1; ++column) {
             char& mark = marks_[static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_) +
@@ -54,8 +55,8 @@ std::vector<SDL_Rect> DamageTiles::rectangles() const {
         open = std::move(next);
     }
     for (SDL_Rect& r : out) {
-        const int x0 = r.x * kTile, y0 = r.y * kTile;
-        r = {x0, y0, std::min(width_, (r.x + r.w) * kTile) - x0, std::min(height_, (r.y + r.h) * kTile) - y0};
+        const int x0 = r.x * tile_, y0 = r.y * tile_;
+        r = {x0, y0, std::min(width_, (r.x + r.w) * tile_) - x0, std::min(height_, (r.y + r.h) * tile_) - y0};
     }
     return out;
 }

@@ -10,10 +10,11 @@ namespace ui::render {
 
 class DamageTiles {
 public:
-    static constexpr int kTile = 64;  // pixels a side
+    static constexpr int kTile = 64;  // pixels a side, unless told
 
-    // Starts over for a target of width x height pixels, nothing damaged.
-    void reset(int width, int height);
+    // Starts over for a target of width x height pixels on tiles of `tile` pixels a side,
+    // nothing damaged.
+    void reset(int width, int height, int tile = kTile);
     // Damages every tile that `r` touches (it may reach past the target).
     void add(const SDL_Rect& r);
     bool empty() const { return count_ == 0; }
@@ -22,6 +23,7 @@ public:
     std::vector<SDL_Rect> rectangles() const;
 
 private:
+    int tile_ = kTile;
     int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0;
     int count_ = 0;            // tiles damaged
     std::vector<char> marks_;  // columns_ x rows_, row by row

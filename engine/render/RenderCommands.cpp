@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ui::render {
 
@@ -179,6 +180,9 @@ constexpr float kMostOfTheTarget = 0.7f;
 // Rows of a band of damage drawn at once when the sprites are blended by our own loop: its pixels
 // stay in the cache while they are restored and blended over.
 constexpr int kBandRows = 64;
+// The same on the frame's own pixels, where a band costs no call into SDL: a band across the
+// whole screen stays in the nearest caches. Damage is gathered there on tiles of this side.
+constexpr int kPixelBandRows = 16;
 // How far the frames' command lists are searched for a command that stayed when others
 // appeared or went before it.
 constexpr std::size_t kLookAhead = 8;
@@ -208,6 +212,9 @@ bool CommandPlayer::refersToAny(const std::vector<SDL_Texture*>& textures) const
 void CommandPlayer::reset() {
     if (composite_) SDL_DestroyTexture(composite_);
     composite_ = nullptr;
+    keptPixels_.clear();
+    keptPixels_.shrink_to_fit();
+    pixelsKept_ = false;
     kept_.clear();
     last_.clear();
     ages_.clear();
@@ -262,6 +269,31 @@ bool CommandPlayer::drawSprite(SDL_Renderer* renderer, const Command& c, SDL_Rec
 
 bool CommandPlayer::buildComposite(SDL_Renderer* renderer, int width, int height, SDL_Color clear,
                                    const std::vector<const Command*>& kept) {
+    if (pixels_) {
+        // Drawn on the frame's pixels (the frame is then drawn whole) and copied off them.
+        if (composite_) SDL_DestroyTexture(composite_);
+        composite_ = nullptr;
+        width_ = width;
+        height_ = height;
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
+        SDL_RenderClear(renderer);
+        const SDL_Rect* clip = nullptr;
+        for (const Command* c : kept) draw(renderer, *c, clip);
+        SDL_RenderSetClipRect(renderer, nullptr);
+        SDL_RenderFlush(renderer);
+        keptPixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+        keepPixels({0, 0, width, height});
+        pixelsKept_ = true;
+        kept_.clear();
+        for (const Command* c : kept) kept_.push_back(*c);
+        cachedClear_ = clear;
+        return true;
+    }
+    keptPixels_.clear();
+    keptPixels_.shrink_to_fit();
+    pixelsKept_ = false;
     if (!composite_ || width_ != width || height_ != height) {
         if (composite_) SDL_DestroyTexture(composite_);
         composite_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
@@ -298,8 +330,9 @@ bool CommandPlayer::redrawComposite(SDL_Renderer* renderer, SDL_Color clear, con
                         static_cast<float>(area.h)};
     for (const Command* c : kept)
         if (overlaps(bounds(*c), box) && !exactWhenCut(*c)) return false;  // only a whole rebuild is exact
+    // Kept as pixels, the composite is drawn again on the frame there and copied off it.
     SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-    if (SDL_SetRenderTarget(renderer, composite_) != 0) {
+    if (!pixelsKept_ && SDL_SetRenderTarget(renderer, composite_) != 0) {
         SDL_SetRenderTarget(renderer, previous);
         return false;
     }
@@ -319,7 +352,13 @@ bool CommandPlayer::redrawComposite(SDL_Renderer* renderer, SDL_Color clear, con
         draw(renderer, cut, current);
     }
     SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderTarget(renderer, previous);
+    if (pixelsKept_) {
+        SDL_RenderFlush(renderer);
+        keepPixels(area);
+        redrawnOnFrame_ = unite(redrawnOnFrame_, area);
+    } else {
+        SDL_SetRenderTarget(renderer, previous);
+    }
     kept_.clear();
     for (const Command* c : kept) kept_.push_back(*c);
     return true;
@@ -328,7 +367,8 @@ bool CommandPlayer::redrawComposite(SDL_Renderer* renderer, SDL_Color clear, con
 bool CommandPlayer::findDamage(const std::vector<Command>& commands, const std::vector<char>& keep, int width,
                                int height) {
     damage_.clear();
-    tiles_.reset(width, height);
+    // On the frame's own pixels a rectangle costs no call into SDL: finer tiles redraw less.
+    tiles_.reset(width, height, pixels_ ? kPixelBandRows : DamageTiles::kTile);
     const auto hurt = [&](const Command& c) { tiles_.add(pixelBox(bounds(c), width, height)); };
     // Walk both frames' commands in order; a command that draws the same pixels as before, in
     // the same order relative to the others, leaves its pixels as they are.
@@ -365,6 +405,7 @@ bool CommandPlayer::findDamage(const std::vector<Command>& commands, const std::
     }
     for (; i < last_.size(); ++i) hurt(last_[i]);
     for (; j < commands.size(); ++j) hurt(commands[j]);
+    tiles_.add(redrawnOnFrame_);
     if (tiles_.empty()) return true;
     damage_ = tiles_.rectangles();
 
@@ -404,6 +445,7 @@ int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color
                   ? surface
                   : nullptr;
     sdlPending_ = true;
+    redrawnOnFrame_ = {0, 0, 0, 0};
     FrameSplit split = ageAndKeep(commands, width, height);
     const CompositeChoice composite = chooseComposite(renderer, width, height, clear, split);
 
@@ -414,8 +456,9 @@ int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color
                          width == drawnWidth_ && height == drawnHeight_ && sameColour(clear, drawnClear_) &&
                          findDamage(commands, split.keep, width, height);
     SDL_RenderSetClipRect(renderer, nullptr);
-    const int drawn = partial ? drawDamage(renderer, width, height, clear, commands, split, composite.use)
-                              : drawWhole(renderer, width, height, clear, commands, split, composite.use);
+    const int drawn = !partial  ? drawWhole(renderer, width, height, clear, commands, split, composite.use)
+                      : pixels_ ? drawDamageOnPixels(renderer, width, height, clear, commands, split, composite.use)
+                                : drawDamage(renderer, width, height, clear, commands, split, composite.use);
     SDL_RenderSetClipRect(renderer, nullptr);
     SDL_RenderFlush(renderer);  // the frame is whole when play returns
     pixels_ = nullptr;
@@ -469,7 +512,10 @@ CommandPlayer::CompositeChoice CommandPlayer::chooseComposite(SDL_Renderer* rend
                                                               SDL_Color clear, FrameSplit& split) {
     const std::vector<const Command*>& kept = split.kept;
     const bool sizeKept = width == width_ && height == height_ && sameColour(clear, cachedClear_);
-    bool useComposite = composite_ && sizeKept && kept.size() == kept_.size() && !kept.empty();
+    // A composite kept as pixels serves only a frame drawn on pixels, and one in a texture only
+    // a frame drawn by SDL.
+    const bool compositeFits = pixelsKept_ ? pixels_ != nullptr : composite_ && !pixels_;
+    bool useComposite = compositeFits && sizeKept && kept.size() == kept_.size() && !kept.empty();
     SDL_Rect redraw{0, 0, 0, 0};  // the area of the composite to draw again
     bool contentChanged = false;
     for (std::size_t k = 0; useComposite && k < kept.size(); ++k) {
@@ -490,7 +536,8 @@ CommandPlayer::CompositeChoice CommandPlayer::chooseComposite(SDL_Renderer* rend
     bool rebuilt = false;
     if (!useComposite) {
         // Worth keeping: at least two commands that stand still.
-        useComposite = targetsWork_ && kept.size() >= 2 && buildComposite(renderer, width, height, clear, kept);
+        useComposite =
+            (targetsWork_ || pixels_) && kept.size() >= 2 && buildComposite(renderer, width, height, clear, kept);
         rebuilt = useComposite;
         if (!useComposite) {
             kept_.clear();
@@ -549,10 +596,105 @@ int CommandPlayer::drawDamage(SDL_Renderer* renderer, int width, int height, SDL
     return drawn;
 }
 
+int CommandPlayer::drawDamageOnPixels(SDL_Renderer* renderer, int width, int height, SDL_Color clear,
+                                      const std::vector<Command>& commands, const FrameSplit& split,
+                                      bool useComposite) {
+    int drawn = 0;
+    redrawnPixels_ = 0;
+    const std::size_t n = commands.size();
+    std::vector<SDL_Rect> pixelBoxes(n);
+    for (std::size_t i = 0; i < n; ++i) pixelBoxes[i] = pixelBox(split.boxes[i], width, height);
+    // The live commands by the bands of rows they reach, so that a band looks at its own only.
+    const std::size_t bandCount = static_cast<std::size_t>((height + kPixelBandRows - 1) / kPixelBandRows);
+    if (bandCommands_.size() < bandCount) bandCommands_.resize(bandCount);
+    for (auto& band : bandCommands_) band.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        const SDL_Rect& b = pixelBoxes[i];
+        if (split.keep[i] || isEmpty(b)) continue;
+        for (int band = b.y / kPixelBandRows; band <= (b.y + b.h - 1) / kPixelBandRows; ++band)
+            bandCommands_[static_cast<std::size_t>(band)].push_back(static_cast<std::uint32_t>(i));
+    }
+    std::vector<char> exact(n);
+    for (std::size_t i = 0; i < n; ++i) exact[i] = split.keep[i] || exactWhenCut(commands[i]);
+    std::vector<std::uint32_t> reaching;  // of a rectangle drawn in one piece
+    const auto drawArea = [&](const SDL_Rect& r, const std::vector<std::uint32_t>& candidates) {
+        if (sdlPending_) {  // SDL's drawing lands before the rows under it are restored
+            SDL_RenderFlush(renderer);
+            sdlPending_ = false;
+        }
+        restore(r, clear, useComposite);
+        ++drawn;
+        for (const std::uint32_t i : candidates) {
+            const Command& c = commands[i];
+            if (!meets(pixelBoxes[i], r)) continue;
+            SDL_Rect clip = r;
+            if (c.clipped && !SDL_IntersectRect(&c.clip, &r, &clip)) continue;
+            ++drawn;
+            if (drawSprite(renderer, c, clip)) continue;
+            SDL_RenderSetClipRect(renderer, &clip);
+            drawUnclipped(renderer, c);
+            sdlPending_ = true;
+        }
+        redrawnPixels_ += static_cast<long>(r.w) * r.h;
+    };
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    for (const SDL_Rect& d : damage_) {
+        const int firstBand = d.y / kPixelBandRows, lastBand = (d.y + d.h - 1) / kPixelBandRows;
+        // A rectangle holding a copy that SDL draws differently when cut is drawn in one piece.
+        bool cut = true;
+        for (int band = firstBand; cut && band <= lastBand; ++band)
+            for (const std::uint32_t i : bandCommands_[static_cast<std::size_t>(band)])
+                if (!exact[i] && meets(pixelBoxes[i], d)) cut = false;
+        if (!cut) {
+            reaching.clear();
+            for (std::size_t i = 0; i < n; ++i)
+                if (!split.keep[i] && meets(pixelBoxes[i], d)) reaching.push_back(static_cast<std::uint32_t>(i));
+            drawArea(d, reaching);
+            continue;
+        }
+        for (int band = firstBand; band <= lastBand; ++band) {
+            const int top = std::max(d.y, band * kPixelBandRows);
+            const int bottom = std::min(d.y + d.h, (band + 1) * kPixelBandRows);
+            drawArea({d.x, top, d.w, bottom - top}, bandCommands_[static_cast<std::size_t>(band)]);
+        }
+    }
+    return drawn;
+}
+
+void CommandPlayer::restore(const SDL_Rect& area, SDL_Color clear, bool useComposite) {
+    const std::uint32_t fill = 0xFF000000u | (static_cast<std::uint32_t>(clear.r) << 16) |
+                               (static_cast<std::uint32_t>(clear.g) << 8) | clear.b;
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels_->pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * pixels_->pitch) +
+                    area.x;
+        if (useComposite)
+            std::memcpy(row,
+                        keptPixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                            static_cast<std::size_t>(area.x),
+                        static_cast<std::size_t>(area.w) * sizeof(std::uint32_t));
+        else std::fill(row, row + area.w, fill);
+    }
+}
+
+void CommandPlayer::keepPixels(const SDL_Rect& area) {
+    for (int y = area.y; y < area.y + area.h; ++y)
+        std::memcpy(keptPixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                        static_cast<std::size_t>(area.x),
+                    reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels_->pixels) +
+                                                           static_cast<std::ptrdiff_t>(y) * pixels_->pitch) +
+                        area.x,
+                    static_cast<std::size_t>(area.w) * sizeof(std::uint32_t));
+}
+
 int CommandPlayer::drawWhole(SDL_Renderer* renderer, int width, int height, SDL_Color clear,
                              const std::vector<Command>& commands, const FrameSplit& split, bool useComposite) {
     int drawn = 0;
-    if (useComposite) {
+    if (useComposite && pixelsKept_) {
+        SDL_RenderFlush(renderer);
+        restore({0, 0, width, height}, clear, true);
+        ++drawn;
+    } else if (useComposite) {
         SDL_SetTextureBlendMode(composite_, SDL_BLENDMODE_NONE);
         SDL_RenderCopy(renderer, composite_, nullptr, nullptr);
         ++drawn;

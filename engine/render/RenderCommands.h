@@ -19,6 +19,9 @@
 // (TurnedCopies.h) and drawn as a copy at its own size; and when the caller hands the player the
 // pixels of the surface the renderer draws into, sprites (particles) are blended into them by
 // the player's own loop (SpriteBlend.h), with the pixels SDL's blitter gives a copy with a mod.
+// The composite is then kept as plain pixels (drawn on the surface and copied off it), so a
+// damaged band is restored by copying rows and its sprites are blended while those rows are
+// still in the cache.
 #include <SDL.h>
 
 #include <cstdint>
@@ -109,6 +112,14 @@ private:
     CompositeChoice chooseComposite(SDL_Renderer* renderer, int width, int height, SDL_Color clear, FrameSplit& split);
     int drawDamage(SDL_Renderer* renderer, int width, int height, SDL_Color clear, const std::vector<Command>& commands,
                    const FrameSplit& split, bool useComposite);
+    // drawDamage on the frame's own pixels: each band restored by copying rows from the kept
+    // pixels (or filled with the clear colour), then the live commands that reach it drawn.
+    int drawDamageOnPixels(SDL_Renderer* renderer, int width, int height, SDL_Color clear,
+                           const std::vector<Command>& commands, const FrameSplit& split, bool useComposite);
+    // `area` of the frame's pixels as the composite (or, without one, the clear colour) has it.
+    void restore(const SDL_Rect& area, SDL_Color clear, bool useComposite);
+    // Copies `area` of the frame's pixels into the kept pixels.
+    void keepPixels(const SDL_Rect& area);
     int drawWhole(SDL_Renderer* renderer, int width, int height, SDL_Color clear, const std::vector<Command>& commands,
                   const FrameSplit& split, bool useComposite);
     void draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect*& currentClip);
@@ -128,6 +139,12 @@ private:
 
     SDL_Renderer* renderer_ = nullptr;
     SDL_Texture* composite_ = nullptr;
+    // Or, when the frame's pixels were given, the composite as pixels (width_ x height_).
+    std::vector<std::uint32_t> keptPixels_;
+    bool pixelsKept_ = false;  // the composite is keptPixels_, not composite_
+    // The frame's area that redrawing the composite on the frame's pixels changed: it joins
+    // this frame's damage.
+    SDL_Rect redrawnOnFrame_{0, 0, 0, 0};
     int width_ = 0, height_ = 0;
     static constexpr int kFramesToJoin = 30;
     std::vector<Command> kept_;  // what the composite shows, in order
@@ -142,7 +159,8 @@ private:
     int drawnWidth_ = 0, drawnHeight_ = 0;
     SDL_Color drawnClear_{};
     std::vector<SDL_Rect> damage_;
-    DamageTiles tiles_;  // where this frame's damage is gathered
+    DamageTiles tiles_;                                     // where this frame's damage is gathered
+    std::vector<std::vector<std::uint32_t>> bandCommands_;  // per band of rows: the live commands that reach it
     long redrawnPixels_ = 0;
     std::unique_ptr<TurnedCopies> turns_;  // turned pictures, on a software renderer
     // The frame's pixels for this play (null: SDL draws everything), and whether SDL may have

@@ -7,12 +7,15 @@
 namespace ui::render {
 namespace {
 
+class DamageTilesOfSide : public ::testing::TestWithParam<int> {};
+
 // Every pixel covered by the rectangles once at most, and exactly the tiles the added
-// rectangles touch, cut to the target.
-TEST(DamageTiles, RectanglesCoverTheTouchedTilesOnceAndStayOnTheTarget) {
+// rectangles touch, cut to the target, for the usual tiles and finer ones.
+TEST_P(DamageTilesOfSide, RectanglesCoverTheTouchedTilesOnceAndStayOnTheTarget) {
     const int w = 200, h = 130;  // not whole tiles
+    const int t = GetParam();
     DamageTiles tiles;
-    tiles.reset(w, h);
+    tiles.reset(w, h, t);
     EXPECT_TRUE(tiles.empty());
     const std::vector<SDL_Rect> added = {{5, 5, 10, 10}, {150, 100, 80, 80}, {60, 0, 70, 3}, {-20, 70, 30, 1}};
     for (const SDL_Rect& r : added) tiles.add(r);
@@ -26,7 +29,6 @@ TEST(DamageTiles, RectanglesCoverTheTouchedTilesOnceAndStayOnTheTarget) {
         for (int y = r.y; y < r.y + r.h; ++y)
             for (int x = r.x; x < r.x + r.w; ++x) ++covered[static_cast<std::size_t>(y) * w + x];
     }
-    constexpr int t = DamageTiles::kTile;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             bool touched = false;
@@ -38,6 +40,8 @@ TEST(DamageTiles, RectanglesCoverTheTouchedTilesOnceAndStayOnTheTarget) {
             ASSERT_EQ(covered[static_cast<std::size_t>(y) * w + x], touched ? 1 : 0) << x << "," << y;
         }
 }
+
+INSTANTIATE_TEST_SUITE_P(Sides, DamageTilesOfSide, ::testing::Values(DamageTiles::kTile, 16));
 
 TEST(DamageTiles, AColumnOfTilesIsOneRectangle) {
     DamageTiles tiles;

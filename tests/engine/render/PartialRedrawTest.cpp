@@ -55,7 +55,9 @@ struct Target {
     }
 };
 
-class PartialRedraw : public uitest::UiTest {
+// The parameter: the partial renderer is handed its surface's pixels (its particles blended and
+// its still part kept there), as the headless platform does; the whole one is drawn by SDL alone.
+class PartialRedraw : public uitest::UiTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override {
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -63,6 +65,7 @@ protected:
         kept_ = std::make_unique<Target>(kWidth, kHeight);
         whole_ = std::make_unique<Target>(kWidth, kHeight);
         ASSERT_TRUE(kept_->renderer && whole_->renderer) << SDL_GetError();
+        if (GetParam()) partial_.setTargetSurface(kept_->surface);
     }
     void TearDown() override {
         partial_.clear();
@@ -95,10 +98,14 @@ protected:
     int partialFrames_ = 0;
 };
 
+INSTANTIATE_TEST_SUITE_P(Drawing, PartialRedraw, ::testing::Bool(), [](const auto& info) {
+    return info.param ? std::string("OnTheSurfacePixels") : std::string("BySdl");
+});
+
 // Moving by sub-pixel steps, turning, pulsing, appearing and going, cut by a scroll region,
 // under and over one another, particles and a canvas bitten into; the composite rebuilt
 // when things stand still and again when they move; frames prepared and never drawn.
-TEST_F(PartialRedraw, EveryFrameEqualsTheFrameDrawnWhole) {
+TEST_P(PartialRedraw, EveryFrameEqualsTheFrameDrawnWhole) {
     picture("bg", "split", {0, 0}, {1024, 768}, 0);
     picture("still", "square", {300, 250}, {80, 80}, 1);
     auto& mover = picture("mover", "square", {-300, 0}, {100, 100}, 2);
@@ -166,7 +173,7 @@ TEST_F(PartialRedraw, EveryFrameEqualsTheFrameDrawnWhole) {
 
 // What the renderer cannot vouch for is drawn whole: a target drawn over since, another
 // target, another clear colour.
-TEST_F(PartialRedraw, AFrameIsDrawnWholeWhenTheTargetMayHaveChanged) {
+TEST_P(PartialRedraw, AFrameIsDrawnWholeWhenTheTargetMayHaveChanged) {
     picture("bg", "split", {0, 0}, {1024, 768}, 0);
     auto& mover = picture("mover", "square", {0, 0}, {100, 100}, 1);
     for (int n = 0; n < 40; ++n) frame(n);
@@ -213,7 +220,7 @@ TEST_F(PartialRedraw, AFrameIsDrawnWholeWhenTheTargetMayHaveChanged) {
 // A turned picture is drawn at whole steps of about a pixel at its corners: a slow turn
 // draws anew only when its pixels would move, a turn too small to see is no turn, and
 // quarter turns stay exact.
-TEST_F(PartialRedraw, ASlowTurnIsDrawnInStepsOfAboutAPixel) {
+TEST_P(PartialRedraw, ASlowTurnIsDrawnInStepsOfAboutAPixel) {
     picture("bg", "split", {0, 0}, {1024, 768}, 0);
     // 200 units: 78 pixels, 55 from the centre to a corner: steps of 360 / 348 degrees.
     auto& turner = picture("turner", "split", {0, 0}, {200, 200}, 1);
