@@ -17,7 +17,8 @@ namespace {
 
 // The format version is the magic's last two characters: entries of another version read as
 // absent (stale) and are written anew.
-constexpr char kMagic[8] = {'C', 'U', 'P', 'R', 'S', 'T', '0', '2'};
+constexpr char kMagic[8] = {'C', 'U', 'P', 'R', 'S', 'T', '0', '3'};
+constexpr std::size_t kVersionAt = 6;  // the magic before it names the cache's files of any version
 constexpr int kMaxSide = 8192;
 constexpr std::uint32_t kOpaque = 1, kUniform = 2;
 
@@ -35,28 +36,32 @@ static_assert(sizeof(Header) % 16 == 0);
 std::size_t paddedPath(std::size_t length) { return (length + 15) / 16 * 16; }
 std::size_t pixelOffset(std::size_t pathLength) { return sizeof(Header) + paddedPath(pathLength); }
 
-// Four independent lanes of 64-bit words, so that checking a screen-sized raster costs a
-// fraction of a millisecond. Each step is one-to-one in the lane's value and in the word, and
-// so is the final mix in each lane: any changed word changes the sum; the byte count is mixed
-// in, so a truncation does too.
+// Eight lanes of 64-bit words, each word keyed by its place and the product of its keyed halves
+// added with the word itself: 32-bit multiplies the compiler runs several to an instruction,
+// so checking a screen-sized raster costs about what copying it does (a lane of one-to-one
+// 64-bit multiplies costs three times that). A changed word, or one moved to another place,
+// changes the sum but for a chance of about 2^-64; the byte count and the facts are mixed in,
+// so a truncation or a changed fact does too.
 std::uint64_t checksum(const std::uint8_t* bytes, std::size_t size, std::uint64_t extra) {
-    constexpr std::uint64_t kPrime = 0x100000001b3ull;
-    std::uint64_t lanes[4] = {0xcbf29ce484222325ull ^ size, 0x84222325cbf29ce4ull, 0x9e3779b97f4a7c15ull ^ extra,
-                              0xc2b2ae3d27d4eb4full};
-    const std::size_t blocks = size / 32;
+    constexpr int kLanes = 8;
+    constexpr std::uint64_t kPrime = 0x100000001b3ull, kGolden = 0x9e3779b97f4a7c15ull;
+    std::uint64_t lanes[kLanes];
+    for (int l = 0; l < kLanes; ++l) lanes[l] = kGolden * static_cast<std::uint64_t>(l + 1) ^ size ^ extra;
+    const std::size_t blocks = size / (8 * kLanes);
     for (std::size_t i = 0; i < blocks; ++i) {
-        for (int l = 0; l < 4; ++l) {
+        const std::uint64_t blockKey = kGolden * (i + 1);
+        for (int l = 0; l < kLanes; ++l) {
             std::uint64_t w;
-            std::memcpy(&w, bytes + 32 * i + 8 * l, 8);
-            lanes[l] = (lanes[l] ^ w) * kPrime;
-            lanes[l] ^= lanes[l] >> 29;
+            std::memcpy(&w, bytes + 8 * (kLanes * i + static_cast<std::size_t>(l)), 8);
+            const std::uint64_t keyed = w ^ (blockKey + static_cast<std::uint64_t>(l));
+            lanes[l] += (keyed & 0xffffffffu) * (keyed >> 32) + w;
         }
     }
-    for (std::size_t i = blocks * 32; i < size; ++i) lanes[0] = (lanes[0] ^ bytes[i]) * kPrime;
-    std::uint64_t h = lanes[0];
-    for (int l = 1; l < 4; ++l) {
-        h = (h ^ (h >> 31)) * kPrime;
-        h ^= lanes[l];
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::size_t i = blocks * 8 * kLanes; i < size; ++i) h = (h ^ bytes[i]) * kPrime;
+    for (int l = 0; l < kLanes; ++l) {
+        h = (h ^ lanes[l]) * kPrime;
+        h ^= h >> 29;
     }
     return h;
 }
@@ -138,28 +143,41 @@ std::optional<RasterImage> RasterCache::find(const std::string& resourcePath, co
     if (!now) return std::nullopt;
     const Descriptor file{::open(entryFile(resourcePath, width, height).c_str(), O_RDONLY | O_CLOEXEC)};
     if (file.fd < 0) return std::nullopt;
+    // A file of ours that cannot be one (cut short, changed or someone else's bytes) is
+    // said in the log; the picture is then drawn again and its entry written anew.
+    const auto damaged = [&]() -> std::optional<RasterImage> {
+        log_.warning("Raster cache: the entry of " + resourcePath + " at " + std::to_string(width) + "x" +
+                     std::to_string(height) + " is damaged; the picture is drawn again.");
+        return std::nullopt;
+    };
     const std::size_t offset = pixelOffset(resourcePath.size());
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0 || static_cast<std::uint64_t>(info.st_size) < offset) return std::nullopt;
+    if (::fstat(file.fd, &info) != 0) return std::nullopt;
+    if (static_cast<std::uint64_t>(info.st_size) < offset) return damaged();
     auto mapping = std::make_shared<Mapping>(file.fd, static_cast<std::size_t>(info.st_size));
     if (mapping->data == MAP_FAILED) return std::nullopt;
     const std::uint8_t* bytes = mapping->bytes();
     Header h;
     std::memcpy(&h, bytes, sizeof h);
+    // An entry of another version, or of the SVG as it was before, is stale, not damaged.
+    if (std::memcmp(h.magic, kMagic, kVersionAt) == 0 && std::memcmp(h.magic, kMagic, sizeof kMagic) != 0)
+        return std::nullopt;
+    if (std::memcmp(h.magic, kMagic, sizeof kMagic) == 0 && (h.fileSize != now->first || h.fileTime != now->second))
+        return std::nullopt;
     if (anySize && h.width > 0 && h.height > 0 && h.width <= kMaxSide && h.height <= kMaxSide) {
         width = static_cast<int>(h.width);
         height = static_cast<int>(h.height);
     }
     const std::size_t pixels = static_cast<std::size_t>(width) * height;
     // A file of any other length is truncated, longer or another entry's.
-    if (static_cast<std::uint64_t>(info.st_size) != offset + pixels * 4 || pixels == 0) return std::nullopt;
+    if (static_cast<std::uint64_t>(info.st_size) != offset + pixels * 4 || pixels == 0) return damaged();
     if (std::memcmp(h.magic, kMagic, sizeof kMagic) != 0 || h.width != static_cast<std::uint32_t>(width) ||
-        h.height != static_cast<std::uint32_t>(height) || h.fileSize != now->first || h.fileTime != now->second ||
-        h.pathLength != resourcePath.size() || (h.facts & ~(kOpaque | kUniform)) != 0 ||
+        h.height != static_cast<std::uint32_t>(height) || h.pathLength != resourcePath.size() ||
+        (h.facts & ~(kOpaque | kUniform)) != 0 ||
         std::memcmp(bytes + sizeof h, resourcePath.data(), resourcePath.size()) != 0)
-        return std::nullopt;
+        return damaged();
     const std::uint8_t* words = bytes + offset;
-    if (checksum(words, pixels * 4, h.facts) != h.checksum) return std::nullopt;
+    if (checksum(words, pixels * 4, h.facts) != h.checksum) return damaged();
 
     RasterImage image;
     image.width = width;

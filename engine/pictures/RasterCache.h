@@ -7,11 +7,12 @@
 // (straight alpha, row 0 at the top) behind a small header with a format version, whether the
 // raster is opaque or one colour, and a checksum. Found entries are mapped, not read, so the
 // renderer copies their pixels straight from the file's pages into its texture. A stale entry
-// (the SVG changed), a corrupt or truncated one, or one of an older format reads as absent and
-// is written anew. New entries wait in memory and go to disk in `flush()` (after
-// the frame that made them): each through a temporary file renamed into place, so a crash
-// leaves the old entry or the new one. The folder is kept under `maxBytes` (the picture library
-// sizes it for the window), the entries written longest ago going first. A folder that cannot be written is logged once
+// (the SVG changed) or one of an older format reads as absent and is written anew; so does a
+// damaged one (truncated, its pixels or facts changed, not an entry at all), which is also
+// logged ("Raster cache: the entry of ... is damaged; ..."). New entries wait in memory and go to disk in `flush()`
+// (after the frame that made them): each through a temporary file renamed into place, so a crash leaves the old entry
+// or the new one. The folder is kept under `maxBytes` (the picture library sizes it for the window), the entries
+// written longest ago going first. A folder that cannot be written is logged once
 // ("Raster cache: ...") and the game goes on drawing its art afresh.
 #include <cstdint>
 #include <filesystem>

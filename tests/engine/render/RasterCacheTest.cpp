@@ -117,7 +117,7 @@ TEST_F(RasterCacheTest, AChangedSvgIsDrawnAfreshAndItsEntryRewritten) {
     EXPECT_FALSE(cache.find("art/flag", svg_, 40, 21)) << "another pixel size is another entry";
 }
 
-TEST_F(RasterCacheTest, DamagedEntriesAreIgnoredAndWrittenAgain) {
+TEST_F(RasterCacheTest, DamagedEntriesAreLoggedIgnoredAndWrittenAgain) {
     const auto good = start(root_ / "data");
     ASSERT_TRUE(good);
     const fs::path entry = ui::RasterCache(cacheDir(), engine_->log()).entryFile("art/flag", 40, 20);
@@ -130,6 +130,7 @@ TEST_F(RasterCacheTest, DamagedEntriesAreIgnoredAndWrittenAgain) {
     struct Damage {
         const char* what;
         std::string bytes;
+        bool logged = true;  // said in the log as damaged (an older entry is only stale)
     };
     std::string flipped = bytes, badMagic = bytes, olderFormat = bytes, otherFacts = bytes;
     flipped[bytes.size() - 17] ^= 0x40;
@@ -141,14 +142,19 @@ TEST_F(RasterCacheTest, DamagedEntriesAreIgnoredAndWrittenAgain) {
                               {"header only", bytes.substr(0, 40)},
                               {"a pixel byte flipped", flipped},
                               {"not an entry", badMagic},
-                              {"an older format", olderFormat},
+                              {"an older format", olderFormat, false},
                               {"its facts changed", otherFacts},
                               {"longer", bytes + "x"}};
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.what);
         writeFile(entry, d.bytes);
-        ui::RasterCache cache(cacheDir(), engine_->log());
+        engine::Log log;
+        log.setEcho(false, false);
+        ui::RasterCache cache(cacheDir(), log);
         EXPECT_FALSE(cache.find("art/flag", svg_, 40, 20));
+        EXPECT_EQ(log.contains("Raster cache: the entry of art/flag at 40x20 is damaged; the picture is drawn again.",
+                               engine::LogLevel::Warning),
+                  d.logged);
         const auto drawn = start(root_ / "data");
         ASSERT_TRUE(drawn);
         EXPECT_EQ(drawn->rgba, good->rgba);
