@@ -624,9 +624,17 @@ int CommandPlayer::drawDamageOnPixels(SDL_Renderer* renderer, int width, int hei
         }
         restore(r, clear, useComposite);
         ++drawn;
-        for (const std::uint32_t i : candidates) {
+        for (std::size_t k = 0; k < candidates.size(); ++k) {
+            const std::uint32_t i = candidates[k];
             const Command& c = commands[i];
             if (!meets(pixelBoxes[i], r)) continue;
+            for (std::size_t ahead = k + 1; ahead < candidates.size(); ++ahead) {
+                const Command& next = commands[candidates[ahead]];
+                if (!meets(pixelBoxes[candidates[ahead]], r)) continue;
+                if (next.pixels)
+                    prefetchSprite(*next.pixels, static_cast<int>(next.dst.x), static_cast<int>(next.dst.y), r);
+                break;
+            }
             SDL_Rect clip = r;
             if (c.clipped && !SDL_IntersectRect(&c.clip, &r, &clip)) continue;
             ++drawn;

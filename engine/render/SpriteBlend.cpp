@@ -114,3 +114,21 @@ void blendSprite(const SpritePixels& sprite, int x, int y, SDL_Color mod, std::u
 }
 
 }  // namespace ui::render
+
+namespace ui::render {
+
+void prefetchSprite(const SpritePixels& sprite, int x, int y, const SDL_Rect& clip) {
+    const int y0 = std::max(y, clip.y), y1 = std::min(y + sprite.height, clip.y + clip.h);
+    const int x0 = std::max(x, clip.x) - x, x1 = std::min(x + sprite.width, clip.x + clip.w) - x;
+    if (y1 <= y0 || x1 <= x0) return;
+    __builtin_prefetch(sprite.spans.data() + (y0 - y));
+    constexpr int kLine = 64 / sizeof(std::uint32_t);  // pixels of a cache line
+    for (int row = y0; row < y1; ++row) {
+        const std::uint32_t* src =
+            sprite.pixels.data() + static_cast<std::size_t>(row - y) * static_cast<std::size_t>(sprite.width);
+        for (int i = x0; i < x1; i += kLine) __builtin_prefetch(src + i);
+        __builtin_prefetch(src + x1 - 1);
+    }
+}
+
+}  // namespace ui::render

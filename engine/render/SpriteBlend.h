@@ -30,4 +30,8 @@ struct SpritePixels {
 void blendSprite(const SpritePixels& sprite, int x, int y, SDL_Color mod, std::uint32_t* target, int pitch,
                  const SDL_Rect& clip);
 
+// Asks the cache for the pixels blendSprite with the same arguments will read from `sprite`,
+// so that they arrive while something else is blended.
+void prefetchSprite(const SpritePixels& sprite, int x, int y, const SDL_Rect& clip);
+
 }  // namespace ui::render
