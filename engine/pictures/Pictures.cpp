@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "engine/core/Assets.h"
 #include "engine/core/LoadableModule.h"
@@ -92,6 +93,26 @@ std::optional<engine::Vec2> headerSize(const std::filesystem::path& root, const 
     return engine::Vec2{static_cast<float>(*w), static_cast<float>(*h)};
 }
 
+// Turns the RGBA bytes into ARGB words where they lie, learning the facts on the way: the
+// caller's texture and the disk cache's entry waiting for its write then share one buffer.
+void inUploadWords(RasterImage& image) {
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(image.rgba));
+    image.rgba = {};
+    const std::size_t count = bytes->size() / 4;
+    std::uint8_t* pixels = bytes->data();
+    const std::uint32_t first = count ? argbWord(pixels) : 0;
+    std::uint32_t alphaAnd = 0xFF000000u, differs = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t word = argbWord(pixels + 4 * i);
+        std::memcpy(pixels + 4 * i, &word, sizeof word);
+        alphaAnd &= word;
+        differs |= word ^ first;
+    }
+    image.opaque = alphaAnd == 0xFF000000u;
+    image.uniform = differs == 0;
+    image.argb = std::shared_ptr<const std::uint32_t>(bytes, reinterpret_cast<const std::uint32_t*>(pixels));
+}
+
 }  // namespace
 
 std::optional<std::filesystem::path> Pictures::fileFor(const std::string& resourcePath) const {
@@ -172,6 +193,7 @@ std::optional<RasterImage> Pictures::rasterise(const std::string& resourcePath, 
         return std::nullopt;
     }
     if (!error.empty()) engine_.log().warning("Picture " + resourcePath + " could not be drawn: " + error);
+    if (layout == RasterLayout::Upload) inUploadWords(image);
     if (onDisk)
         if (auto source = fileFor(resourcePath)) diskCache_->put(key, *source, image);
     return image;

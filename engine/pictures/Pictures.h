@@ -24,8 +24,9 @@ namespace ui {
 // The pixel layouts a raster can be asked for.
 enum class RasterLayout {
     Rgba,  // straight RGBA bytes in `rgba`, always
-    // What the renderer uploads: a raster read from the disk cache comes as ARGB8888 words in
-    // `argb` (with `opaque` and `uniform` known), one drawn afresh as RGBA bytes in `rgba`.
+    // What the renderer uploads: ARGB8888 words in `argb` with `opaque` and `uniform` known,
+    // mapped from the disk cache's file or, drawn afresh, turned from RGBA where they lie (one
+    // buffer, shared with the disk cache until its write).
     Upload,
 };
 
@@ -45,7 +46,7 @@ struct RasterImage {
     // RGBA, 8 bits per channel; empty when `argb` holds the pixels.
     std::vector<std::uint8_t> rgba;
     // Or width x height native-endian words 0xAARRGGBB (SDL_PIXELFORMAT_ARGB8888), read-only
-    // (a mapping of a disk cache file, kept while this is).
+    // (a mapping of a disk cache file, or pixels shared with the disk cache, kept while this is).
     std::shared_ptr<const std::uint32_t> argb;
     bool opaque = false;   // with `argb`: every pixel has alpha 255
     bool uniform = false;  // with `argb`: every pixel is the same

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -198,6 +199,24 @@ TEST_F(RasterCacheTest, EntriesComeAsTheRendererUploadsThemWithTheirFacts) {
         ASSERT_TRUE(rgba);
         EXPECT_EQ(rgba->rgba, drawn->rgba);
         EXPECT_FALSE(rgba->argb);
+
+        // Drawn afresh in the renderer's form: the same words and facts, and the entry written
+        // from them reads back the same.
+        const std::vector<std::uint32_t> filed(upload->argb.get(), upload->argb.get() + 40 * 20);
+        fs::remove_all(cacheDir());
+        engine_ = std::make_unique<engine::Engine>(settings(root_ / "data"));
+        engine_->log().setEcho(false, false);
+        const auto fresh = engine_->get<ui::Pictures>().rasterise("art/flag", 40, 20, ui::RasterLayout::Upload);
+        ASSERT_TRUE(fresh);
+        ASSERT_TRUE(fresh->argb);
+        EXPECT_TRUE(fresh->rgba.empty());
+        EXPECT_EQ(fresh->opaque, c.opaque);
+        EXPECT_EQ(fresh->uniform, c.uniform);
+        EXPECT_EQ(std::vector<std::uint32_t>(fresh->argb.get(), fresh->argb.get() + 40 * 20), filed);
+        engine_->runFrames(1);
+        const auto rewritten = ui::RasterCache(cacheDir(), engine_->log()).find("art/flag", svg_, 40, 20);
+        ASSERT_TRUE(rewritten);
+        EXPECT_EQ(rewritten->rgba, drawn->rgba);
     }
 }
 
