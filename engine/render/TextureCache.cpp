@@ -64,6 +64,40 @@ void UiRenderer::Cache::evict() {
     }
 }
 
+namespace {
+
+std::size_t bytesOf(const CachedTexture& t) {
+    return t.texture ? static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4 : 0;
+}
+
+}  // namespace
+
+void UiRenderer::Cache::keepUndrawnWithin(std::size_t spareBytes) {
+    std::vector<decltype(rasters)::iterator> undrawn;
+    std::size_t undrawnBytes = 0;
+    for (auto it = rasters.begin(); it != rasters.end(); ++it)
+        if (it->second.lastUsed != frame && it->second.texture) {
+            undrawn.push_back(it);
+            undrawnBytes += bytesOf(it->second);
+        }
+    if (undrawnBytes <= spareBytes) return;
+    std::sort(undrawn.begin(), undrawn.end(),
+              [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
+    for (const auto& it : undrawn) {
+        if (undrawnBytes <= spareBytes) break;
+        undrawnBytes -= bytesOf(it->second);
+        freed.push_back(it->second.texture);
+        SDL_DestroyTexture(it->second.texture);
+        rasters.erase(it);
+    }
+}
+
+std::size_t UiRenderer::Cache::rasterBytes() const {
+    std::size_t total = 0;
+    for (const auto& [k, t] : rasters) total += bytesOf(t);
+    return total;
+}
+
 CachedTexture* UiRenderer::Cache::fromRaster(const RasterImage& image) {
     const int w = image.width, h = image.height;
     const std::size_t count = static_cast<std::size_t>(w) * h;

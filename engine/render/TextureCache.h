@@ -2,7 +2,8 @@
 // The renderer's state kept from frame to frame for one SDL_Renderer (private to the renderer):
 // its textures (SVG rasters per picture and pixel size, label texts, streamed textures) and
 // open fonts, the sizes widgets asked for lately, the command player and the frame prepared and
-// not drawn yet. A texture not drawn for a few seconds of frames is freed by evict(), and every
+// not drawn yet. A texture not drawn for a few seconds of frames is freed by evict(), rasters
+// not drawn in the frame beyond a screen's worth at once (keepUndrawnWithin), and every
 // texture freed is listed in `freed` until the renderer has told the player (a new texture may
 // take a freed one's address).
 #include <SDL.h>
@@ -80,6 +81,11 @@ struct UiRenderer::Cache {
     void evictUnused(Map& map);
     // Frees what was not drawn for a while (and the sizes of widgets no longer drawn).
     void evict();
+    // Frees the rasters not drawn in this frame, those drawn longest ago first, until they hold
+    // no more than `spareBytes` of pixels: a screen left behind does not keep all its art.
+    void keepUndrawnWithin(std::size_t spareBytes);
+    // The pixel bytes of the rasters kept.
+    std::size_t rasterBytes() const;
 
     // ARGB8888 is the format SDL's software blitters (and most GPUs) take without conversion.
     // A raster from the disk cache is in it already (words mapped from the file, its facts

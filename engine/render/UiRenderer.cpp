@@ -401,6 +401,8 @@ void UiRenderer::prepareFrame(engine::Engine& engine, SDL_Renderer* renderer, in
     }
 
     if (cache.frame % 60 == 0) cache.evict();
+    cache.keepUndrawnWithin(kSpareScreensOfArt * static_cast<std::size_t>(pixelWidth) * pixelHeight * 4);
+    stats_.rasterBytes = cache.rasterBytes();
     if (!cache.freed.empty()) {
         // The composite or the last frame drawn may show textures that are gone (a new texture
         // could take the address of one); the commands of this frame are all live.

@@ -10,6 +10,7 @@
 // drawn at whole steps of about a pixel at its corners, as a picture's place snaps to whole pixels. The part of a frame
 // that stood still since the frames before is kept in a texture and copied whole, and on a target that keeps its pixels
 // only what changed is drawn (see RenderCommands.h).
+#include <cstddef>
 #include <memory>
 
 #include "engine/core/Engine.h"
@@ -56,7 +57,11 @@ public:
         long redrawnPixels = 0;  // of the last frame: pixels drawn again (all when drawn whole)
         int rasterisations = 0;  // SVG rasters made, in total
         int uploads = 0;         // streamed texture uploads, in total
+        std::size_t rasterBytes = 0;  // pixel bytes of the SVG rasters kept after the last frame
     };
+    // Art not drawn in a frame keeps its rasters up to this many screens' worth of pixels, the
+    // art drawn most lately first (what the screen shows is always kept).
+    static constexpr std::size_t kSpareScreensOfArt = 1;
     const Stats& stats() const { return stats_; }
 
     struct Cache;  // the renderer's textures (opaque)

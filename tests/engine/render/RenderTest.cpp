@@ -89,6 +89,28 @@ TEST_F(RenderTest, SvgPictureFillsItsRectangleAtThePixelScale) {
     EXPECT_THAT(at(408, 392), IsColour(255, 255, 255, 0));
 }
 
+// A screen left behind keeps its art's textures only up to a screen's worth, the art drawn most
+// lately kept first. Each visit makes its screen anew, as the navigation does.
+TEST_F(RenderTest, ArtNoLongerShownKeepsItsTexturesUpToOneScreensWorth) {
+    const std::size_t screenBytes = 512 * 384 * 4;
+    SceneObject* shown = nullptr;
+    auto visit = [&](const char* art) {
+        if (shown) shown->setActive(false);
+        shown = &picture(art, art, {0, 0}, {1024, 768});
+        draw();
+    };
+    visit("square");
+    visit("split");
+    visit("halfred");
+    EXPECT_EQ(renderer_.stats().rasterBytes, 2 * screenBytes) << "one shown, the one before kept, the first freed";
+    const int made = renderer_.stats().rasterisations;
+    visit("split");
+    EXPECT_EQ(renderer_.stats().rasterisations, made) << "kept";
+    visit("square");
+    EXPECT_EQ(renderer_.stats().rasterisations, made + 1) << "drawn again";
+    EXPECT_THAT(at(256, 192), IsColour(255, 0, 0, 0));
+}
+
 TEST_F(RenderTest, StretchedPictureWithStraightAlphaRotationAndTint) {
     // The split picture is blue on top, green below; drawn 100 x 300 units.
     auto& o = picture("split", "split", {-200, 0}, {100, 300});
