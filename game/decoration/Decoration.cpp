@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -266,7 +267,7 @@ void Decoration::StartEating() {
     EatingPaint* paint = mpaint.get();
     if (paint && picture) {
         if (CanvasSurface* surface = paint->surface()) surface->material.setTexture(paint->targetTexture, picture);
-        paint->edibleArea = edible;
+        paint->edibleArea = std::move(edible);  // a byte per screen pixel: handed over, not copied
         paint->eatenReceiver = &object();
         // The brush is read at the picture's resolution: a bite is as big against the cupcake
         // on a phone as on a 4K screen.

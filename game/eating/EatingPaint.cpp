@@ -185,6 +185,14 @@ void EatingPaint::ReadClearingImage() {
         return;
     }
     if (picture != tex) tex->setPixels(view.bytes, view.width, view.height);
+    if (picture != tex && view.width == texWidth && view.height == texHeight) {
+        // The picture handed over is the clearing image as it stands: held, not copied (a
+        // screen-sized buffer less).
+        clearingPicture_ = picture;
+        clearPixels = {};
+        return;
+    }
+    clearingPicture_.reset();
     clearPixels.assign(bufferSize(texWidth, texHeight), 0);
     eating::readPictureRows(viewOf(tex.get()), clearPixels, texWidth, texHeight);
 }
@@ -247,11 +255,14 @@ void EatingPaint::ClearImage() {
 }
 
 void EatingPaint::ClearImageWithImage() {
-    if (!eating::copyBuffer(pixels, clearPixels)) {
+    const eating::PictureView held = viewOf(clearingPicture_.get());
+    const bool fits = held.bytes && held.width == texWidth && held.height == texHeight;
+    const std::vector<std::uint8_t>& image = fits ? clearingPicture_->pixels() : clearPixels;
+    if (!eating::copyBuffer(pixels, image)) {
         engine().log().warning("EatingPaint: no picture of the canvas's size to restore");
         return;
     }
-    upload(clearPixels);
+    upload(image);
 }
 
 void EatingPaint::ReassignFogImage() {

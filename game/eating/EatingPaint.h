@@ -101,7 +101,9 @@ public:
     float brushScale = 1.0f;
     std::vector<std::uint8_t> pixels;
     std::vector<std::uint8_t> maskPixels;
-    std::vector<std::uint8_t> clearPixels;  // the picture as read at set-up, for resets
+    // The picture as read at set-up, for resets; empty while the picture handed over is held
+    // for them instead (it is not changed while the canvas eats it).
+    std::vector<std::uint8_t> clearPixels;
     engine::TexturePtr tex;                 // the canvas texture the material shows
     std::int32_t texWidth = 0;
     std::int32_t texHeight = 0;
@@ -220,6 +222,7 @@ private:
     eating::RegionWork regionWork_;
     ChangedPixels changed_;
     eating::EatenShare eaten_;
+    engine::TexturePtr clearingPicture_;  // the picture handed over, when it is the clearing image
     bool eatenTold_ = false;   // "CupcakesEaten" was sent since the last set-up
     bool eatenStale_ = false;  // the whole canvas changed outside the strokes (a reset, an undo)
 };

@@ -34,7 +34,7 @@ TEST_F(EatingFixture, PictureSetUpReadsThePictureAndResetsRestoreIt) {
     EXPECT_EQ(paint->texWidth, 900);
     EXPECT_EQ(paint->texHeight, 700);
     EXPECT_EQ(paint->pixels, picture->pixels());
-    EXPECT_EQ(paint->clearPixels, picture->pixels());
+    EXPECT_TRUE(paint->clearPixels.empty()) << "the picture itself is held for resets";
     EXPECT_NE(surface->material.getTexture("_MainTex"), picture);
     EXPECT_EQ(surface->material.getTexture("_MainTex"), paint->tex);
 
@@ -48,6 +48,18 @@ TEST_F(EatingFixture, PictureSetUpReadsThePictureAndResetsRestoreIt) {
     EXPECT_EQ(paint->tex->pixels(), painted);
     paint->ReassignFogImage();
     EXPECT_EQ(paint->pixels, picture->pixels());
+
+    // Read again while the material shows the canvas: the canvas as it stands is what resets
+    // restore from then on, not the picture handed over.
+    paint->DrawPoint(5, 5);
+    paint->textureNeedsUpdate = true;
+    frame();
+    const auto bitten = paint->tex->pixels();
+    ASSERT_NE(bitten, picture->pixels());
+    paint->ReadClearingImage();
+    paint->DrawPoint(6, 6);
+    paint->ClearImage();
+    EXPECT_EQ(paint->pixels, bitten);
 }
 
 TEST_F(EatingFixture, ClearOfABlankCanvasFillsTheClearColour) {
