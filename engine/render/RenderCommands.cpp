@@ -175,6 +175,8 @@ bool blendsItself(const Command& c) {
            c.dst.y == std::floor(c.dst.y);
 }
 
+// Sprites whose pixels are asked of the cache before they are blended.
+constexpr int kSpritesAhead = 2;
 // Damage that covers more than this share of the target is drawn whole.
 constexpr float kMostOfTheTarget = 0.7f;
 // Rows of a band of damage drawn at once when the sprites are blended by our own loop: its pixels
@@ -624,17 +626,22 @@ int CommandPlayer::drawDamageOnPixels(SDL_Renderer* renderer, int width, int hei
         }
         restore(r, clear, useComposite);
         ++drawn;
-        for (std::size_t k = 0; k < candidates.size(); ++k) {
-            const std::uint32_t i = candidates[k];
+        // The sprites' pixels are asked for a few sprites ahead of their blending.
+        std::size_t ahead = 0;
+        const auto askAhead = [&] {
+            while (ahead < candidates.size()) {
+                const std::uint32_t i = candidates[ahead++];
+                if (!meets(pixelBoxes[i], r)) continue;
+                const Command& c = commands[i];
+                if (c.pixels) prefetchSprite(*c.pixels, static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), r);
+                return;
+            }
+        };
+        for (int k = 0; k <= kSpritesAhead; ++k) askAhead();
+        for (const std::uint32_t i : candidates) {
             const Command& c = commands[i];
             if (!meets(pixelBoxes[i], r)) continue;
-            for (std::size_t ahead = k + 1; ahead < candidates.size(); ++ahead) {
-                const Command& next = commands[candidates[ahead]];
-                if (!meets(pixelBoxes[candidates[ahead]], r)) continue;
-                if (next.pixels)
-                    prefetchSprite(*next.pixels, static_cast<int>(next.dst.x), static_cast<int>(next.dst.y), r);
-                break;
-            }
+            askAhead();
             SDL_Rect clip = r;
             if (c.clipped && !SDL_IntersectRect(&c.clip, &r, &clip)) continue;
             ++drawn;

@@ -272,6 +272,20 @@ void drawParticles(Frame& f, UiRenderer::Cache& cache, const ParticleEmitter& e)
     const float height = static_cast<float>(f.screen.pixelHeight);
     render::Command quads = command(f);
     quads.kind = render::Command::Kind::Geometry;
+    // Hundreds of pieces share a few rasters: each is looked up once.
+    struct Looked {
+        int picture, w, h;
+        CachedTexture* texture;
+    };
+    std::vector<Looked> looked;
+    const auto rasterOf = [&](int picture, int rw, int rh) {
+        for (const Looked& l : looked)
+            if (l.picture == picture && l.w == rw && l.h == rh) return l.texture;
+        const std::string& name = e.def.pictures[static_cast<std::size_t>(picture)];
+        CachedTexture* t = cache.raster(f.engine.get<Pictures>(), name, rw, rh, f.stats);
+        looked.push_back({picture, rw, rh, t});
+        return t;
+    };
     for (const Particle& p : e.particles()) {
         const float a = alpha * p.fade(e.def) * p.colour.a * e.tint.a;
         if (a <= 0.002f) continue;
@@ -285,8 +299,7 @@ void drawParticles(Frame& f, UiRenderer::Cache& cache, const ParticleEmitter& e)
             // a frame (a step of a size or an angle does not show on a tumbling speck).
             const int rw = particleSide(w),
                       rh = std::max(1, static_cast<int>(std::lround(static_cast<float>(rw) * h / w)));
-            const std::string& name = e.def.pictures[static_cast<std::size_t>(p.picture)];
-            if (auto* t = cache.raster(f.engine.get<Pictures>(), name, rw, rh, f.stats)) {
+            if (auto* t = rasterOf(p.picture, rw, rh)) {
                 render::Command pc = command(f);
                 pc.texture = t->texture;
                 pc.textureWidth = t->width;
