@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -36,6 +37,17 @@ public:
         if (width != width_ || height != height_) resize(width, height);
         pixels_.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
         markChanged();
+    }
+
+    // Takes `rgba` (width * height * 4 bytes, same layout) as its pixels, without a copy; a
+    // buffer of another length leaves the texture as it was and returns false.
+    bool adoptPixels(std::vector<std::uint8_t>&& rgba, int width, int height) {
+        if (width < 0 || height < 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return false;
+        width_ = width;
+        height_ = height;
+        pixels_ = std::move(rgba);
+        markChanged();
+        return true;
     }
 
     // A rectangle of pixels, (x, y) its lower-left pixel (row 0 at the bottom).

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/Engine.h"
@@ -86,15 +87,17 @@ std::optional<ScreenPixels> readPixels(SDL_Renderer* renderer, std::string* erro
     out.width = w;
     out.height = h;
     const std::size_t row = static_cast<std::size_t>(w) * 4;
-    std::vector<std::uint8_t> topDown(row * static_cast<std::size_t>(h));
-    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, topDown.data(), static_cast<int>(row)) != 0) {
+    out.rgba.resize(row * static_cast<std::size_t>(h));
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, out.rgba.data(), static_cast<int>(row)) != 0) {
         if (error) *error = SDL_GetError();
         return std::nullopt;
     }
-    // SDL reads top row first; our buffers keep row 0 at the bottom.
-    out.rgba.resize(topDown.size());
-    for (int y = 0; y < h; ++y)
-        std::memcpy(out.rgba.data() + row * static_cast<std::size_t>(h - 1 - y), topDown.data() + row * y, row);
+    // SDL reads top row first; our buffers keep row 0 at the bottom. Turned over where they
+    // lie: a second screen-sized buffer is not needed.
+    for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(out.rgba.begin() + static_cast<std::ptrdiff_t>(row) * top,
+                         out.rgba.begin() + static_cast<std::ptrdiff_t>(row) * (top + 1),
+                         out.rgba.begin() + static_cast<std::ptrdiff_t>(row) * bottom);
     return out;
 }
 

@@ -238,7 +238,7 @@ engine::Routine Decoration::CaptureScreenshot() {
         screen && screen->width > 0 && screen->height > 0 &&
         screen->rgba.size() == static_cast<std::size_t>(screen->width) * static_cast<std::size_t>(screen->height) * 4) {
         tex = std::make_shared<engine::Texture>();
-        tex->setPixels(screen->rgba.data(), screen->width, screen->height);
+        tex->adoptPixels(std::move(screen->rgba), screen->width, screen->height);
     } else {
         engine().log().warning("Decoration: the screen could not be read; the cupcake to eat is blank");
         tex = std::make_shared<engine::Texture>(region.pixelWidth, region.pixelHeight);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <vector>
 
 #include "engine/media/Texture.h"
 
@@ -31,6 +32,25 @@ TEST(TextureChanges, EachReaderGetsTheBoxOfWhatChangedSinceItsOwnVersion) {
     for (std::uint64_t i = 0; i <= Texture::kChangesKept; ++i) t.markChanged(1, 1, 1, 1);
     EXPECT_EQ(box(t.changedSince(old)), (Box{0, 0, 100, 50}));
     EXPECT_EQ(box(t.changedSince(t.version() - 2)), (Box{1, 1, 1, 1}));
+}
+
+// A buffer taken as the pixels is the texture's own storage, and a change; one of the wrong
+// length changes nothing.
+TEST(Texture, AdoptedPixelsAreTakenWithoutACopyOnlyAtTheirSize) {
+    Texture t(2, 2);
+    std::vector<std::uint8_t> rgba(3 * 2 * 4, 7);
+    const std::uint8_t* storage = rgba.data();
+    const std::uint64_t before = t.version();
+    ASSERT_TRUE(t.adoptPixels(std::move(rgba), 3, 2));
+    EXPECT_EQ(t.pixels().data(), storage);
+    EXPECT_EQ(t.width(), 3);
+    EXPECT_EQ(t.height(), 2);
+    EXPECT_GT(t.version(), before);
+
+    const std::uint64_t adopted = t.version();
+    EXPECT_FALSE(t.adoptPixels(std::vector<std::uint8_t>(5, 1), 3, 2));
+    EXPECT_EQ(t.pixels().data(), storage);
+    EXPECT_EQ(t.version(), adopted);
 }
 
 }  // namespace

@@ -86,17 +86,20 @@ TEST(SdlMemory, LargeBlocksAreMappedAndBehaveAsMallocsWhileSmallOnesAndEarlierOn
 
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
 // Left to itself, malloc serves every block smaller than the largest one freed so far from its
-// heap, which keeps a freed screen-sized buffer's pages resident.
+// heap, which keeps a freed screen-sized buffer's pages resident. (Sizes no earlier test of this
+// process leaves free in the heap.)
 TEST(SdlMemory, LargeBlocksStayMappedAfterALargerOneWasFreed) {
     engine::returnLargeBlocksWhenFreed();
-    void* screen = std::malloc(16u << 20);
+    malloc_trim(0);
+    constexpr std::size_t kScreen = 30u << 20, kPicture = 20u << 20;
+    void* screen = std::malloc(kScreen);
     ASSERT_NE(screen, nullptr);
-    std::memset(screen, 1, 16u << 20);
+    std::memset(screen, 1, kScreen);
     std::free(screen);
     const std::size_t mappedBefore = mallinfo2().hblkhd;
-    void* picture = std::malloc(2u << 20);
+    void* picture = std::malloc(kPicture);
     ASSERT_NE(picture, nullptr);
-    EXPECT_GE(mallinfo2().hblkhd, mappedBefore + (2u << 20)) << "a block of its own";
+    EXPECT_GE(mallinfo2().hblkhd, mappedBefore + kPicture) << "a block of its own";
     std::free(picture);
     EXPECT_EQ(mallinfo2().hblkhd, mappedBefore) << "given back";
 }
