@@ -116,9 +116,17 @@ RasterCache::RasterCache(std::filesystem::path folder, engine::Log& log, std::ui
     : folder_(std::move(folder)), log_(log), maxBytes_(maxBytes) {}
 
 std::uintmax_t RasterCache::boundFor(int width, int height) {
+#ifdef __EMSCRIPTEN__
+    // In the browser the data folder lives in the page's memory (and is copied to its storage):
+    // keeping a whole game's art at a large window would cost the tab hundreds of MiB.
+    (void)width;
+    (void)height;
+    return kDefaultMaxBytes;
+#else
     const std::uintmax_t screen =
         static_cast<std::uintmax_t>(std::max(width, 0)) * static_cast<std::uintmax_t>(std::max(height, 0)) * 4;
     return std::max(kDefaultMaxBytes, kScreensKept * screen);
+#endif
 }
 
 void RasterCache::setMaxBytes(std::uintmax_t maxBytes) {

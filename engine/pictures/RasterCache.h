@@ -33,7 +33,8 @@ public:
     // holds about 25 screens' worth of pixels at larger window sizes.
     static constexpr std::uintmax_t kScreensKept = 32;
     // The bound for a window of width x height pixels: room for the art of a game at that size
-    // (so a returning player's game finds it all), and never under kDefaultMaxBytes.
+    // (so a returning player's game finds it all), and never under kDefaultMaxBytes; in the
+    // browser, whose data folder is held in memory, kDefaultMaxBytes alone.
     static std::uintmax_t boundFor(int width, int height);
 
     RasterCache(std::filesystem::path folder, engine::Log& log, std::uintmax_t maxBytes = kDefaultMaxBytes);
