@@ -287,6 +287,7 @@ bool CommandPlayer::buildComposite(SDL_Renderer* renderer, int width, int height
         SDL_RenderFlush(renderer);
         keptPixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         keepPixels({0, 0, width, height});
+        redrawnOnFrame_ = {0, 0, width, height};
         pixelsKept_ = true;
         kept_.clear();
         for (const Command* c : kept) kept_.push_back(*c);
@@ -527,6 +528,20 @@ CommandPlayer::CompositeChoice CommandPlayer::chooseComposite(SDL_Renderer* rend
         contentChanged = true;
         if (area) redraw = unite(redraw, *area);
     }
+    // Commands that joined the kept ones (a topping put on, standing still since) are drawn into
+    // the composite where they lie, when that is a small area.
+    if (compositeFits && sizeKept && !kept_.empty() && kept.size() > kept_.size()) {
+        std::size_t j = 0;  // kept_[j], the next of the kept before to find
+        SDL_Rect joined{0, 0, 0, 0};
+        for (const Command* c : kept) {
+            if (j < kept_.size() && c->sameAs(kept_[j])) ++j;
+            else joined = unite(joined, pixelBox(bounds(*c), width, height));
+        }
+        useComposite = j == kept_.size() && static_cast<float>(joined.w) * static_cast<float>(joined.h) <=
+                                                kSmallChange * static_cast<float>(width) * static_cast<float>(height);
+        contentChanged = true;
+        redraw = joined;
+    }
     if (useComposite && contentChanged) {
         if (redraw.w > 0 && redraw.h > 0) {
             useComposite = redrawComposite(renderer, clear, kept, redraw);
@@ -706,8 +721,12 @@ int CommandPlayer::drawWhole(SDL_Renderer* renderer, int width, int height, SDL_
                              const std::vector<Command>& commands, const FrameSplit& split, bool useComposite) {
     int drawn = 0;
     if (useComposite && pixelsKept_) {
-        SDL_RenderFlush(renderer);
-        restore({0, 0, width, height}, clear, true);
+        // Unless the composite was drawn on the frame whole just now.
+        const SDL_Rect whole{0, 0, width, height};
+        if (!contains(redrawnOnFrame_, whole)) {
+            SDL_RenderFlush(renderer);
+            restore(whole, clear, true);
+        }
         ++drawn;
     } else if (useComposite) {
         SDL_SetTextureBlendMode(composite_, SDL_BLENDMODE_NONE);

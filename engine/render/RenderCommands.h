@@ -6,7 +6,8 @@
 // gives the same pixels): a frame then costs one opaque copy of that composite plus the live
 // commands. A still menu is one copy; a pulsing button redraws the button and what overlaps it
 // from above, nothing else. A kept texture whose pixels changed in a small area (a bite out of
-// the eating canvas) stays kept: that area of the composite is drawn again.
+// the eating canvas) stays kept: that area of the composite is drawn again; so is the area of a
+// small command that joins the kept ones (a topping put on).
 //
 // On a target that still holds the frame the player drew last (the caller says so), only the
 // damaged area is drawn: the old and new places of every command that changed, appeared or

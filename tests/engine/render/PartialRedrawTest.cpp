@@ -171,6 +171,20 @@ TEST_P(PartialRedraw, EveryFrameEqualsTheFrameDrawnWhole) {
     EXPECT_GE(partialFrames_, 120) << "most frames were drawn in part";
 }
 
+// A small picture put on a still screen (a topping) joins the kept part where it lies: no
+// frame after it is drawn whole, the one it joins in included.
+TEST_P(PartialRedraw, APictureJoiningTheStillPartIsDrawnOnlyWhereItLies) {
+    picture("bg", "split", {0, 0}, {1024, 768}, 0);
+    picture("still", "square", {300, 250}, {80, 80}, 1);
+    for (int n = 0; n < 40; ++n) frame(n);
+    picture("topping", "halfred", {0, 0}, {40, 40}, 2);
+    const long whole = static_cast<long>(kWidth) * kHeight;
+    for (int n = 40; n < 100; ++n) {
+        frame(n);
+        EXPECT_LT(partial_.stats().redrawnPixels, whole / 4) << "frame " << n;
+    }
+}
+
 // What the renderer cannot vouch for is drawn whole: a target drawn over since, another
 // target, another clear colour.
 TEST_P(PartialRedraw, AFrameIsDrawnWholeWhenTheTargetMayHaveChanged) {
