@@ -21,6 +21,7 @@
 #include "engine/platform/FramePacing.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/SdlMixerAudio.h"
+#include "engine/platform/ShotWriter.h"
 #include "game/shell/GameNavigationController.h"
 #include "game/shell/GameState.h"
 #include "game/shell/ParentalGate.h"
@@ -172,7 +173,8 @@ std::optional<OpenedPlatform> openPlatform(engine::Engine& engine, const AppOpti
     return opened;
 }
 
-// The runner of `commands`, its shots saved in `o`'s screenshots folder (made here).
+// The runner of `commands`, its shots saved in `o`'s screenshots folder (made here) by a writer
+// of their own, so the frames go on while a shot is encoded.
 std::unique_ptr<ScriptRunner> makeScriptRunner(engine::Engine& engine, engine::ScriptedInput& scripted,
                                                const AppOptions& o, std::vector<ScriptCommand> commands) {
     const auto shots = o.screenshotsDir;
@@ -181,30 +183,37 @@ std::unique_ptr<ScriptRunner> makeScriptRunner(engine::Engine& engine, engine::S
         std::filesystem::create_directories(shots, ec);
         if (ec) engine.log().error("The screenshots folder " + shots.string() + " cannot be made: " + ec.message());
     }
-    ScriptHost host{engine, scripted, currentScreenName,
-                    [&engine, shots](const std::string& name, std::string& error) {
-                        if (shots.empty()) {
-                            error = "no --screenshots folder was given";
-                            return false;
-                        }
-                        auto pixels = engine.platform().captureScreen();
-                        if (!pixels) {
-                            error = "the platform draws no frames";
-                            return false;
-                        }
-                        const auto file = shots / (name + ".png");
-                        if (!engine::writePNG(*pixels, file, &error)) return false;
-                        engine.log().info("Screenshot " + file.string());
-                        return true;
-                    },
-                    openGateAnswer};
+    auto writer = std::make_shared<engine::ShotWriter>();
+    auto takeShot = [&engine, shots, writer](const std::string& name, std::string& error) {
+        if (shots.empty()) {
+            error = "no --screenshots folder was given";
+            return false;
+        }
+        engine::FrameRows frame = writer->nextBuffer();
+        if (!engine.platform().captureFrameRows(frame)) {
+            error = "the platform draws no frames";
+            return false;
+        }
+        writer->write(std::move(frame), shots / (name + ".png"));
+        return true;
+    };
+    auto writtenShots = [&engine, writer](bool waitForAll) {
+        if (waitForAll) writer->finish();
+        std::vector<std::string> errors;
+        for (engine::ShotWriter::Outcome& shot : writer->finished()) {
+            if (shot.written()) engine.log().info("Screenshot " + shot.file.string());
+            errors.push_back(std::move(shot.error));
+        }
+        return errors;
+    };
+    ScriptHost host{engine, scripted, currentScreenName, std::move(takeShot), openGateAnswer, std::move(writtenShots)};
     return std::make_unique<ScriptRunner>(std::move(commands), std::move(host));
 }
 
 // The frame loop: plays until the script ends (its status), the frame count is reached or the
 // game quits (0). With a window, a frame's step is the time it took, within bounds.
-int playFrames(engine::Engine& engine, const AppOptions& o, engine::DesktopPlatform* desktop,
-               std::unique_ptr<ScriptRunner> runner, std::chrono::steady_clock::time_point started) {
+int playUntilTheEnd(engine::Engine& engine, const AppOptions& o, engine::DesktopPlatform* desktop,
+                    std::unique_ptr<ScriptRunner>& runner, std::chrono::steady_clock::time_point started) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     int frames = 0;
@@ -236,6 +245,16 @@ int playFrames(engine::Engine& engine, const AppOptions& o, engine::DesktopPlatf
         if (desktop)
             engine::waitForNextFrame(desktop->window(), std::chrono::duration<double>(Clock::now() - last).count());
     }
+}
+
+// The frame loop, and then the script's shots still being written: the game ends once they are
+// on disk, and one that could not be written fails the run.
+int playFrames(engine::Engine& engine, const AppOptions& o, engine::DesktopPlatform* desktop,
+               std::unique_ptr<ScriptRunner> runner, std::chrono::steady_clock::time_point started) {
+    const int status = playUntilTheEnd(engine, o, desktop, runner, started);
+    if (!runner) return status;
+    runner->end();
+    return status != 0 ? status : runner->exitStatus();
 }
 
 }  // namespace

@@ -44,9 +44,26 @@ void ScriptRunner::fail(const ScriptCommand& command, const std::string& why) {
     status_ = kFailedStatus;
 }
 
+bool ScriptRunner::checkWrittenShots(bool waitForAll) {
+    if (!host_.writtenShots || shotsBeingWritten_.empty()) return true;
+    for (const std::string& error : host_.writtenShots(waitForAll)) {
+        if (shotsBeingWritten_.empty()) break;
+        const ScriptCommand& shot = commands_[shotsBeingWritten_.front()];
+        shotsBeingWritten_.pop_front();
+        if (!error.empty() && !finished()) fail(shot, "shot " + shot.name + " not written: " + error);
+    }
+    return !finished();
+}
+
+void ScriptRunner::end() {
+    if (!finished()) checkWrittenShots(true);
+}
+
 void ScriptRunner::beforeFrame() {
     if (finished()) return;
+    if (!checkWrittenShots(false)) return;
     if (host_.engine.quitRequested()) {
+        if (!checkWrittenShots(true)) return;
         note("Script ends: the game quit.");
         status_ = 0;
         return;
@@ -64,6 +81,7 @@ void ScriptRunner::beforeFrame() {
             return;
         }
         if (next_ >= commands_.size()) {
+            if (!checkWrittenShots(true)) return;
             note("Script done.");
             status_ = 0;
             return;
@@ -142,6 +160,7 @@ bool ScriptRunner::execute(const ScriptCommand& c) {
                 fail(c, "shot " + c.name + " not written: " + (error.empty() ? "no screenshots" : error));
                 return false;
             }
+            if (host_.writtenShots) shotsBeingWritten_.push_back(static_cast<std::size_t>(&c - commands_.data()));
             return true;
         }
         case Kind::ExpectScreen: {

@@ -13,8 +13,12 @@
 //
 // Ending: after the last command the status is 0; a failed expectation, an object not found
 // active or with its centre off the screen, or a shot that cannot be written ends it at once
-// with status 3 and failure() says which line and why (the script's names escaped and cut). When the game
-// quits first (the back key on the first screen), the script ends with status 0.
+// with status 3 and failure() says which line and why (the script's names escaped and cut). A
+// shot written after its command ran fails the script as soon as that is known, and at the
+// latest as the script ends: the last command waits for every shot taken. When the game quits
+// first (the back key on the first screen), the script ends with status 0 once its shots are
+// written.
+#include <deque>
 #include <functional>
 #include <map>
 #include <optional>
@@ -32,10 +36,15 @@ struct ScriptHost {
     engine::ScriptedInput& input;  // the platform's queue of scripted actions
     // The name of the screen on top (a GameState name); nullopt when no screen is shown.
     std::function<std::optional<std::string>()> currentScreen;
-    // Writes NAME.png of the frame drawn last; false (and `error` set) when it cannot.
+    // Takes NAME.png of the frame drawn last; false (and `error` set) when it cannot. The file
+    // may be written later, and writtenShots then says how that went.
     std::function<bool(const std::string& name, std::string& error)> takeShot;
     // The open parental gate's right (or a wrong) answer button; nullptr when no gate is open.
     std::function<engine::SceneObject*(bool right)> gateAnswer;
+    // The shots taken whose writing ended since the last call, in the order they were taken:
+    // for each, why it was not written (empty when it was). With `waitForAll`, once every shot
+    // taken has ended. Unset when takeShot writes a shot before it returns.
+    std::function<std::vector<std::string>(bool waitForAll)> writtenShots;
 };
 
 class ScriptRunner {
@@ -55,6 +64,9 @@ public:
     const std::string& failure() const { return failure_; }
     // The command playing now (its index), for progress reports.
     std::size_t position() const { return next_; }
+    // The game stops before the script ends: waits for the shots being written, and a shot that
+    // was not written fails the script.
+    void end();
 
 private:
     struct Drag {
@@ -65,6 +77,9 @@ private:
     // Runs one command; false when it needs frames before the next may start.
     bool execute(const ScriptCommand& command);
     void fail(const ScriptCommand& command, const std::string& why);
+    // Fails the script for the first shot taken that was not written (once every shot has
+    // ended, with `waitForAll`); false when one was not.
+    bool checkWrittenShots(bool waitForAll);
     void note(const std::string& text);
     void stepDrag();
     double now() const { return host_.engine.time().unscaledTime; }
@@ -82,6 +97,7 @@ private:
     std::optional<double> waitUntil_;
     std::optional<Drag> drag_;
     std::optional<int> status_;
+    std::deque<std::size_t> shotsBeingWritten_;  // their commands' indices, in the order taken
     std::string failure_;
     // Each expect-log text of the script and whether a line holding it was written since the
     // script began (only these, so a long script keeps no copy of the log).

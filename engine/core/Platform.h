@@ -2,6 +2,7 @@
 // The one interface through which the engine reaches the outside world. The desktop (SDL2)
 // and headless platforms implement it; nothing else in the engine knows which one runs.
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,15 @@ class Engine;
 struct ScreenPixels {
     int width = 0, height = 0;
     std::vector<std::uint8_t> rgba;
+};
+
+// A frame's pixels in the layout a picture file keeps: the top row first, 4 bytes a pixel in
+// `order`. Written by Platform::captureFrameRows into a buffer the caller may reuse.
+struct FrameRows {
+    enum class Order { Rgba, Bgra };
+    int width = 0, height = 0;
+    Order order = Order::Rgba;
+    std::vector<std::uint8_t> bytes;  // width * height * 4
 };
 
 class Platform {
@@ -33,6 +43,22 @@ public:
     virtual void quit() = 0;
     // The frame drawn last, when the platform draws at all.
     virtual std::optional<ScreenPixels> captureScreen() { return std::nullopt; }
+    // The frame drawn last into `into`, reusing its buffer, with the same pixels as
+    // captureScreen(); false when the platform draws no frames. A platform that holds its
+    // frame in memory copies it as it is, in its own byte order.
+    virtual bool captureFrameRows(FrameRows& into) {
+        std::optional<ScreenPixels> screen = captureScreen();
+        if (!screen) return false;
+        const std::size_t row = static_cast<std::size_t>(screen->width) * 4;
+        into.width = screen->width;
+        into.height = screen->height;
+        into.order = FrameRows::Order::Rgba;
+        into.bytes.resize(row * static_cast<std::size_t>(screen->height));
+        for (int y = 0; y < screen->height; ++y)
+            std::memcpy(into.bytes.data() + row * static_cast<std::size_t>(y),
+                        screen->rgba.data() + row * static_cast<std::size_t>(screen->height - 1 - y), row);
+        return true;
+    }
 };
 
 // Does nothing, opens nothing: what an engine has until a platform is set.

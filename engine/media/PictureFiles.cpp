@@ -34,6 +34,17 @@ bool savePng(SDL_Surface* surface, const std::filesystem::path& file, std::strin
     return save && save(surface, file.c_str(), &error);
 }
 
+bool savePngRows(const FrameRows& rows, const std::filesystem::path& file, std::string& error) {
+    if (rows.width <= 0 || rows.height <= 0 ||
+        rows.bytes.size() != static_cast<std::size_t>(rows.width) * static_cast<std::size_t>(rows.height) * 4) {
+        error = "no pixels to write";
+        return false;
+    }
+    auto save = entry<SavePngRowsFn>(kSavePngRowsSymbol, error);
+    return save &&
+           save(rows.bytes.data(), rows.width, rows.height, rows.order == FrameRows::Order::Bgra, file.c_str(), &error);
+}
+
 bool savePngPixels(const std::uint8_t* rgba, int width, int height, const std::filesystem::path& file,
                    std::string& error) {
     if (!rgba || width <= 0 || height <= 0) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/ModuleEntry.h"
+#include "engine/core/Platform.h"
 
 struct SDL_RWops;
 struct SDL_Surface;
@@ -25,15 +26,24 @@ bool savePng(SDL_Surface* surface, const std::filesystem::path& file, std::strin
 // that cannot be written).
 bool savePngPixels(const std::uint8_t* rgba, int width, int height, const std::filesystem::path& file,
                    std::string& error);
+// Writes a frame's rows (FrameRows: top row first, RGBA or BGRA) as a PNG file, converting to
+// the file's RGBA as it goes; false with `error` set when it cannot. Safe on any thread.
+bool savePngRows(const FrameRows& rows, const std::filesystem::path& file, std::string& error);
 
 // The module's entry points.
 using LoadPictureFn = SDL_Surface* (*)(SDL_RWops* rw, int type, std::string* error);  // type: PictureFileType
 using SavePngFn = bool (*)(SDL_Surface* surface, const char* file, std::string* error);
 inline constexpr const char* kPicturesModule = "cupcake_pictures";
 inline constexpr const char* kLoadPictureSymbol = "cupcake_load_typed_picture";
+// rows: top row first, width * 4 bytes each; bgra: B, G, R, A bytes instead of R, G, B, A.
+using SavePngRowsFn = bool (*)(const std::uint8_t* rows, int width, int height, bool bgra, const char* file,
+                               std::string* error);
 inline constexpr const char* kSavePngSymbol = "cupcake_save_png";
+inline constexpr const char* kSavePngRowsSymbol = "cupcake_save_png_rows";
 
 }  // namespace engine
 
 CUPCAKE_MODULE_ENTRY SDL_Surface* cupcake_load_typed_picture(SDL_RWops* rw, int type, std::string* error);
 CUPCAKE_MODULE_ENTRY bool cupcake_save_png(SDL_Surface* surface, const char* file, std::string* error);
+CUPCAKE_MODULE_ENTRY bool cupcake_save_png_rows(const std::uint8_t* rows, int width, int height, bool bgra,
+                                                const char* file, std::string* error);

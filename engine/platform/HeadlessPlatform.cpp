@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstring>
+
 #include "engine/core/Engine.h"
 #include "engine/platform/FrameDrawing.h"
 #include "engine/platform/UrlPolicy.h"
@@ -101,6 +103,29 @@ std::optional<ScreenPixels> HeadlessPlatform::captureScreen() {
     if (!sdlRenderer_) return std::nullopt;
     drawPending();
     return readPixels(sdlRenderer_);
+}
+
+bool HeadlessPlatform::captureFrameRows(FrameRows& into) {
+    if (!sdlRenderer_) return false;
+    // ARGB8888 words are stored B, G, R, A where the machine is little-endian; elsewhere the
+    // frame is read back converted.
+    if constexpr (SDL_PIXELFORMAT_ARGB8888 != SDL_PIXELFORMAT_BGRA32) return Platform::captureFrameRows(into);
+    drawPending();
+    SDL_RenderFlush(sdlRenderer_);  // the renderer may still hold commands for the surface
+    const std::size_t row = static_cast<std::size_t>(surface_->w) * 4;
+    into.width = surface_->w;
+    into.height = surface_->h;
+    into.order = FrameRows::Order::Bgra;
+    into.bytes.resize(row * static_cast<std::size_t>(surface_->h));
+    const bool locked = SDL_MUSTLOCK(surface_) && SDL_LockSurface(surface_) == 0;
+    const auto* pixels = static_cast<const std::uint8_t*>(surface_->pixels);
+    if (static_cast<std::size_t>(surface_->pitch) == row) std::memcpy(into.bytes.data(), pixels, into.bytes.size());
+    else
+        for (int y = 0; y < surface_->h; ++y)
+            std::memcpy(into.bytes.data() + row * static_cast<std::size_t>(y),
+                        pixels + static_cast<std::size_t>(surface_->pitch) * static_cast<std::size_t>(y), row);
+    if (locked) SDL_UnlockSurface(surface_);
+    return true;
 }
 
 bool HeadlessPlatform::saveScreenshot(const std::filesystem::path& file, std::string* error) {

@@ -79,6 +79,9 @@ public:
     // The last frame's end (RGBA, row 0 at the bottom), drawn now if it was not; nullopt unless
     // rendering.
     std::optional<ScreenPixels> captureScreen() override;
+    // The frame in memory copied as it is (B, G, R, A bytes on a little-endian machine): no
+    // conversion and no flip on the game's thread.
+    bool captureFrameRows(FrameRows& into) override;
     // Writes the frame drawn last as a PNG file; false (and `error` set) when it cannot.
     bool saveScreenshot(const std::filesystem::path& file, std::string* error = nullptr);
 

@@ -90,8 +90,9 @@ protected:
     Outcome play(const std::string& text, std::optional<std::string> screen = "MainMenu") {
         auto parsed = app::parseScript(text);
         EXPECT_FALSE(parsed.error) << parsed.error->message;
-        app::ScriptRunner runner(parsed.commands, app::ScriptHost{engine, platform->scriptedInput(),
-                                                                  [screen] { return screen; }, shots, gateAnswer});
+        app::ScriptRunner runner(parsed.commands,
+                                 app::ScriptHost{engine, platform->scriptedInput(), [screen] { return screen; }, shots,
+                                                 gateAnswer, writtenShots});
         for (int guard = 0; guard < 100000; ++guard) {
             runner.beforeFrame();
             if (runner.finished()) break;
@@ -105,6 +106,7 @@ protected:
     TinyGame game;
     std::function<bool(const std::string&, std::string&)> shots;
     std::function<SceneObject*(bool right)> gateAnswer;
+    std::function<std::vector<std::string>(bool waitForAll)> writtenShots;
 };
 
 }  // namespace
@@ -241,6 +243,70 @@ TEST_F(ScriptRun, ShotsGoToTheHostAndAShotNotWrittenEndsWithStatusThree) {
     EXPECT_EQ(run.failure, "script line 1: shot fourth not written: no screenshots");
 }
 
+// A shot written after its command ran: its failure still ends the script with status 3 and
+// names the shot's line, as soon as the writer reports it and at the latest as the script ends.
+TEST_F(ScriptRun, AShotThatFailsLaterStillEndsTheScriptWithStatusThree) {
+    std::vector<std::string> taken;
+    bool reportsAtOnce = false, waitedForAll = false;
+    shots = [&](const std::string& name, std::string&) {
+        taken.push_back(name);
+        return true;
+    };
+    writtenShots = [&](bool waitForAll) {
+        waitedForAll = waitedForAll || waitForAll;
+        std::vector<std::string> errors;
+        if (!waitForAll && !reportsAtOnce) return errors;
+        for (const auto& name : taken) errors.push_back(name.starts_with("bad") ? "disk full" : "");
+        taken.clear();
+        return errors;
+    };
+    // A game that stops before its script ends waits for the shots as well.
+    auto parsed = app::parseScript("shot bad-early\nwait 5\n");
+    {
+        app::ScriptRunner runner(parsed.commands, app::ScriptHost{engine, platform->scriptedInput(),
+                                                                  [] { return std::optional<std::string>("Menu"); },
+                                                                  shots, gateAnswer, writtenShots});
+        for (int frame = 0; frame < 10; ++frame) {
+            runner.beforeFrame();
+            engine.tick(1.0 / 60);
+        }
+        ASSERT_FALSE(runner.finished());
+        runner.end();
+        EXPECT_EQ(runner.exitStatus(), 3);
+        EXPECT_EQ(runner.failure(), "script line 1: shot bad-early not written: disk full");
+    }
+    EXPECT_TRUE(taken.empty());
+
+    struct Case {
+        const char* script;
+        bool reportsAtOnce;
+        int status;
+        const char* failure;
+        std::size_t clicks;  // taps that reached the buttons in the case
+    };
+    const Case cases[] = {
+        {"shot good\nshot good2\ntap PlayBtn\n", false, 0, "", 1},
+        // Known only at the end: the tap after it was played.
+        {"shot good\nshot bad\ntap PlayBtn\n", false, 3, "script line 2: shot bad not written: disk full", 1},
+        // Known a frame later: the script ends before its next tap.
+        {"shot bad\nwait 0.5\ntap PlayBtn\n", true, 3, "script line 1: shot bad not written: disk full", 0},
+        // The game quits first: its shots are waited for all the same.
+        {"shot bad\nkey back\nwait 1\n", false, 3, "script line 1: shot bad not written: disk full", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        reportsAtOnce = c.reportsAtOnce;
+        waitedForAll = false;
+        const std::size_t clicksBefore = game.clicks->clicked.size();
+        const auto run = play(c.script);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.failure, c.failure);
+        EXPECT_EQ(game.clicks->clicked.size() - clicksBefore, c.clicks);
+        EXPECT_TRUE(taken.empty());  // every shot's outcome was asked for
+        EXPECT_EQ(waitedForAll, !c.reportsAtOnce);
+    }
+}
+
 // A script never taps or drags what a child could not see: an object whose centre is off the
 // screen ends it with status 3.
 TEST_F(ScriptRun, AnObjectOffTheScreenIsNeitherTappedNorDragged) {
@@ -335,6 +401,24 @@ TEST(GameRun, ExitStatusTellsABadLineFromAFailedExpectation) {
     EXPECT_EQ(runGame(dir, "expect-screen MainMenu\n"), 3);      // the tiny scene shows no screen
     EXPECT_EQ(runGame(dir, "key back\nexpect-log never\n"), 0);  // quit first: the script ends well
     EXPECT_EQ(runGame(dir, ""), 0);
+}
+
+// Shots are written beside the frames; the game ends once they are on disk, and one that could
+// not be written fails the run.
+TEST(GameRun, ShotsAreOnDiskWhenTheGameEndsAndAFailedOneFailsTheRun) {
+    const auto dir = scratch("shots-at-the-end");
+    EXPECT_EQ(runGame(dir, "shot before-quit\nkey back\nwait 1\n"), 0);
+    SDL_Surface* shot = IMG_Load((dir / "shots" / "before-quit.png").string().c_str());
+    EXPECT_TRUE(shot) << IMG_GetError();
+    SDL_FreeSurface(shot);
+    EXPECT_NE(readAll(dir / "game.log").find("info Screenshot "), std::string::npos);
+
+    app::AppOptions unwritable;
+    unwritable.screenshotsDir = dir / "a-file";
+    std::ofstream(unwritable.screenshotsDir) << "not a folder";
+    EXPECT_EQ(runGame(dir, "wait 0.1\nshot menu\n", unwritable), 3);
+    const auto log = readAll(dir / "game.log");
+    EXPECT_NE(log.find("error script line 2: shot menu not written: cannot write "), std::string::npos) << log;
 }
 
 TEST(GameRun, HeadlessWithoutAnEndIsACommandLineError) {

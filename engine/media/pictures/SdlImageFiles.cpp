@@ -35,12 +35,14 @@ CUPCAKE_MODULE_ENTRY SDL_Surface* cupcake_load_typed_picture(SDL_RWops* rw, int 
 namespace {
 
 // Written with libpng at zlib's fastest level and the "up" filter: about four times as fast as
-// SDL2_image's default setting, for files about 40 % larger; the pixels are the same. No C++
-// object lives in here, as libpng reports errors with longjmp.
-bool writeFastPng(SDL_Surface* rgba, std::FILE* out, char* why, std::size_t whySize) {
+// SDL2_image's default setting, for files about 40 % larger; the pixels are the same. B, G, R, A
+// rows are swapped to the file's order row by row as libpng takes them. No C++ object lives in
+// here, as libpng reports errors with longjmp.
+bool writeFastPng(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t pitch, bool bgra, std::FILE* out,
+                  char* why, std::size_t whySize) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    png_bytep* rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * static_cast<std::size_t>(rgba->h)));
+    png_bytep* rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * static_cast<std::size_t>(height)));
     if (!png || !info || !rows) {
         std::snprintf(why, whySize, "out of memory");
         png_destroy_write_struct(&png, &info);
@@ -53,18 +55,34 @@ bool writeFastPng(SDL_Surface* rgba, std::FILE* out, char* why, std::size_t whyS
         std::free(rows);
         return false;
     }
-    for (int y = 0; y < rgba->h; ++y)
-        rows[y] = static_cast<png_bytep>(rgba->pixels) + static_cast<std::ptrdiff_t>(y) * rgba->pitch;
+    // libpng reads the rows only; its row type is not const.
+    for (int y = 0; y < height; ++y) rows[y] = const_cast<png_bytep>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
     png_init_io(png, out);
     png_set_compression_level(png, 1);
     png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(rgba->w), static_cast<png_uint_32>(rgba->h), 8,
-                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
     png_set_rows(png, info, rows);
-    png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+    png_write_png(png, info, bgra ? PNG_TRANSFORM_BGR : PNG_TRANSFORM_IDENTITY, nullptr);
     png_destroy_write_struct(&png, &info);
     std::free(rows);
     return true;
+}
+
+// Opens `file`, writes the rows into it and closes it; a failure at any step is said in `error`.
+bool writeFastPngFile(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t pitch, bool bgra,
+                      const char* file, std::string* error) {
+    char why[128] = "";
+    std::FILE* out = std::fopen(file, "wb");
+    bool ok = out != nullptr;
+    if (!out) std::snprintf(why, sizeof why, "%s", std::strerror(errno));
+    if (ok) ok = writeFastPng(pixels, width, height, pitch, bgra, out, why, sizeof why);
+    if (out && std::fclose(out) != 0 && ok) {
+        ok = false;
+        std::snprintf(why, sizeof why, "%s", std::strerror(errno));
+    }
+    if (!ok && error) *error = std::string("cannot write ") + file + ": " + why;
+    return ok;
 }
 
 }  // namespace
@@ -83,25 +101,39 @@ CUPCAKE_MODULE_ENTRY bool cupcake_save_png(SDL_Surface* surface, const char* fil
         if (error) *error = SDL_GetError();
         return false;
     }
-    char why[128] = "";
-    std::FILE* out = std::fopen(file, "wb");
-    bool ok = out != nullptr;
-    if (!out) std::snprintf(why, sizeof why, "%s", std::strerror(errno));
-    if (ok) {
-        SDL_LockSurface(rgba);
-        ok = writeFastPng(rgba, out, why, sizeof why);
-        SDL_UnlockSurface(rgba);
-    }
-    if (out && std::fclose(out) != 0 && ok) {
-        ok = false;
-        std::snprintf(why, sizeof why, "%s", std::strerror(errno));
-    }
+    SDL_LockSurface(rgba);
+    const bool ok = writeFastPngFile(static_cast<const std::uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch,
+                                     false, file, error);
+    SDL_UnlockSurface(rgba);
     if (rgba != surface) SDL_FreeSurface(rgba);
-    if (!ok && error) *error = std::string("cannot write ") + file + ": " + why;
     return ok;
 #else
     const bool ok = IMG_SavePNG(surface, file) == 0;
     if (!ok && error) *error = IMG_GetError();
+    return ok;
+#endif
+}
+
+CUPCAKE_MODULE_ENTRY bool cupcake_save_png_rows(const std::uint8_t* rows, int width, int height, bool bgra,
+                                                const char* file, std::string* error) {
+    if (!rows || width <= 0 || height <= 0) {
+        if (error) *error = "no pixels to write";
+        return false;
+    }
+    const int pitch = width * 4;
+#ifdef CUPCAKE_FAST_PNG
+    return writeFastPngFile(rows, width, height, pitch, bgra, file, error);
+#else
+    // SDL only reads the rows to convert them.
+    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rows), width, height, 32, pitch,
+                                                           bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32);
+    if (!view) {
+        if (error) *error = SDL_GetError();
+        return false;
+    }
+    const bool ok = IMG_SavePNG(view, file) == 0;
+    if (!ok && error) *error = IMG_GetError();
+    SDL_FreeSurface(view);
     return ok;
 #endif
 }
