@@ -7,6 +7,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/media/PictureFiles.h"
+#include "engine/platform/SdlMemory.h"
 
 #if __has_include("engine/render/UiRenderer.cpp")
 #include "engine/render/UiRenderer.h"
@@ -18,6 +19,7 @@ namespace engine {
 struct FrameDrawer::Impl {
 #ifdef CUPCAKE_HAVE_UI_RENDERER
     ui::UiRenderer ui;
+    std::size_t rasterBytes = 0;  // the renderer's art after the frame before
 #endif
 };
 
@@ -42,6 +44,12 @@ void FrameDrawer::draw(Engine& engine, SDL_Renderer* renderer, int pixelWidth, i
 void FrameDrawer::prepare(Engine& engine, SDL_Renderer* renderer, int pixelWidth, int pixelHeight) {
 #ifdef CUPCAKE_HAVE_UI_RENDERER
     impl_->ui.prepareFrame(engine, renderer, pixelWidth, pixelHeight);
+    // A quarter screen of art let go at once: a screen was left, and what it held on the heap
+    // was freed with it. Its pages go back to the system rather than wait in malloc's heap.
+    const std::size_t art = impl_->ui.stats().rasterBytes;
+    if (art + static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight) < impl_->rasterBytes)
+        returnFreedPages();
+    impl_->rasterBytes = art;
 #else
     draw(engine, renderer, pixelWidth, pixelHeight);
 #endif

@@ -89,6 +89,12 @@ void returnLargeBlocksWhenFreed() {
 #endif
 }
 
+void returnFreedPages() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 void mapLargeSdlBlocks() { SDL_SetMemoryFunctions(allocate, allocateZeroed, reallocate, release); }
 
 bool isMappedSdlBlock(const void* block) { return mappedSize(block) != 0; }

@@ -20,6 +20,10 @@ void mapLargeSdlBlocks();
 // heap, where freeing them keeps their pages resident. Call once, before the buffers are made.
 void returnLargeBlocksWhenFreed();
 
+// Gives the free pages inside malloc's heap back to the system (a few milliseconds at most):
+// for a moment when much was freed, such as a screen left behind.
+void returnFreedPages();
+
 // Whether `block` is one of the mapped blocks (for tests).
 bool isMappedSdlBlock(const void* block);
 
