@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 #include "engine/core/Assets.h"
 #include "engine/core/LoadableModule.h"
@@ -14,6 +15,8 @@
 namespace ui {
 
 struct Pictures::Svg {
+    explicit Svg(std::unique_ptr<SvgDocument> parsed)
+        : document(std::move(parsed)), width(document->width()), height(document->height()) {}
     std::unique_ptr<SvgDocument> document;
     double width = 0, height = 0;  // the SVG's own size in UI units (its pixels)
 };
@@ -119,29 +122,76 @@ std::optional<std::filesystem::path> Pictures::fileFor(const std::string& resour
     return engine::assetFile(engine_.settings().assetsDir, resourcePath + ".svg");
 }
 
+namespace {
+
+// The picture `resourcePath` read and parsed, or the reason it is missing. Touches nothing
+// shared (safe on a worker).
+std::unique_ptr<SvgDocument> parsePicture(const std::filesystem::path& assets, const std::string& resourcePath,
+                                          std::string& warning) {
+    std::string error;
+    if (!engine::isAssetPath(resourcePath)) {
+        warning = "Picture not found: " + resourcePath + " (not a resource path)";
+        return nullptr;
+    }
+    const auto text = engine::readAsset(assets, resourcePath + ".svg", engine::kWholeAsset, &error);
+    if (!text) {
+        warning = "Picture not found: " + resourcePath + " (" + error + ")";
+        return nullptr;
+    }
+    auto document = openSvg(*text, error);
+    if (!document) warning = "Picture not found: " + resourcePath + (error.empty() ? "" : " (" + error + ")");
+    return document;
+}
+
+}  // namespace
+
+// A raster drawn, or nothing, and what to log of it.
+struct Pictures::Drawn {
+    std::optional<RasterImage> image;
+    std::string warning;
+
+    // Draws `area` of `document` (all of it when null) at width x height. Touches nothing
+    // shared but the document (safe on a worker that alone draws it).
+    static Drawn of(SvgDocument& document, const std::string& resourcePath, int width, int height,
+                    const std::optional<PictureArea>& area) {
+        Drawn drawn;
+        RasterImage image;
+        image.width = width;
+        image.height = height;
+        image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+        std::string error;
+        const std::optional<SvgArea> shown =
+            area ? std::optional<SvgArea>(SvgArea{area->x, area->y, area->width, area->height}) : std::nullopt;
+        if (!document.draw(width, height, shown ? &*shown : nullptr, image.rgba.data(), error)) {
+            drawn.warning = "Picture " + resourcePath + " could not be drawn at " + std::to_string(width) + "x" +
+                            std::to_string(height) + " (" + error + ")";
+            return drawn;
+        }
+        if (!error.empty()) drawn.warning = "Picture " + resourcePath + " could not be drawn: " + error;
+        drawn.image = std::move(image);
+        return drawn;
+    }
+};
+
+void Pictures::install(const std::string& resourcePath, std::unique_ptr<Svg> svg, const std::string& warning) {
+    if (!svg && !warning.empty()) engine_.log().warning(warning);
+    svgs_[resourcePath] = std::move(svg);
+}
+
 Pictures::Svg* Pictures::load(const std::string& resourcePath) {
     if (auto it = svgs_.find(resourcePath); it != svgs_.end()) return it->second.get();
+    std::string warning;
     std::unique_ptr<Svg> svg;
-    std::string error;
-    const auto text =
-        engine::readAsset(engine_.settings().assetsDir, resourcePath + ".svg", engine::kWholeAsset, &error);
-    if (!engine::isAssetPath(resourcePath)) {
-        engine_.log().warning("Picture not found: " + resourcePath + " (not a resource path)");
-    } else if (!text) {
-        engine_.log().warning("Picture not found: " + resourcePath + " (" + error + ")");
-    } else {
-        if (auto document = openSvg(*text, error)) {
-            svg = std::make_unique<Svg>();
-            svg->width = document->width();
-            svg->height = document->height();
-            svg->document = std::move(document);
-        } else {
-            engine_.log().warning("Picture not found: " + resourcePath + (error.empty() ? "" : " (" + error + ")"));
-        }
-    }
+    if (auto document = parsePicture(engine_.settings().assetsDir, resourcePath, warning))
+        svg = std::make_unique<Svg>(std::move(document));
     Svg* raw = svg.get();
-    svgs_[resourcePath] = std::move(svg);
+    install(resourcePath, std::move(svg), warning);
     return raw;
+}
+
+bool Pictures::missing(const std::string& resourcePath) const {
+    const auto known = svgs_.find(resourcePath);
+    return known != svgs_.end() && !known->second;  // logged already
 }
 
 bool Pictures::exists(const std::string& resourcePath) { return load(resourcePath) != nullptr; }
@@ -166,37 +216,119 @@ std::string rasterKey(const std::string& resourcePath, const std::optional<Pictu
            hundredths(area->height);
 }
 
+std::optional<RasterImage> Pictures::findOnDisk(const std::string& resourcePath, const std::string& key, int width,
+                                                int height, RasterLayout layout, RasterKeeping keeping) {
+    if (!diskCache_ || keeping != RasterKeeping::Kept || missing(resourcePath)) return std::nullopt;
+    const auto file = fileFor(resourcePath);
+    return file ? diskCache_->find(key, *file, width, height, layout) : std::nullopt;
+}
+
+void Pictures::finish(const std::string& resourcePath, const std::string& key, RasterKeeping keeping,
+                      const Drawn& drawn) {
+    if (!drawn.warning.empty()) engine_.log().warning(drawn.warning);
+    if (drawn.image && diskCache_ && keeping == RasterKeeping::Kept)
+        if (auto source = fileFor(resourcePath)) diskCache_->put(key, *source, *drawn.image);
+}
+
 std::optional<RasterImage> Pictures::rasterise(const std::string& resourcePath, int width, int height,
                                                RasterLayout layout, const std::optional<PictureArea>& area,
                                                RasterKeeping keeping) {
     if (width <= 0 || height <= 0) return std::nullopt;
     if (area && !(area->width > 0 && area->height > 0)) return std::nullopt;
-    const auto known = svgs_.find(resourcePath);
-    const bool missing = known != svgs_.end() && !known->second;  // logged already
-    const bool onDisk = diskCache_ && keeping == RasterKeeping::Kept;
-    const auto file = onDisk && !missing ? fileFor(resourcePath) : std::nullopt;
     const std::string key = rasterKey(resourcePath, area);
-    if (file)
-        if (auto kept = diskCache_->find(key, *file, width, height, layout)) return kept;
+    if (auto it = ready_.find({key, width, height}); it != ready_.end()) {
+        // A raster mapped from the disk holds ARGB words only: an RGBA request maps it again.
+        if (!it->second || !it->second->rgba.empty() || layout == RasterLayout::Upload) {
+            auto image = std::move(it->second);
+            ready_.erase(it);
+            return image;
+        }
+    }
+    if (auto kept = findOnDisk(resourcePath, key, width, height, layout, keeping)) return kept;
     Svg* svg = load(resourcePath);
     if (!svg) return std::nullopt;
-    RasterImage image;
-    image.width = width;
-    image.height = height;
-    image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-    std::string error;
-    const std::optional<SvgArea> shown =
-        area ? std::optional<SvgArea>(SvgArea{area->x, area->y, area->width, area->height}) : std::nullopt;
-    if (!svg->document->draw(width, height, shown ? &*shown : nullptr, image.rgba.data(), error)) {
-        engine_.log().warning("Picture " + resourcePath + " could not be drawn at " + std::to_string(width) + "x" +
-                              std::to_string(height) + " (" + error + ")");
-        return std::nullopt;
+    Drawn drawn = Drawn::of(*svg->document, resourcePath, width, height, area);
+    if (drawn.image && layout == RasterLayout::Upload) inUploadWords(*drawn.image);
+    finish(resourcePath, key, keeping, drawn);
+    return std::move(drawn.image);
+}
+
+bool Pictures::needsDrawing(const std::string& resourcePath, int width, int height,
+                            const std::optional<PictureArea>& area, RasterKeeping keeping) {
+    if (width <= 0 || height <= 0 || (area && !(area->width > 0 && area->height > 0))) return false;
+    if (missing(resourcePath)) return false;
+    const std::string key = rasterKey(resourcePath, area);
+    if (ready_.contains({key, width, height})) return false;
+    auto kept = findOnDisk(resourcePath, key, width, height, RasterLayout::Upload, keeping);
+    if (!kept) return true;
+    ready_[{key, width, height}] = std::move(kept);
+    return false;
+}
+
+void Pictures::prepare(const std::vector<RasterRequest>& requests) {
+    // One job per picture, drawing its sizes in turn: a document is never drawn by two threads.
+    struct Drawing {
+        const RasterRequest* request;
+        std::string key;
+        Drawn drawn;
+    };
+    struct Job {
+        std::string resourcePath;
+        SvgDocument* document = nullptr;  // parsed already
+        std::unique_ptr<SvgDocument> parsed;
+        std::string warning;
+        std::vector<Drawing> drawings;
+    };
+    std::map<std::string, Job> jobs;
+    for (const RasterRequest& r : requests) {
+        if (!needsDrawing(r.resourcePath, r.width, r.height, r.area, r.keeping)) continue;
+        Job& job = jobs[r.resourcePath];
+        std::string key = rasterKey(r.resourcePath, r.area);
+        const auto same = [&](const Drawing& d) {
+            return d.key == key && d.request->width == r.width && d.request->height == r.height;
+        };
+        if (std::any_of(job.drawings.begin(), job.drawings.end(), same)) continue;
+        if (job.resourcePath.empty()) {
+            job.resourcePath = r.resourcePath;
+            if (auto it = svgs_.find(r.resourcePath); it != svgs_.end()) job.document = it->second->document.get();
+        }
+        job.drawings.push_back({&r, std::move(key), {}});
     }
-    if (!error.empty()) engine_.log().warning("Picture " + resourcePath + " could not be drawn: " + error);
-    if (layout == RasterLayout::Upload) inUploadWords(image);
-    if (onDisk)
-        if (auto source = fileFor(resourcePath)) diskCache_->put(key, *source, image);
-    return image;
+    if (jobs.empty()) return;
+
+    const std::filesystem::path assets = engine_.settings().assetsDir;
+    std::vector<std::function<void()>> work;
+    work.reserve(jobs.size());
+    for (auto& [path, job] : jobs)
+        work.emplace_back([&job, &assets] {
+            if (!job.document) {
+                job.parsed = parsePicture(assets, job.resourcePath, job.warning);
+                job.document = job.parsed.get();
+            }
+            if (!job.document) return;
+            for (Drawing& d : job.drawings) {
+                d.drawn =
+                    Drawn::of(*job.document, job.resourcePath, d.request->width, d.request->height, d.request->area);
+                if (d.drawn.image) inUploadWords(*d.drawn.image);
+            }
+        });
+    if (!workers_) workers_ = std::make_unique<engine::WorkerPool>();
+    workers_->runAll(work);
+
+    for (auto& [path, job] : jobs) {
+        if (job.parsed || !job.warning.empty())
+            install(path, job.parsed ? std::make_unique<Svg>(std::move(job.parsed)) : nullptr, job.warning);
+        if (!job.document) continue;
+        for (Drawing& d : job.drawings) {
+            finish(path, d.key, d.request->keeping, d.drawn);
+            ready_[{d.key, d.request->width, d.request->height}] = std::move(d.drawn.image);
+        }
+    }
+}
+
+void Pictures::endOfFrame() {
+    ready_.clear();
+    flushCache();
 }
 
 }  // namespace ui

@@ -9,15 +9,18 @@
 // end of the frame that made them; a raster found there needs no SVG parsed.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/FrameHooks.h"
 #include "engine/core/Math.h"
+#include "engine/core/WorkerPool.h"
 
 namespace ui {
 
@@ -63,6 +66,14 @@ struct PictureArea {
 // path alone for the whole picture.
 std::string rasterKey(const std::string& resourcePath, const std::optional<PictureArea>& area);
 
+// A raster a frame is about to ask rasterise() for (see Pictures::prepare).
+struct RasterRequest {
+    std::string resourcePath;
+    int width = 0, height = 0;
+    std::optional<PictureArea> area;
+    RasterKeeping keeping = RasterKeeping::Kept;
+};
+
 class RasterCache;
 
 class Pictures : public engine::FrameHooks {
@@ -87,6 +98,18 @@ public:
                                          RasterLayout layout = RasterLayout::Rgba,
                                          const std::optional<PictureArea>& area = std::nullopt,
                                          RasterKeeping keeping = RasterKeeping::Kept);
+    // Whether rasterise() would draw the SVG for this raster: false when prepare() drew it (or
+    // failed to) this frame, the picture is known to be missing, or the disk cache keeps it (then
+    // found once here and handed to the rasterise() call that follows).
+    bool needsDrawing(const std::string& resourcePath, int width, int height,
+                      const std::optional<PictureArea>& area = std::nullopt,
+                      RasterKeeping keeping = RasterKeeping::Kept);
+    // Draws the rasters asked for that need drawing on a few worker threads (a build without
+    // threads draws them in turn), so that the rasterise() calls for them later in this frame
+    // find them at once in the renderer's layout (RasterLayout::Upload): the same pixels as drawn
+    // one at a time, kept on disk alike, with the same log lines. What is not asked for by the
+    // end of the frame is dropped.
+    void prepare(const std::vector<RasterRequest>& requests);
     // Rasters of another kind kept in the same disk cache (a label's text, drawn at a size only
     // drawing tells): `key` names one, `source` is the file it is drawn from (its size and time
     // make the entry stale). Found in the renderer's layout; nothing is kept without a data folder.
@@ -95,15 +118,28 @@ public:
     // Writes the rasters made since the last call to the disk cache (also at the end of every
     // frame and on destruction).
     void flushCache();
-    void endOfFrame() override { flushCache(); }
+    void endOfFrame() override;
 
 private:
     struct Svg;
+    struct Drawn;
+    using ReadyKey = std::tuple<std::string, int, int>;  // (rasterKey, width, height)
     Svg* load(const std::string& resourcePath);
+    void install(const std::string& resourcePath, std::unique_ptr<Svg> svg, const std::string& warning);
+    bool missing(const std::string& resourcePath) const;
+    // The raster the disk cache keeps for the picture as it is now (not for Passing ones).
+    std::optional<RasterImage> findOnDisk(const std::string& resourcePath, const std::string& key, int width,
+                                          int height, RasterLayout layout, RasterKeeping keeping);
+    // Logs what drawing said and keeps a Kept raster for the disk cache.
+    void finish(const std::string& resourcePath, const std::string& key, RasterKeeping keeping, const Drawn& drawn);
     engine::Engine& engine_;
     std::unordered_map<std::string, std::unique_ptr<Svg>> svgs_;  // nullptr: missing, logged
-    std::unordered_map<std::string, engine::Vec2> headerSizes_;   // read from the root element only
-    std::unique_ptr<RasterCache> diskCache_;                      // null without a data folder
+    // Drawn by prepare() (nullopt: drawing failed, logged) or found on disk by needsDrawing(),
+    // for the rasterise() call of this frame.
+    std::map<ReadyKey, std::optional<RasterImage>> ready_;
+    std::unique_ptr<engine::WorkerPool> workers_;                // started by the first prepare() with work
+    std::unordered_map<std::string, engine::Vec2> headerSizes_;  // read from the root element only
+    std::unique_ptr<RasterCache> diskCache_;                     // null without a data folder
 };
 
 }  // namespace ui

@@ -16,7 +16,8 @@ struct SvgArea {
     double x = 0, y = 0, width = 0, height = 0;
 };
 
-// One parsed SVG file.
+// One parsed SVG file. Different documents may be drawn on different threads at the same time;
+// one document is drawn by one thread at a time.
 class SvgDocument {
 public:
     virtual ~SvgDocument() = default;

@@ -150,6 +150,10 @@ CachedTexture* UiRenderer::Cache::raster(Pictures& pictures, const std::string& 
         it->second.lastUsed = frame;
         return it->second.texture ? &it->second : nullptr;
     }
+    if (deferred && pictures.needsDrawing(name, w, h, area, keeping)) {
+        deferred->push_back({name, w, h, area, keeping});
+        return nullptr;
+    }
     CachedTexture entry;
     if (auto image = pictures.rasterise(name, w, h, RasterLayout::Upload, area, keeping)) {
         ++stats.rasterisations;

@@ -67,6 +67,12 @@ struct UiRenderer::Cache {
     std::unordered_map<const Widget*, SizeHistory> sizes;
     render::CommandPlayer player;
     std::vector<SDL_Texture*> freed;  // textures evicted: the player must not take a new one at their address for them
+    // While a frame lists the art it misses: a raster that would have to be drawn is listed in
+    // `deferred` instead (and nothing is kept for it), and each size history the frame changes
+    // is kept first in `sizesBefore` as it was (nullopt: it had none), so that the frame can be
+    // built again once the list is drawn.
+    std::vector<RasterRequest>* deferred = nullptr;
+    std::vector<std::pair<const Widget*, std::optional<SizeHistory>>>* sizesBefore = nullptr;
     // The frame prepared and not drawn yet (prepareFrame, playFrame).
     bool prepared = false;
     std::vector<render::Command> preparedCommands;

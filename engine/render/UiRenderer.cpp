@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/WorkerPool.h"
 #include "engine/pictures/Pictures.h"
 #include "engine/render/RenderCommands.h"
 #include "engine/render/TextureCache.h"
@@ -184,10 +185,14 @@ void drawPicture(Frame& f, UiRenderer::Cache& cache, const Picture& p) {
             native && std::fmod(o.worldRotation(), 360.0f) == 0) {
             const int nw = std::clamp(static_cast<int>(std::lround(native->x)), 1, kMaxRaster);
             const int nh = std::clamp(static_cast<int>(std::lround(native->y)), 1, kMaxRaster);
-            if (auto* t = cache.raster(pictures, p.pictureName, nw, nh, f.stats); t && t->uniform) {
+            const std::size_t listed = cache.deferred ? cache.deferred->size() : 0;
+            auto* t = cache.raster(pictures, p.pictureName, nw, nh, f.stats);
+            if (t && t->uniform) {
                 drawRect(f, *t, o, lo, hi, p.tint, p.finalAlpha(), p.flipX);
                 return;
             }
+            // Whether the large raster is needed at all is known once this one is drawn.
+            if (cache.deferred && cache.deferred->size() > listed) return;
         }
     }
     if (auto* t = cache.raster(pictures, p.pictureName, pick.width, pick.height, f.stats, p.area))
@@ -327,6 +332,11 @@ void drawParticles(Frame& f, UiRenderer::Cache& cache, const ParticleEmitter& e)
 }
 
 RasterPick rasterSize(UiRenderer::Cache& cache, const Widget& widget, float w, float h) {
+    if (cache.sizesBefore) {
+        const auto known = cache.sizes.find(&widget);
+        cache.sizesBefore->emplace_back(
+            &widget, known == cache.sizes.end() ? std::nullopt : std::optional<SizeHistory>(known->second));
+    }
     SizeHistory& seen = cache.sizes[&widget];
     // A new widget draws exactly at once; one that kept its size since the frame before rests.
     const bool resting =
@@ -346,6 +356,35 @@ struct DrawItem {
     int depth;
     int order;
 };
+
+constexpr int kListingPasses = 2;
+
+// Whether rasters can be drawn on worker threads here (not in a build without threads).
+bool drawsInParallel() {
+    static const bool parallel = engine::WorkerPool::defaultThreads() > 0;
+    return parallel;
+}
+
+// The commands of `items`, in their order, into f.commands.
+void drawItems(Frame& f, UiRenderer::Cache& cache, const std::vector<DrawItem>& items, int pixelHeight) {
+    for (const DrawItem& item : items) {
+        const Widget& w = *item.widget;
+        f.clip.reset();
+        if (auto clip = clipFor(w.object())) {
+            const Vec2 lo = f.screen.uiToScreen(clip->min), hi = f.screen.uiToScreen(clip->max);
+            const int top = static_cast<int>(std::floor(static_cast<float>(pixelHeight) - hi.y));
+            const int left = static_cast<int>(std::floor(lo.x));
+            SDL_Rect r{left, top, static_cast<int>(std::ceil(hi.x)) - left,
+                       static_cast<int>(std::ceil(static_cast<float>(pixelHeight) - lo.y)) - top};
+            if (r.w <= 0 || r.h <= 0) continue;
+            f.clip = r;
+        }
+        if (auto* q = dynamic_cast<const CanvasQuad*>(&w)) drawCanvas(f, cache, *q);
+        else if (auto* e = dynamic_cast<const ParticleEmitter*>(&w)) drawParticles(f, cache, *e);
+        else if (auto* p = dynamic_cast<const Picture*>(&w)) drawPicture(f, cache, *p);
+        else if (auto* l = dynamic_cast<const Label*>(&w)) drawLabel(f, cache, *l);
+    }
+}
 
 }  // namespace
 
@@ -395,22 +434,29 @@ void UiRenderer::prepareFrame(engine::Engine& engine, SDL_Renderer* renderer, in
         return a.depth != b.depth ? a.depth < b.depth : a.order < b.order;
     });
 
-    for (const DrawItem& item : items) {
-        const Widget& w = *item.widget;
-        f.clip.reset();
-        if (auto clip = clipFor(w.object())) {
-            const Vec2 lo = f.screen.uiToScreen(clip->min), hi = f.screen.uiToScreen(clip->max);
-            const int top = static_cast<int>(std::floor(static_cast<float>(pixelHeight) - hi.y));
-            const int left = static_cast<int>(std::floor(lo.x));
-            SDL_Rect r{left, top, static_cast<int>(std::ceil(hi.x)) - left,
-                       static_cast<int>(std::ceil(static_cast<float>(pixelHeight) - lo.y)) - top};
-            if (r.w <= 0 || r.h <= 0) continue;
-            f.clip = r;
+    // Art the frame misses is drawn all at once on a few threads: a pass lists the rasters that
+    // need drawing, Pictures draws the list, and the frame is built again, finding them ready. A
+    // second list follows when the first held only what decides the rest (art larger than the
+    // screen, drawn small first to see whether it is one colour); the last pass draws whatever
+    // is still missing itself.
+    std::vector<RasterRequest> missing;
+    std::vector<std::pair<const Widget*, std::optional<SizeHistory>>> sizesBefore;
+    for (int pass = 0;; ++pass) {
+        const bool listing = pass < kListingPasses && drawsInParallel();
+        cache.deferred = listing ? &missing : nullptr;
+        cache.sizesBefore = listing ? &sizesBefore : nullptr;
+        drawItems(f, cache, items, pixelHeight);
+        cache.deferred = nullptr;
+        cache.sizesBefore = nullptr;
+        if (!listing || missing.empty()) break;
+        for (auto it = sizesBefore.rbegin(); it != sizesBefore.rend(); ++it) {
+            if (it->second) cache.sizes[it->first] = *it->second;
+            else cache.sizes.erase(it->first);
         }
-        if (auto* q = dynamic_cast<const CanvasQuad*>(&w)) drawCanvas(f, cache, *q);
-        else if (auto* e = dynamic_cast<const ParticleEmitter*>(&w)) drawParticles(f, cache, *e);
-        else if (auto* p = dynamic_cast<const Picture*>(&w)) drawPicture(f, cache, *p);
-        else if (auto* l = dynamic_cast<const Label*>(&w)) drawLabel(f, cache, *l);
+        sizesBefore.clear();
+        commands.clear();
+        engine.get<Pictures>().prepare(missing);
+        missing.clear();
     }
 
     if (cache.frame % 60 == 0) cache.evict();

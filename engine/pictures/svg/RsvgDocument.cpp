@@ -4,7 +4,11 @@
 #include <librsvg/rsvg.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
 
 #include "engine/core/LoadableModule.h"
 #include "engine/pictures/SvgDrawing.h"
@@ -13,9 +17,14 @@ namespace ui {
 
 namespace {
 
+// Text goes through Pango and cairo's FreeType fonts, whose glyph caches have crashed under
+// drawings on several threads at once: pictures with text are drawn one at a time. The rest of a
+// drawing touches only its own handle and surface.
+std::mutex textDrawing;
+
 class RsvgDocument final : public SvgDocument {
 public:
-    explicit RsvgDocument(RsvgHandle* handle) : handle_(handle) {
+    RsvgDocument(RsvgHandle* handle, bool hasText) : handle_(handle), hasText_(hasText) {
         gdouble w = 0, h = 0;
         if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h) || w <= 0 || h <= 0) {
             gboolean hasW = false, hasH = false, hasViewBox = false;
@@ -50,11 +59,14 @@ public:
         cairo_translate(cr, -shown.x, -shown.y);
         RsvgRectangle viewport{0, 0, width_, height_};
         GError* failure = nullptr;
+        std::optional<std::lock_guard<std::mutex>> oneAtATime;
+        if (hasText_) oneAtATime.emplace(textDrawing);
         if (!rsvg_handle_render_document(handle_, cr, &viewport, &failure)) {
             error = failure ? failure->message : "librsvg could not draw it";
             if (failure) g_error_free(failure);
         }
         cairo_destroy(cr);
+        oneAtATime.reset();
         cairo_surface_flush(surface);
 
         const unsigned char* data = cairo_image_surface_get_data(surface);
@@ -84,6 +96,7 @@ public:
 
 private:
     RsvgHandle* handle_;
+    bool hasText_;
     double width_ = 0, height_ = 0;
 };
 
@@ -101,5 +114,6 @@ CUPCAKE_MODULE_ENTRY ui::SvgDocument* cupcake_open_svg(const char* svg, std::siz
         if (failure) g_error_free(failure);
         return nullptr;
     }
-    return new ui::RsvgDocument(handle);
+    const std::string_view text(svg, size);
+    return new ui::RsvgDocument(handle, text.find("<text") != std::string_view::npos);
 }
