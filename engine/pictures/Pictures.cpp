@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <system_error>
 
 #include "engine/core/Assets.h"
 #include "engine/core/LoadableModule.h"
@@ -33,8 +34,13 @@ std::unique_ptr<SvgDocument> openSvg(const std::string& svg, std::string& error)
 
 Pictures::Pictures() : Pictures(engine::Engine::current()) {}
 Pictures::Pictures(engine::Engine& engine) : engine_(engine) {
-    if (!engine_.settings().dataDir.empty())
-        diskCache_ = std::make_unique<RasterCache>(engine_.settings().dataDir / "raster-cache", engine_.log());
+    const std::filesystem::path& data = engine_.settings().dataDir;
+    if (!data.empty()) diskCache_ = std::make_unique<RasterCache>(data / "raster-cache", engine_.log());
+    // Without kept rasters the first frame draws all its art: the SVG library loads on a thread
+    // of its own while the scene is built.
+    std::error_code ec;
+    if (data.empty() || !std::filesystem::exists(data / "raster-cache", ec))
+        engine::LoadableModule::preload({kSvgModule});
 }
 
 Pictures::~Pictures() { flushCache(); }
@@ -297,10 +303,19 @@ void Pictures::prepare(const std::vector<RasterRequest>& requests) {
     if (jobs.empty()) return;
 
     const std::filesystem::path assets = engine_.settings().assetsDir;
+    // The largest first: the frame waits for the last to end.
+    std::vector<Job*> order;
+    for (auto& entry : jobs) order.push_back(&entry.second);
+    const auto pixels = [](const Job* job) {
+        long long sum = 0;
+        for (const Drawing& d : job->drawings) sum += static_cast<long long>(d.request->width) * d.request->height;
+        return sum;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](const Job* a, const Job* b) { return pixels(a) > pixels(b); });
     std::vector<std::function<void()>> work;
-    work.reserve(jobs.size());
-    for (auto& [path, job] : jobs)
-        work.emplace_back([&job, &assets] {
+    work.reserve(order.size());
+    for (Job* each : order)
+        work.emplace_back([&job = *each, &assets] {
             if (!job.document) {
                 job.parsed = parsePicture(assets, job.resourcePath, job.warning);
                 job.document = job.parsed.get();

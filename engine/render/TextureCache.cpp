@@ -150,7 +150,9 @@ CachedTexture* UiRenderer::Cache::raster(Pictures& pictures, const std::string& 
         it->second.lastUsed = frame;
         return it->second.texture ? &it->second : nullptr;
     }
-    if (deferred && pictures.needsDrawing(name, w, h, area, keeping)) {
+    // Still art is what a screen's first frame misses all at once; a size passed through while
+    // a picture's size animates is one raster a frame, drawn here.
+    if (deferred && keeping == RasterKeeping::Kept && pictures.needsDrawing(name, w, h, area, keeping)) {
         deferred->push_back({name, w, h, area, keeping});
         return nullptr;
     }
