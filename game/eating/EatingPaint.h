@@ -104,7 +104,7 @@ public:
     // The picture as read at set-up, for resets; empty while the picture handed over is held
     // for them instead (it is not changed while the canvas eats it).
     std::vector<std::uint8_t> clearPixels;
-    engine::TexturePtr tex;                 // the canvas texture the material shows
+    engine::TexturePtr tex;  // the canvas texture the material shows
     std::int32_t texWidth = 0;
     std::int32_t texHeight = 0;
     engine::Touch touch{};
@@ -223,8 +223,8 @@ private:
     ChangedPixels changed_;
     eating::EatenShare eaten_;
     engine::TexturePtr clearingPicture_;  // the picture handed over, when it is the clearing image
-    bool eatenTold_ = false;   // "CupcakesEaten" was sent since the last set-up
-    bool eatenStale_ = false;  // the whole canvas changed outside the strokes (a reset, an undo)
+    bool eatenTold_ = false;              // "CupcakesEaten" was sent since the last set-up
+    bool eatenStale_ = false;             // the whole canvas changed outside the strokes (a reset, an undo)
 };
 
 }  // namespace game
