@@ -1,5 +1,8 @@
 #include "engine/core/WorkerPool.h"
 
+#include <SDL_thread.h>
+#include <SDL_version.h>
+
 #include <algorithm>
 
 namespace engine {
@@ -63,12 +66,19 @@ bool WorkerPool::runJobs(std::unique_lock<std::mutex>& lock) {
 }
 
 void WorkerPool::work() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [&] { return stopping_ || (batch_ && next_ < batch_->size()); });
-        if (stopping_) return;
-        if (runJobs(lock)) done_.notify_one();
+    {
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return stopping_ || (batch_ && next_ < batch_->size()); });
+            if (stopping_) break;
+            if (runJobs(lock)) done_.notify_one();
+        }
     }
+#if SDL_VERSION_ATLEAST(2, 0, 16)
+    // A job that reads a file through SDL may leave an error text in SDL's storage for this
+    // thread, which SDL frees only for threads it started itself.
+    SDL_TLSCleanup();
+#endif
 }
 
 }  // namespace engine
