@@ -269,6 +269,16 @@ bool CommandPlayer::drawSprite(SDL_Renderer* renderer, const Command& c, SDL_Rec
     return true;
 }
 
+void CommandPlayer::clearAndDraw(SDL_Renderer* renderer, SDL_Color clear, const std::vector<const Command*>& kept) {
+    SDL_RenderSetClipRect(renderer, nullptr);
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
+    SDL_RenderClear(renderer);
+    const SDL_Rect* clip = nullptr;
+    for (const Command* c : kept) draw(renderer, *c, clip);
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
 bool CommandPlayer::buildComposite(SDL_Renderer* renderer, int width, int height, SDL_Color clear,
                                    const std::vector<const Command*>& kept) {
     if (pixels_) {
@@ -277,13 +287,7 @@ bool CommandPlayer::buildComposite(SDL_Renderer* renderer, int width, int height
         composite_ = nullptr;
         width_ = width;
         height_ = height;
-        SDL_RenderSetClipRect(renderer, nullptr);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
-        SDL_RenderClear(renderer);
-        const SDL_Rect* clip = nullptr;
-        for (const Command* c : kept) draw(renderer, *c, clip);
-        SDL_RenderSetClipRect(renderer, nullptr);
+        clearAndDraw(renderer, clear, kept);
         SDL_RenderFlush(renderer);
         keptPixels_.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
         keepPixels({0, 0, width, height});
@@ -313,13 +317,7 @@ bool CommandPlayer::buildComposite(SDL_Renderer* renderer, int width, int height
         SDL_SetRenderTarget(renderer, previous);
         return false;
     }
-    SDL_RenderSetClipRect(renderer, nullptr);
-    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(renderer, clear.r, clear.g, clear.b, 255);
-    SDL_RenderClear(renderer);
-    const SDL_Rect* clip = nullptr;
-    for (const Command* c : kept) draw(renderer, *c, clip);
-    SDL_RenderSetClipRect(renderer, nullptr);
+    clearAndDraw(renderer, clear, kept);
     SDL_SetRenderTarget(renderer, previous);
     kept_.clear();
     for (const Command* c : kept) kept_.push_back(*c);

@@ -131,6 +131,8 @@ private:
     // The damaged rectangles when `commands` follow last_ on a target that shows last_; false
     // when the frame is better drawn whole.
     bool findDamage(const std::vector<Command>& commands, const std::vector<char>& keep, int width, int height);
+    // The whole target in the clear colour, then every kept command over it.
+    void clearAndDraw(SDL_Renderer* renderer, SDL_Color clear, const std::vector<const Command*>& kept);
     bool buildComposite(SDL_Renderer* renderer, int width, int height, SDL_Color clear,
                         const std::vector<const Command*>& kept);
     // Draws `area` of the composite again from `kept` (the composite's commands, some with new
