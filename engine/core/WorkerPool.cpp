@@ -5,26 +5,23 @@
 
 #include <algorithm>
 
+#include "engine/core/Threads.h"
+
 namespace engine {
 
 namespace {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kThreads = false;
-#else
-constexpr bool kThreads = true;
-#endif
 // With the caller, four drawings at once: enough for a screen's art, and few scratch surfaces
 // alive at the same time.
 constexpr int kMostWorkers = 3;
 }  // namespace
 
 int WorkerPool::defaultThreads() {
-    if (!kThreads) return 0;
+    if (!kHaveThreads) return 0;
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(cores - 1, 0, kMostWorkers);
 }
 
-WorkerPool::WorkerPool(int threads) : threads_(kThreads ? std::max(threads, 0) : 0) {}
+WorkerPool::WorkerPool(int threads) : threads_(kHaveThreads ? std::max(threads, 0) : 0) {}
 
 WorkerPool::~WorkerPool() {
     {

@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/core/Threads.h"
 #include "engine/media/PictureFiles.h"
 
 namespace engine {
 
 namespace {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-constexpr bool kWriterThread = false;
-#else
-constexpr bool kWriterThread = true;
-#endif
 
 ShotWriter::Outcome encode(const FrameRows& rows, const std::filesystem::path& file) {
     ShotWriter::Outcome outcome{file, {}};
@@ -23,7 +19,7 @@ ShotWriter::Outcome encode(const FrameRows& rows, const std::filesystem::path& f
 }  // namespace
 
 ShotWriter::ShotWriter(std::size_t queued) : queued_(std::max<std::size_t>(queued, 1)) {
-    if constexpr (kWriterThread) thread_ = std::thread([this] { writeShots(); });
+    if constexpr (kHaveThreads) thread_ = std::thread([this] { writeShots(); });
 }
 
 ShotWriter::~ShotWriter() {
@@ -45,7 +41,7 @@ FrameRows ShotWriter::nextBuffer() {
 }
 
 void ShotWriter::write(FrameRows rows, std::filesystem::path file) {
-    if constexpr (!kWriterThread) {
+    if constexpr (!kHaveThreads) {
         Outcome outcome = encode(rows, file);
         std::lock_guard lock(mutex_);
         done(Shot{std::move(rows), std::move(file)}, std::move(outcome));
