@@ -22,6 +22,7 @@
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/SdlMixerAudio.h"
 #include "engine/platform/ShotWriter.h"
+#include "engine/render/DrawingModules.h"
 #include "game/shell/GameNavigationController.h"
 #include "game/shell/GameState.h"
 #include "game/shell/ParentalGate.h"
@@ -301,6 +302,7 @@ int GameApp::run() {
 
     std::string dataWarning;
     const auto dataDir = resolveDataDir(o.dataDir, dataWarning);
+    ui::preloadDrawingModules(dataDir);
     engine::Engine engine(engine::EngineSettings{.dataDir = dataDir, .assetsDir = *assetsDir, .fixedStep = kFrameStep});
     if (logFile.is_open()) logToFile(engine, logFile);
     if (!dataWarning.empty()) engine.log().warning(dataWarning);

@@ -38,9 +38,12 @@ Pictures::Pictures(engine::Engine& engine) : engine_(engine) {
     if (!data.empty()) diskCache_ = std::make_unique<RasterCache>(data / "raster-cache", engine_.log());
     // Without kept rasters the first frame draws all its art: the SVG library loads on a thread
     // of its own while the scene is built.
+    if (!keepsRasters(data)) engine::LoadableModule::preload({kSvgModule});
+}
+
+bool Pictures::keepsRasters(const std::filesystem::path& dataDir) {
     std::error_code ec;
-    if (data.empty() || !std::filesystem::exists(data / "raster-cache", ec))
-        engine::LoadableModule::preload({kSvgModule});
+    return !dataDir.empty() && std::filesystem::exists(dataDir / "raster-cache", ec);
 }
 
 Pictures::~Pictures() { flushCache(); }

@@ -80,6 +80,8 @@ class Pictures : public engine::FrameHooks {
 public:
     Pictures();  // for the current engine
     explicit Pictures(engine::Engine& engine);
+    // Whether `dataDir` holds rasters kept by an earlier start (never without a data folder).
+    static bool keepsRasters(const std::filesystem::path& dataDir);
     ~Pictures() override;
     Pictures(const Pictures&) = delete;
     Pictures& operator=(const Pictures&) = delete;
