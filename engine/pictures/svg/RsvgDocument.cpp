@@ -45,7 +45,16 @@ public:
     double height() const override { return height_; }
 
     bool draw(int width, int height, const SvgArea* area, std::uint8_t* rgba, std::string& error) override {
-        cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        // Cairo draws straight into the caller's bytes, which are then turned where they lie:
+        // a raster costs one buffer, not two (on a first start every page of each is new).
+        const int stride = width * 4;
+        if (width <= 0 || height <= 0 || cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) != stride) {
+            error = "no drawing surface of that size";
+            return false;
+        }
+        std::memset(rgba, 0, static_cast<std::size_t>(stride) * height);
+        cairo_surface_t* surface =
+            cairo_image_surface_create_for_data(rgba, CAIRO_FORMAT_ARGB32, width, height, stride);
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(surface);
             error = "no drawing surface of that size";
@@ -68,29 +77,25 @@ public:
         cairo_destroy(cr);
         oneAtATime.reset();
         cairo_surface_flush(surface);
-
-        const unsigned char* data = cairo_image_surface_get_data(surface);
-        const int stride = cairo_image_surface_get_stride(surface);
-        for (int y = 0; y < height; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-            std::uint8_t* out = rgba + static_cast<std::size_t>(y) * width * 4;
-            for (int x = 0; x < width; ++x) {
-                // Cairo keeps premultiplied alpha in native-endian 0xAARRGGBB; SDL blends straight alpha.
-                const std::uint32_t p = row[x];
-                const std::uint32_t a = p >> 24;
-                std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
-                if (a != 0 && a != 255) {
-                    r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
-                    g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
-                    b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
-                }
-                out[4 * x + 0] = static_cast<std::uint8_t>(r);
-                out[4 * x + 1] = static_cast<std::uint8_t>(g);
-                out[4 * x + 2] = static_cast<std::uint8_t>(b);
-                out[4 * x + 3] = static_cast<std::uint8_t>(a);
-            }
-        }
         cairo_surface_destroy(surface);
+
+        const std::size_t pixels = static_cast<std::size_t>(width) * height;
+        for (std::size_t i = 0; i < pixels; ++i) {
+            // Cairo keeps premultiplied alpha in native-endian 0xAARRGGBB; SDL blends straight alpha.
+            std::uint32_t p = 0;
+            std::memcpy(&p, rgba + 4 * i, sizeof p);
+            const std::uint32_t a = p >> 24;
+            std::uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            if (a != 0 && a != 255) {
+                r = std::min<std::uint32_t>(255, (r * 255 + a / 2) / a);
+                g = std::min<std::uint32_t>(255, (g * 255 + a / 2) / a);
+                b = std::min<std::uint32_t>(255, (b * 255 + a / 2) / a);
+            }
+            rgba[4 * i + 0] = static_cast<std::uint8_t>(r);
+            rgba[4 * i + 1] = static_cast<std::uint8_t>(g);
+            rgba[4 * i + 2] = static_cast<std::uint8_t>(b);
+            rgba[4 * i + 3] = static_cast<std::uint8_t>(a);
+        }
         return true;
     }
 
