@@ -1,6 +1,7 @@
 #include "engine/render/RenderCommands.h"
 
 #include "engine/render/DamageTiles.h"
+#include "engine/render/FillBlend.h"
 #include "engine/render/TurnedCopies.h"
 
 #include <algorithm>
@@ -175,6 +176,12 @@ bool blendsItself(const Command& c) {
            c.dst.y == std::floor(c.dst.y);
 }
 
+// Whether the player blends `c` itself on a frame's pixels: a copy of one colour (a dim
+// backdrop), unturned and blended; SDL blends such a fill a pixel at a time.
+bool blendsFill(const Command& c) {
+    return c.kind == Command::Kind::Copy && c.fill && c.angle == 0 && c.blend == SDL_BLENDMODE_BLEND;
+}
+
 // Sprites whose pixels are asked of the cache before they are blended.
 constexpr int kSpritesAhead = 2;
 // Damage that covers more than this share of the target is drawn whole.
@@ -256,16 +263,27 @@ void CommandPlayer::drawUnclipped(SDL_Renderer* renderer, const Command& c) {
                           static_cast<SDL_RendererFlip>(c.flip));
 }
 
-bool CommandPlayer::drawSprite(SDL_Renderer* renderer, const Command& c, SDL_Rect clip) {
-    if (!pixels_ || !blendsItself(c)) return false;
+bool CommandPlayer::drawOnPixels(SDL_Renderer* renderer, const Command& c, SDL_Rect clip) {
+    const bool sprite = blendsItself(c), fill = blendsFill(c);
+    if (!pixels_ || (!sprite && !fill)) return false;
     const SDL_Rect frame{0, 0, pixels_->w, pixels_->h};
     if (!SDL_IntersectRect(&clip, &frame, &clip)) return true;
     if (sdlPending_) {
-        SDL_RenderFlush(renderer);  // what SDL was asked to draw before lies under the sprite
+        SDL_RenderFlush(renderer);  // what SDL was asked to draw before lies under it
         sdlPending_ = false;
     }
-    blendSprite(*c.pixels, static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), c.colour,
-                static_cast<std::uint32_t*>(pixels_->pixels), pixels_->pitch, clip);
+    auto* target = static_cast<std::uint32_t*>(pixels_->pixels);
+    if (sprite) {
+        blendSprite(*c.pixels, static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), c.colour, target, pixels_->pitch,
+                    clip);
+        return true;
+    }
+    // The rectangle SDL's software renderer fills for these floats: cut towards zero, at least
+    // a pixel each way.
+    const SDL_Rect box{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), std::max(static_cast<int>(c.dst.w), 1),
+                       std::max(static_cast<int>(c.dst.h), 1)};
+    SDL_Rect area;
+    if (SDL_IntersectRect(&box, &clip, &area)) blendFill(*c.fill, target, pixels_->pitch, area);
     return true;
 }
 
@@ -601,7 +619,7 @@ int CommandPlayer::drawDamage(SDL_Renderer* renderer, int width, int height, SDL
             SDL_Rect clip = r;
             if (commands[i].clipped && !SDL_IntersectRect(&commands[i].clip, &r, &clip)) continue;
             ++drawn;
-            if (drawSprite(renderer, commands[i], clip)) continue;
+            if (drawOnPixels(renderer, commands[i], clip)) continue;
             SDL_RenderSetClipRect(renderer, &clip);
             drawUnclipped(renderer, commands[i]);
             sdlPending_ = true;
@@ -658,7 +676,7 @@ int CommandPlayer::drawDamageOnPixels(SDL_Renderer* renderer, int width, int hei
             SDL_Rect clip = r;
             if (c.clipped && !SDL_IntersectRect(&c.clip, &r, &clip)) continue;
             ++drawn;
-            if (drawSprite(renderer, c, clip)) continue;
+            if (drawOnPixels(renderer, c, clip)) continue;
             SDL_RenderSetClipRect(renderer, &clip);
             drawUnclipped(renderer, c);
             sdlPending_ = true;
@@ -743,7 +761,7 @@ int CommandPlayer::drawWhole(SDL_Renderer* renderer, int width, int height, SDL_
     for (std::size_t i = 0; i < commands.size(); ++i)
         if (!split.keep[i]) {
             ++drawn;
-            if (drawSprite(renderer, commands[i], commands[i].clipped ? commands[i].clip : whole)) continue;
+            if (drawOnPixels(renderer, commands[i], commands[i].clipped ? commands[i].clip : whole)) continue;
             draw(renderer, commands[i], clip);
             sdlPending_ = true;
         }

@@ -18,8 +18,9 @@
 //
 // On SDL's software renderer a turned or flipped picture is turned once per angle and place
 // (TurnedCopies.h) and drawn as a copy at its own size; and when the caller hands the player the
-// pixels of the surface the renderer draws into, sprites (particles) are blended into them by
-// the player's own loop (SpriteBlend.h), with the pixels SDL's blitter gives a copy with a mod.
+// pixels of the surface the renderer draws into, sprites (particles) and translucent fills (a
+// dim backdrop) are blended into them by the player's own loops (SpriteBlend.h, FillBlend.h),
+// with the pixels SDL gives the same copy with a mod, or the same fill.
 // The composite is then kept as plain pixels (drawn on the surface and copied off it), so a
 // damaged band is restored by copying rows and its sprites are blended while those rows are
 // still in the cache.
@@ -125,9 +126,9 @@ private:
                   const FrameSplit& split, bool useComposite);
     void draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect*& currentClip);
     static void drawUnclipped(SDL_Renderer* renderer, const Command& c);  // under the clip set now
-    // Blends `c` into the frame's pixels cut to `clip` when it is a sprite the player blends
-    // itself there; false when it is left to SDL.
-    bool drawSprite(SDL_Renderer* renderer, const Command& c, SDL_Rect clip);
+    // Draws `c` into the frame's pixels cut to `clip` when it is one the player blends itself
+    // there (a sprite, a translucent fill); false when it is left to SDL.
+    bool drawOnPixels(SDL_Renderer* renderer, const Command& c, SDL_Rect clip);
     // The damaged rectangles when `commands` follow last_ on a target that shows last_; false
     // when the frame is better drawn whole.
     bool findDamage(const std::vector<Command>& commands, const std::vector<char>& keep, int width, int height);

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Drawing, PartialRedraw, ::testing::Bool(), [](const aut
 });
 
 // Moving by sub-pixel steps, turning, pulsing, appearing and going, cut by a scroll region,
-// under and over one another, particles and a canvas bitten into; the composite rebuilt
+// under and over one another, particles, dim backdrops and a canvas bitten into; the composite rebuilt
 // when things stand still and again when they move; frames prepared and never drawn.
 TEST_P(PartialRedraw, EveryFrameEqualsTheFrameDrawnWhole) {
     picture("bg", "split", {0, 0}, {1024, 768}, 0);
@@ -138,6 +138,18 @@ TEST_P(PartialRedraw, EveryFrameEqualsTheFrameDrawnWhole) {
     quad.texture = tex;
     quad.size = {128, 64};  // twice its pixels' size: stretched
     quad.depth = 1;
+    // A dim one-colour backdrop across the crosser's path (so always drawn live), at fractions of
+    // a pixel; another cut by the scroll region.
+    auto dimTexture = std::make_shared<engine::Texture>(2, 2);
+    for (std::size_t i = 0; i < dimTexture->pixels().size(); i += 4)
+        std::memcpy(&dimTexture->pixels()[i], "\x1F\x24\x33\x8C", 4);
+    dimTexture->markChanged();
+    auto& dim = picture("dim", "", {232.3f, -120.6f}, {50.3f, 161.7f}, 3);
+    dim.getComponent<ui::Picture>()->texture = dimTexture;
+    dim.getComponent<ui::Picture>()->alpha = 0.85f;
+    auto& dimInside = picture("dimInside", "", {40, -10}, {90, 300}, 3);
+    dimInside.getComponent<ui::Picture>()->texture = dimTexture;
+    dimInside.setParent(&panel, false);
 
     int n = 0;
     for (; n < 200; ++n) {
@@ -153,6 +165,7 @@ TEST_P(PartialRedraw, EveryFrameEqualsTheFrameDrawnWhole) {
         }
         crosser.transform.localPosition.y =
             -250.0f + 1.1f * static_cast<float>(n % 180);  // moves on while all else stands
+        if (n >= 70 && n < 100 && n % 3 == 0) dim.transform.localPosition.x = 232.3f + 0.17f * t;
         if (n % 23 == 0) blinker.setActive(!blinker.activeSelf());
         if (n == 130) cover.setActive(false);
         if (n == 150) cover.setActive(true);
