@@ -640,7 +640,9 @@ int CommandPlayer::drawDamageOnPixels(SDL_Renderer* renderer, int width, int hei
     // The live commands by the bands of rows they reach, so that a band looks at its own only.
     const std::size_t bandCount = static_cast<std::size_t>((height + kPixelBandRows - 1) / kPixelBandRows);
     if (bandCommands_.size() < bandCount) bandCommands_.resize(bandCount);
+    if (bandRuns_.size() < bandCount) bandRuns_.resize(bandCount);
     for (auto& band : bandCommands_) band.clear();
+    for (auto& band : bandRuns_) band.clear();
     for (std::size_t i = 0; i < n; ++i) {
         const SDL_Rect& b = pixelBoxes[i];
         if (split.keep[i] || isEmpty(b)) continue;
@@ -649,59 +651,98 @@ int CommandPlayer::drawDamageOnPixels(SDL_Renderer* renderer, int width, int hei
     }
     std::vector<char> exact(n);
     for (std::size_t i = 0; i < n; ++i) exact[i] = split.keep[i] || exactWhenCut(commands[i]);
-    std::vector<std::uint32_t> reaching;  // of a rectangle drawn in one piece
-    const auto drawArea = [&](const SDL_Rect& r, const std::vector<std::uint32_t>& candidates) {
-        if (sdlPending_) {  // SDL's drawing lands before the rows under it are restored
-            SDL_RenderFlush(renderer);
-            sdlPending_ = false;
-        }
-        restore(r, clear, useComposite);
-        ++drawn;
-        // The sprites' pixels are asked for a few sprites ahead of their blending.
-        std::size_t ahead = 0;
-        const auto askAhead = [&] {
-            while (ahead < candidates.size()) {
-                const std::uint32_t i = candidates[ahead++];
-                if (!meets(pixelBoxes[i], r)) continue;
-                const Command& c = commands[i];
-                if (c.pixels) prefetchSprite(*c.pixels, static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), r);
-                return;
-            }
-        };
-        for (int k = 0; k <= kSpritesAhead; ++k) askAhead();
-        for (const std::uint32_t i : candidates) {
-            const Command& c = commands[i];
-            if (!meets(pixelBoxes[i], r)) continue;
-            askAhead();
-            SDL_Rect clip = r;
-            if (c.clipped && !SDL_IntersectRect(&c.clip, &r, &clip)) continue;
-            ++drawn;
-            if (drawOnPixels(renderer, c, clip)) continue;
-            SDL_RenderSetClipRect(renderer, &clip);
-            drawUnclipped(renderer, c);
-            sdlPending_ = true;
-        }
-        redrawnPixels_ += static_cast<long>(r.w) * r.h;
+
+    const auto flushSdl = [&] {  // SDL's drawing lands before the rows under it are restored
+        if (!sdlPending_) return;
+        SDL_RenderFlush(renderer);
+        sdlPending_ = false;
     };
+    const auto drawCut = [&](const Command& c, SDL_Rect clip) {
+        if (c.clipped && !SDL_IntersectRect(&c.clip, &clip, &clip)) return;
+        ++drawn;
+        if (drawOnPixels(renderer, c, clip)) return;
+        SDL_RenderSetClipRect(renderer, &clip);
+        drawUnclipped(renderer, c);
+        sdlPending_ = true;
+    };
+    // The sprites' pixels are asked for a few sprites ahead of their blending.
+    const auto prefetchAt = [&](const std::vector<std::uint32_t>& candidates, std::size_t k, const SDL_Rect& area) {
+        for (; k < candidates.size(); ++k) {
+            const std::uint32_t i = candidates[k];
+            if (!meets(pixelBoxes[i], area)) continue;
+            const Command& c = commands[i];
+            if (c.pixels) prefetchSprite(*c.pixels, static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), area);
+            return k + 1;
+        }
+        return k;
+    };
+
     SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+    std::vector<std::uint32_t> reaching;
     for (const SDL_Rect& d : damage_) {
         const int firstBand = d.y / kPixelBandRows, lastBand = (d.y + d.h - 1) / kPixelBandRows;
-        // A rectangle holding a copy that SDL draws differently when cut is drawn in one piece.
+        // A rectangle holding a copy that SDL draws differently when cut is drawn in one piece;
+        // the others are drawn band by band below.
         bool cut = true;
         for (int band = firstBand; cut && band <= lastBand; ++band)
             for (const std::uint32_t i : bandCommands_[static_cast<std::size_t>(band)])
                 if (!exact[i] && meets(pixelBoxes[i], d)) cut = false;
-        if (!cut) {
-            reaching.clear();
-            for (std::size_t i = 0; i < n; ++i)
-                if (!split.keep[i] && meets(pixelBoxes[i], d)) reaching.push_back(static_cast<std::uint32_t>(i));
-            drawArea(d, reaching);
+        if (cut) {
+            for (int band = firstBand; band <= lastBand; ++band) {
+                const int top = std::max(d.y, band * kPixelBandRows);
+                const int bottom = std::min(d.y + d.h, (band + 1) * kPixelBandRows);
+                bandRuns_[static_cast<std::size_t>(band)].push_back({d.x, top, d.w, bottom - top});
+            }
             continue;
         }
-        for (int band = firstBand; band <= lastBand; ++band) {
-            const int top = std::max(d.y, band * kPixelBandRows);
-            const int bottom = std::min(d.y + d.h, (band + 1) * kPixelBandRows);
-            drawArea({d.x, top, d.w, bottom - top}, bandCommands_[static_cast<std::size_t>(band)]);
+        reaching.clear();
+        for (std::size_t i = 0; i < n; ++i)
+            if (!split.keep[i] && meets(pixelBoxes[i], d)) reaching.push_back(static_cast<std::uint32_t>(i));
+        flushSdl();
+        restore(d, clear, useComposite);
+        ++drawn;
+        std::size_t ahead = prefetchAt(reaching, 0, d);
+        for (const std::uint32_t i : reaching) {
+            ahead = prefetchAt(reaching, ahead, d);
+            drawCut(commands[i], d);
+        }
+        redrawnPixels_ += static_cast<long>(d.w) * d.h;
+    }
+
+    // A band's damaged runs are restored first, while SDL is not drawing, then each live command
+    // that reaches the band is drawn cut to the runs it meets, in the commands' order: each
+    // pixel sees the same draws in the same order as when its run is drawn alone.
+    for (std::size_t band = 0; band < bandCount; ++band) {
+        std::vector<SDL_Rect>& runs = bandRuns_[band];
+        if (runs.empty()) continue;
+        std::sort(runs.begin(), runs.end(), [](const SDL_Rect& a, const SDL_Rect& b) { return a.x < b.x; });
+        // Runs that share no column are found by a search; others (never made by the tiles)
+        // are all looked at.
+        bool apart = true;
+        SDL_Rect extent = runs[0];
+        for (std::size_t k = 1; k < runs.size(); ++k) {
+            apart = apart && runs[k].x >= runs[k - 1].x + runs[k - 1].w;
+            extent = unite(extent, runs[k]);
+        }
+        flushSdl();
+        for (const SDL_Rect& r : runs) {
+            restore(r, clear, useComposite);
+            ++drawn;
+            redrawnPixels_ += static_cast<long>(r.w) * r.h;
+        }
+        const std::vector<std::uint32_t>& candidates = bandCommands_[band];
+        std::size_t ahead = 0;
+        for (int k = 0; k < kSpritesAhead; ++k) ahead = prefetchAt(candidates, ahead, extent);
+        for (const std::uint32_t i : candidates) {
+            const SDL_Rect& box = pixelBoxes[i];
+            if (!meets(box, extent)) continue;
+            ahead = prefetchAt(candidates, ahead, extent);
+            auto run = runs.begin();
+            if (apart)
+                run = std::lower_bound(runs.begin(), runs.end(), box.x,
+                                       [](const SDL_Rect& r, int x) { return r.x + r.w <= x; });
+            for (; run != runs.end() && (!apart || run->x < box.x + box.w); ++run)
+                if (meets(box, *run)) drawCut(commands[i], *run);
         }
     }
     return drawn;

@@ -165,6 +165,7 @@ private:
     std::vector<SDL_Rect> damage_;
     DamageTiles tiles_;                                     // where this frame's damage is gathered
     std::vector<std::vector<std::uint32_t>> bandCommands_;  // per band of rows: the live commands that reach it
+    std::vector<std::vector<SDL_Rect>> bandRuns_;           // per band of rows: its damaged runs drawn together
     long redrawnPixels_ = 0;
     std::unique_ptr<TurnedCopies> turns_;  // turned pictures, on a software renderer
     // The frame's pixels for this play (null: SDL draws everything), and whether SDL may have
