@@ -411,6 +411,14 @@ bool CommandPlayer::findDamage(const std::vector<Command>& commands, const std::
             }
         }
         if (skipped) continue;
+        // A shower's pieces all move, and their number changes as they go: a piece facing a
+        // command that is none is taken to have gone or appeared, so the commands after the
+        // shower still meet their own.
+        if (before.sprite != now.sprite) {
+            if (before.sprite) hurt(last_[i++]);
+            else hurt(commands[j++]);
+            continue;
+        }
         // Changed in place: only new pixels in a small area of a texture drawn at its own size
         // touch just that area; anything else may have left its old place and taken a new one.
         if (const auto area = changedArea(now, before, width, height); area && exactWhenCut(now)) {

@@ -1,0 +1,75 @@
+// The command player's damage on a target that keeps its pixels: what stands still is not drawn
+// again because something elsewhere changed.
+#include "engine/render/RenderCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+namespace ui::render {
+namespace {
+
+struct Target {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 400, 300, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    ~Target() {
+        for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+    std::vector<SDL_Texture*> textures;
+    SDL_Texture* texture(int w, int h, std::uint32_t pixel) {
+        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+        const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, pixel);
+        SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
+        textures.push_back(t);
+        return t;
+    }
+};
+
+Command copy(SDL_Texture* t, int w, int h, float x, float y) {
+    Command c;
+    c.texture = t;
+    c.textureWidth = w;
+    c.textureHeight = h;
+    c.dst = {x, y, static_cast<float>(w), static_cast<float>(h)};
+    return c;
+}
+
+bool meets(const SDL_Rect& a, const SDL_Rect& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+// Showers of pieces, more or fewer each frame by more than a few, drawn before a badge far
+// from them: the badge, the same in every frame, is not drawn again.
+TEST(CommandPlayer, ACommandAfterShowersThatComeAndGoIsNotDamaged) {
+    Target target;
+    ASSERT_TRUE(target.renderer) << SDL_GetError();
+    SDL_Texture* background = target.texture(400, 300, 0xFF336699u);
+    SDL_Texture* piece = target.texture(8, 8, 0xC0FF8000u);
+    SDL_Texture* badge = target.texture(40, 40, 0x80FFFFFFu);
+    const SDL_Rect badgeBox{330, 20, 40, 40};
+    CommandPlayer player;
+    int checked = 0;
+    for (int frame = 0; frame < 50; ++frame) {
+        std::vector<Command> commands{copy(background, 400, 300, 0, 0)};
+        for (int i = 0; i < 20 + 10 * (frame % 8); ++i) {  // a burst every 8 frames, dying out
+            Command c = copy(piece, 8, 8, static_cast<float>(10 + 4 * i + frame), static_cast<float>(200 + i % 7));
+            c.sprite = true;
+            c.colour = {255, 200, 120, 220};
+            commands.push_back(c);
+        }
+        commands.push_back(copy(badge, 40, 40, static_cast<float>(badgeBox.x), static_cast<float>(badgeBox.y)));
+        player.play(target.renderer, 400, 300, {0, 0, 0, 255}, std::move(commands), frame > 0, target.surface);
+        if (player.damage().empty()) continue;  // drawn whole
+        ++checked;
+        for (const SDL_Rect& r : player.damage())
+            EXPECT_FALSE(meets(r, badgeBox)) << "frame " << frame << ": damage at " << r.x << "," << r.y;
+    }
+    EXPECT_GT(checked, 40) << "most frames drawn in part";
+}
+
+}  // namespace
+}  // namespace ui::render
