@@ -176,6 +176,9 @@ bool blendsItself(const Command& c) {
            c.dst.y == std::floor(c.dst.y);
 }
 
+// Whether the player copies `c` itself from its words (SDL's blitter) onto a frame's pixels.
+bool copiesWords(const Command& c) { return c.kind == Command::Kind::Copy && c.surface && !c.fill; }
+
 // Whether the player blends `c` itself on a frame's pixels: a copy of one colour (a dim
 // backdrop), unturned and blended; SDL blends such a fill a pixel at a time.
 bool blendsFill(const Command& c) {
@@ -199,8 +202,8 @@ constexpr std::size_t kLookAhead = 8;
 
 bool Command::sameAs(const Command& o) const {
     if (kind != Kind::Copy || o.kind != Kind::Copy) return false;
-    if (texture != o.texture || contentVersion != o.contentVersion || !sameRect(dst, o.dst) || angle != o.angle ||
-        flip != o.flip || !sameColour(colour, o.colour) || blend != o.blend || clipped != o.clipped)
+    if (texture != o.texture || surface != o.surface || contentVersion != o.contentVersion || !sameRect(dst, o.dst) ||
+        angle != o.angle || flip != o.flip || !sameColour(colour, o.colour) || blend != o.blend || clipped != o.clipped)
         return false;
     return !clipped || (clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h);
 }
@@ -233,6 +236,10 @@ void CommandPlayer::reset() {
 }
 
 void CommandPlayer::draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect*& currentClip) {
+    if (copiesWords(c) && pixels_) {
+        drawOnPixels(renderer, c, c.clipped ? c.clip : SDL_Rect{0, 0, pixels_->w, pixels_->h});
+        return;
+    }
     const SDL_Rect* wanted = c.clipped ? &c.clip : nullptr;
     if (wanted != currentClip) {
         SDL_RenderSetClipRect(renderer, wanted);
@@ -264,13 +271,29 @@ void CommandPlayer::drawUnclipped(SDL_Renderer* renderer, const Command& c) {
 }
 
 bool CommandPlayer::drawOnPixels(SDL_Renderer* renderer, const Command& c, SDL_Rect clip) {
-    const bool sprite = blendsItself(c), fill = blendsFill(c);
-    if (!pixels_ || (!sprite && !fill)) return false;
+    const bool sprite = blendsItself(c), fill = blendsFill(c), words = copiesWords(c);
+    if (!pixels_ || (!sprite && !fill && !words)) return false;
     const SDL_Rect frame{0, 0, pixels_->w, pixels_->h};
     if (!SDL_IntersectRect(&clip, &frame, &clip)) return true;
-    if (sdlPending_) {
-        SDL_RenderFlush(renderer);  // what SDL was asked to draw before lies under it
+    // What SDL was asked to draw before lies under it (a clear or a fill SDL was asked for
+    // while building the composite, too).
+    if (sdlPending_ || words) {
+        SDL_RenderFlush(renderer);
         sdlPending_ = false;
+    }
+    if (words) {
+        // As SDL's software renderer copies a texture at its own size: the mods and blend mode
+        // set on the source, the destination cut to the clip, its rectangle to whole pixels.
+        SDL_Surface* source = c.surface.get();
+        SDL_SetSurfaceColorMod(source, c.colour.r, c.colour.g, c.colour.b);
+        SDL_SetSurfaceAlphaMod(source, c.colour.a);
+        SDL_SetSurfaceBlendMode(source, c.blend);
+        SDL_SetClipRect(pixels_, &clip);
+        SDL_Rect dst{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                     static_cast<int>(c.dst.h)};
+        SDL_BlitSurface(source, nullptr, pixels_, &dst);
+        SDL_SetClipRect(pixels_, nullptr);
+        return true;
     }
     auto* target = static_cast<std::uint32_t*>(pixels_->pixels);
     if (sprite) {
@@ -466,11 +489,7 @@ int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color
         targetsWork_ = true;
     }
     turns_->substitute(renderer, commands);
-    // The surface's pixels are the frame's only while no texture is the renderer's target.
-    pixels_ = surface && !SDL_GetRenderTarget(renderer) && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
-                      !SDL_MUSTLOCK(surface) && surface->w >= width && surface->h >= height
-                  ? surface
-                  : nullptr;
+    pixels_ = framePixels(renderer, surface, width, height);
     sdlPending_ = true;
     redrawnOnFrame_ = {0, 0, 0, 0};
     FrameSplit split = ageAndKeep(commands, width, height);
@@ -499,6 +518,14 @@ int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color
     ages_ = std::move(split.ages);
     keptFlags_ = std::move(split.keep);
     return drawn;
+}
+
+SDL_Surface* CommandPlayer::framePixels(SDL_Renderer* renderer, SDL_Surface* surface, int width, int height) {
+    // The surface's pixels are the frame's only while no texture is the renderer's target.
+    return surface && !SDL_GetRenderTarget(renderer) && surface->format->format == SDL_PIXELFORMAT_ARGB8888 &&
+                   !SDL_MUSTLOCK(surface) && surface->w >= width && surface->h >= height
+               ? surface
+               : nullptr;
 }
 
 CommandPlayer::FrameSplit CommandPlayer::ageAndKeep(const std::vector<Command>& commands, int width, int height) const {

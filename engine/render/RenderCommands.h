@@ -62,6 +62,9 @@ struct Command {
     // given its pixels (turned, if it is) to blend itself.
     bool sprite = false;
     std::shared_ptr<const SpritePixels> pixels;  // the texture's pixels, when given
+    // Instead of `texture`, on a frame's own pixels: the picture's words, copied at their own
+    // size onto the frame by SDL's blitter as SDL's software renderer copies a texture.
+    std::shared_ptr<SDL_Surface> surface;
 
     // Whether drawing this command gives the same pixels as drawing `other` (geometry is
     // never taken as the same).
@@ -85,6 +88,9 @@ public:
     // software renderer made on it, ARGB8888): sprites are then blended into its pixels.
     int play(SDL_Renderer* renderer, int width, int height, SDL_Color clear, std::vector<Command>&& commands,
              bool targetKeepsLastFrame = false, SDL_Surface* surface = nullptr);
+    // `surface` when play draws a frame of width x height on its pixels (commands with a
+    // `surface` are drawn only then), else nullptr.
+    static SDL_Surface* framePixels(SDL_Renderer* renderer, SDL_Surface* surface, int width, int height);
     // Target pixels drawn by the last play (the whole target when it was drawn whole).
     long redrawnPixels() const { return redrawnPixels_; }
     // The rectangles the last play drew again; empty when it drew the whole target.
@@ -126,8 +132,8 @@ private:
                   const FrameSplit& split, bool useComposite);
     void draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect*& currentClip);
     static void drawUnclipped(SDL_Renderer* renderer, const Command& c);  // under the clip set now
-    // Draws `c` into the frame's pixels cut to `clip` when it is one the player blends itself
-    // there (a sprite, a translucent fill); false when it is left to SDL.
+    // Draws `c` into the frame's pixels cut to `clip` when it is one the player draws itself
+    // there (a sprite, a translucent fill, a copy of words); false when it is left to SDL.
     bool drawOnPixels(SDL_Renderer* renderer, const Command& c, SDL_Rect clip);
     // The damaged rectangles when `commands` follow last_ on a target that shows last_; false
     // when the frame is better drawn whole.

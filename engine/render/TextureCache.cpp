@@ -67,7 +67,7 @@ void UiRenderer::Cache::evict() {
 namespace {
 
 std::size_t bytesOf(const CachedTexture& t) {
-    return t.texture ? static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4 : 0;
+    return t.drawable() ? static_cast<std::size_t>(t.width) * static_cast<std::size_t>(t.height) * 4 : 0;
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ void UiRenderer::Cache::keepUndrawnWithin(std::size_t spareBytes) {
     std::vector<decltype(rasters)::iterator> undrawn;
     std::size_t undrawnBytes = 0;
     for (auto it = rasters.begin(); it != rasters.end(); ++it)
-        if (it->second.lastUsed != frame && it->second.texture) {
+        if (it->second.lastUsed != frame && it->second.drawable()) {
             undrawn.push_back(it);
             undrawnBytes += bytesOf(it->second);
         }
@@ -86,7 +86,7 @@ void UiRenderer::Cache::keepUndrawnWithin(std::size_t spareBytes) {
     for (const auto& it : undrawn) {
         if (undrawnBytes <= spareBytes) break;
         undrawnBytes -= bytesOf(it->second);
-        freed.push_back(it->second.texture);
+        if (it->second.texture) freed.push_back(it->second.texture);
         SDL_DestroyTexture(it->second.texture);
         rasters.erase(it);
     }
@@ -98,19 +98,38 @@ std::size_t UiRenderer::Cache::rasterBytes() const {
     return total;
 }
 
+namespace {
+
+// The texture SDL draws a raster's words from.
+SDL_Texture* textureOf(SDL_Renderer* renderer, const void* words, int w, int h) {
+    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!t) return nullptr;
+    SDL_UpdateTexture(t, nullptr, words, w * 4);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
+    return t;
+}
+
+// A surface over `words` (never written through it) that holds them while it lives.
+std::shared_ptr<SDL_Surface> surfaceOver(std::shared_ptr<const std::uint32_t> words, int w, int h) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(words.get()), w, h, 32, w * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (!s) return nullptr;
+    return {s, [held = std::move(words)](SDL_Surface* gone) { SDL_FreeSurface(gone); }};
+}
+
+}  // namespace
+
 CachedTexture* UiRenderer::Cache::fromRaster(const RasterImage& image) {
     const int w = image.width, h = image.height;
     const std::size_t count = static_cast<std::size_t>(w) * h;
     if (w <= 0 || h <= 0 || (!image.argb && image.rgba.size() < count * 4)) return nullptr;
-    SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-    if (!t) return nullptr;
     bool opaque = image.opaque, uniform = image.uniform;
     const std::uint32_t first = image.argb ? image.argb.get()[0] : argbWord(image.rgba.data());
-    if (image.argb) {
-        SDL_UpdateTexture(t, nullptr, image.argb.get(), w * 4);
-    } else {
+    std::shared_ptr<const std::uint32_t> words = image.argb;
+    if (!words) {
         // Every word is written: no zero-filled buffer first.
-        std::unique_ptr<std::uint32_t[]> argb(new std::uint32_t[count]);
+        std::shared_ptr<std::uint32_t[]> argb(new std::uint32_t[count]);
         const std::uint8_t* rgba = image.rgba.data();
         std::uint32_t alphaAnd = 0xFF000000u, differs = 0;
         for (std::size_t i = 0; i < count; ++i) {
@@ -121,12 +140,22 @@ CachedTexture* UiRenderer::Cache::fromRaster(const RasterImage& image) {
         }
         opaque = alphaAnd == 0xFF000000u;
         uniform = differs == 0;
-        SDL_UpdateTexture(t, nullptr, argb.get(), w * 4);
+        words = std::shared_ptr<const std::uint32_t>(argb, argb.get());
     }
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-    scratch = {t, w, h, frame, opaque, uniform, first};
-    return &scratch;
+    scratch = {nullptr, nullptr, w, h, frame, opaque, uniform, first};
+    // A texture would be fresh memory to clear and copy into: at a start that is most of what
+    // taking the first frame's art from the disk cache costs.
+    if (onPixels) scratch.surface = surfaceOver(words, w, h);
+    if (!scratch.surface) scratch.texture = textureOf(renderer, words.get(), w, h);
+    return scratch.drawable() ? &scratch : nullptr;
+}
+
+bool UiRenderer::Cache::ensureTexture(CachedTexture& t) {
+    if (t.texture) return true;
+    if (!t.surface) return false;
+    t.texture = textureOf(renderer, t.surface->pixels, t.width, t.height);
+    if (t.texture) t.surface.reset();  // the words live on only in the commands that use them
+    return t.texture != nullptr;
 }
 
 RasterImage UiRenderer::Cache::wordsOf(const SDL_Surface& s) {
@@ -148,7 +177,7 @@ CachedTexture* UiRenderer::Cache::raster(Pictures& pictures, const std::string& 
     auto key = std::make_tuple(area ? rasterKey(name, area) : name, w, h);
     if (auto it = rasters.find(key); it != rasters.end()) {
         it->second.lastUsed = frame;
-        return it->second.texture ? &it->second : nullptr;
+        return it->second.drawable() ? &it->second : nullptr;
     }
     // Still art is what a screen's first frame misses all at once; a size passed through while
     // a picture's size animates is one raster a frame, drawn here.
@@ -163,7 +192,7 @@ CachedTexture* UiRenderer::Cache::raster(Pictures& pictures, const std::string& 
     }
     entry.lastUsed = frame;
     auto& stored = rasters[key] = entry;
-    return stored.texture ? &stored : nullptr;
+    return stored.drawable() ? &stored : nullptr;
 }
 
 TextFont* UiRenderer::Cache::font(int px, bool bold, const std::filesystem::path& assets, engine::Log& log) {
@@ -191,7 +220,7 @@ CachedTexture* UiRenderer::Cache::text(const Label& label, int px, int wrapPx, e
     auto key = std::make_tuple(label.text, px, label.bold, wrapPx, static_cast<int>(label.align));
     if (auto it = texts.find(key); it != texts.end()) {
         it->second.lastUsed = frame;
-        return it->second.texture ? &it->second : nullptr;
+        return it->second.drawable() ? &it->second : nullptr;
     }
     CachedTexture entry;
     // Texts drawn at an earlier start are kept in the pictures' disk cache (drawing a
@@ -205,7 +234,7 @@ CachedTexture* UiRenderer::Cache::text(const Label& label, int px, int wrapPx, e
     if (pictures)
         if (auto kept = pictures->findKept(keptKey, fontFile))
             if (CachedTexture* t = fromRaster(*kept)) entry = *t;
-    if (!entry.texture)
+    if (!entry.drawable())
         if (TextFont* f = font(px, label.bold, assets, log)) {
             // White text, coloured by the colour modulation when drawn.
             std::string error;
@@ -214,7 +243,7 @@ CachedTexture* UiRenderer::Cache::text(const Label& label, int px, int wrapPx, e
                 if (t) {
                     SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
                     SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
-                    entry = {t, s->w, s->h, frame};
+                    entry = {t, nullptr, s->w, s->h, frame};
                     if (pictures && s->format->format == SDL_PIXELFORMAT_ARGB8888)
                         pictures->keep(keptKey, fontFile, wordsOf(*s));
                 }
@@ -225,7 +254,7 @@ CachedTexture* UiRenderer::Cache::text(const Label& label, int px, int wrapPx, e
         }
     entry.lastUsed = frame;
     auto& stored = texts[key] = entry;
-    return stored.texture ? &stored : nullptr;
+    return stored.drawable() ? &stored : nullptr;
 }
 
 CachedTexture* UiRenderer::Cache::stream(const engine::TexturePtr& source, UiRenderer::Stats& stats,

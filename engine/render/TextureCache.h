@@ -30,14 +30,20 @@
 
 namespace ui {
 
-// A texture of the renderer with what it learnt of its pixels when it made it.
+// A texture of the renderer with what it learnt of its pixels when it made it. On a frame's own
+// pixels a raster is kept as its ARGB8888 words instead (`surface`, over the disk cache's mapped
+// file when it came from there), copied by SDL's blitter where it is drawn at its own size; its
+// texture is made only when SDL must draw it otherwise (scaled, turned, a particle).
 struct CachedTexture {
     SDL_Texture* texture = nullptr;
+    std::shared_ptr<SDL_Surface> surface;  // the words, while there is no texture
     int width = 0, height = 0;
     long lastUsed = 0;
     bool opaque = false;           // every pixel has alpha 255: drawn without blending when fully shown
     bool uniform = false;          // every pixel is the same: any part of it stretched looks the same
     std::uint32_t firstPixel = 0;  // ARGB8888: a uniform texture's one colour
+
+    bool drawable() const { return texture || surface; }
 };
 
 // The size a widget asked for in the frames before, to tell a still picture from one whose
@@ -66,6 +72,7 @@ struct UiRenderer::Cache {
     bool fontMissingLogged = false;
     std::unordered_map<const Widget*, SizeHistory> sizes;
     render::CommandPlayer player;
+    bool onPixels = false;            // this frame is drawn on its surface's own pixels (rasters may stay words)
     std::vector<SDL_Texture*> freed;  // textures evicted: the player must not take a new one at their address for them
     // While a frame lists the art it misses: a raster that would have to be drawn is listed in
     // `deferred` instead (and nothing is kept for it), and each size history the frame changes
@@ -95,10 +102,14 @@ struct UiRenderer::Cache {
 
     // ARGB8888 is the format SDL's software blitters (and most GPUs) take without conversion.
     // A raster from the disk cache is in it already (words mapped from the file, its facts
-    // stored with it): its pixels go from the file's pages into the texture in one copy. One
-    // drawn afresh is converted from RGBA in one pass that also learns its facts.
+    // stored with it); one drawn afresh is converted from RGBA in one pass that also learns its
+    // facts. On a frame's own pixels the words are kept as they are (the file's pages, shared
+    // with the system's file cache); otherwise they go into a texture in one copy.
     CachedTexture* fromRaster(const RasterImage& image);
     CachedTexture scratch;
+    // Makes `t`'s texture from its words when it has none (SDL is to draw it); false when it
+    // cannot be made.
+    bool ensureTexture(CachedTexture& t);
 
     // The pixels of an ARGB8888 surface as a raster in the renderer's layout.
     static RasterImage wordsOf(const SDL_Surface& s);

@@ -62,6 +62,7 @@ struct Frame {
     engine::Engine& engine;
     UiRenderer::Stats& stats;
     std::vector<render::Command>& commands;
+    UiRenderer::Cache& cache;
     std::optional<SDL_Rect> clip;  // of the widget being drawn
 };
 
@@ -101,7 +102,7 @@ SDL_Color uniformFill(const CachedTexture& tex, SDL_Color colour) {
 // position, rotation and scale, times `colour` and `alpha`. A texture whose size matches the
 // rectangle's pixels (to a pixel, or to the raster steps) is drawn at its own size on whole
 // pixels, so it is copied one to one.
-void drawRect(Frame& f, const CachedTexture& tex, const engine::SceneObject& o, Vec2 lo, Vec2 hi, engine::Color colour,
+void drawRect(Frame& f, CachedTexture& tex, const engine::SceneObject& o, Vec2 lo, Vec2 hi, engine::Color colour,
               float alpha, bool flipX, std::uint64_t contentVersion = 0,
               std::optional<SDL_Rect> changed = std::nullopt) {
     const engine::Vec3 scale = o.worldScale();
@@ -133,8 +134,15 @@ void drawRect(Frame& f, const CachedTexture& tex, const engine::SceneObject& o, 
     int flip = SDL_FLIP_NONE;
     if ((scale.x < 0) != flipX) flip |= SDL_FLIP_HORIZONTAL;
     if (scale.y < 0) flip |= SDL_FLIP_VERTICAL;
+    // Words are copied as they are where SDL's software renderer would copy a texture one to
+    // one (its rectangle cut to whole pixels); one colour is filled. All else SDL draws.
+    const bool asWords = f.cache.onPixels && angle == 0 &&
+                         (tex.uniform || (flip == SDL_FLIP_NONE && static_cast<int>(dst.w) == tex.width &&
+                                          static_cast<int>(dst.h) == tex.height));
+    if (!asWords && !f.cache.ensureTexture(tex)) return;
     render::Command c = command(f);
     c.texture = tex.texture;
+    c.surface = tex.texture ? nullptr : tex.surface;
     c.contentVersion = contentVersion;
     c.changed = changed;
     c.textureWidth = tex.width;
@@ -288,6 +296,7 @@ void drawParticles(Frame& f, UiRenderer::Cache& cache, const ParticleEmitter& e)
             if (l.picture == picture && l.w == rw && l.h == rh) return l.texture;
         const std::string& name = e.def.pictures[static_cast<std::size_t>(picture)];
         CachedTexture* t = cache.raster(f.engine.get<Pictures>(), name, rw, rh, f.stats);
+        if (t && !cache.ensureTexture(*t)) t = nullptr;  // turned and blended from the texture's pixels
         looked.push_back({picture, rw, rh, t});
         return t;
     };
@@ -419,7 +428,8 @@ void UiRenderer::prepareFrame(engine::Engine& engine, SDL_Renderer* renderer, in
     }
     ++cache.frame;
     std::vector<render::Command> commands;
-    Frame f{ScreenMapping{pixelWidth, pixelHeight}, engine, stats_, commands, std::nullopt};
+    cache.onPixels = render::CommandPlayer::framePixels(renderer, surface_, pixelWidth, pixelHeight) != nullptr;
+    Frame f{ScreenMapping{pixelWidth, pixelHeight}, engine, stats_, commands, cache, std::nullopt};
 
     std::vector<DrawItem> items;
     int order = 0;
