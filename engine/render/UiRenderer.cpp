@@ -214,7 +214,10 @@ void drawLabel(Frame& f, UiRenderer::Cache& cache, const Label& l) {
     const float ppu = f.screen.pixelsPerUnit();
     const float wanted = l.fontSize * std::abs(scale.y) * ppu;
     if (wanted < 1) return;
-    const int px = bucketed(wanted);
+    // A whole size (any text at the design height) is drawn at it: copied one to one, not
+    // stretched from the next step up.
+    const int px =
+        std::abs(wanted - std::round(wanted)) < 1e-3f ? static_cast<int>(std::round(wanted)) : bucketed(wanted);
     const float k = wanted / static_cast<float>(px);  // pixel scale of the raster as drawn
     const int wrapPx = l.wrap ? std::max(1, static_cast<int>(std::abs(l.size.x * scale.x) * ppu / k)) : 0;
     CachedTexture* t = cache.text(l, px, wrapPx, f.engine.log());
