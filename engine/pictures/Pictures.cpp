@@ -280,12 +280,14 @@ void Pictures::prepare(const std::vector<RasterRequest>& requests) {
         const RasterRequest* request;
         std::string key;
         Drawn drawn;
+        std::optional<std::string> writeFailure;  // written to the disk cache by the worker
     };
     struct Job {
         std::string resourcePath;
         SvgDocument* document = nullptr;  // parsed already
         std::unique_ptr<SvgDocument> parsed;
         std::string warning;
+        std::optional<std::filesystem::path> source;  // its SVG file, when its rasters go to disk
         std::vector<Drawing> drawings;
     };
     std::map<std::string, Job> jobs;
@@ -305,6 +307,11 @@ void Pictures::prepare(const std::vector<RasterRequest>& requests) {
     }
     if (jobs.empty()) return;
 
+    // Each raster goes to the disk cache from the worker that drew it, while the others still
+    // draw: the frame's end then has none of the batch's writes left.
+    const RasterCache* writer = diskCache_ && diskCache_->readyToWrite() ? diskCache_.get() : nullptr;
+    if (writer)
+        for (auto& [path, job] : jobs) job.source = fileFor(path);
     const std::filesystem::path assets = engine_.settings().assetsDir;
     // The largest first: the frame waits for the last to end.
     std::vector<Job*> order;
@@ -318,7 +325,7 @@ void Pictures::prepare(const std::vector<RasterRequest>& requests) {
     std::vector<std::function<void()>> work;
     work.reserve(order.size());
     for (Job* each : order)
-        work.emplace_back([&job = *each, &assets] {
+        work.emplace_back([&job = *each, &assets, writer] {
             if (!job.document) {
                 job.parsed = parsePicture(assets, job.resourcePath, job.warning);
                 job.document = job.parsed.get();
@@ -327,7 +334,10 @@ void Pictures::prepare(const std::vector<RasterRequest>& requests) {
             for (Drawing& d : job.drawings) {
                 d.drawn =
                     Drawn::of(*job.document, job.resourcePath, d.request->width, d.request->height, d.request->area);
-                if (d.drawn.image) inUploadWords(*d.drawn.image);
+                if (!d.drawn.image) continue;
+                inUploadWords(*d.drawn.image);
+                if (job.source && d.request->keeping == RasterKeeping::Kept)
+                    d.writeFailure = writer->writeNow(d.key, *job.source, *d.drawn.image);
             }
         });
     if (!workers_) workers_ = std::make_unique<engine::WorkerPool>();
@@ -338,7 +348,12 @@ void Pictures::prepare(const std::vector<RasterRequest>& requests) {
             install(path, job.parsed ? std::make_unique<Svg>(std::move(job.parsed)) : nullptr, job.warning);
         if (!job.document) continue;
         for (Drawing& d : job.drawings) {
-            finish(path, d.key, d.request->keeping, d.drawn);
+            if (d.writeFailure) {
+                if (!d.drawn.warning.empty()) engine_.log().warning(d.drawn.warning);
+                diskCache_->wrote(d.key, *d.drawn.image, *d.writeFailure);
+            } else {
+                finish(path, d.key, d.request->keeping, d.drawn);
+            }
             ready_[{d.key, d.request->width, d.request->height}] = std::move(d.drawn.image);
         }
     }

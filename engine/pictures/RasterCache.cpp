@@ -212,10 +212,17 @@ std::optional<RasterImage> RasterCache::find(const std::string& resourcePath, co
 
 void RasterCache::put(const std::string& resourcePath, const std::filesystem::path& svgFile, const RasterImage& image,
                       bool anySize) {
-    if (failed_ || image.width <= 0 || image.height <= 0 || image.width > kMaxSide || image.height > kMaxSide) return;
+    if (failed_) return;
+    if (auto entry = entryOf(resourcePath, svgFile, image, anySize)) pending_.push_back(std::move(*entry));
+}
+
+std::optional<RasterCache::Pending> RasterCache::entryOf(const std::string& resourcePath,
+                                                         const std::filesystem::path& svgFile, const RasterImage& image,
+                                                         bool anySize) {
+    if (image.width <= 0 || image.height <= 0 || image.width > kMaxSide || image.height > kMaxSide) return std::nullopt;
     const auto now = stamp(svgFile);
-    if (!now) return;
-    pending_.push_back(Pending{resourcePath, now->first, now->second, image, anySize});
+    if (!now) return std::nullopt;
+    return Pending{resourcePath, now->first, now->second, image, anySize};
 }
 
 void RasterCache::fail(const std::string& what) {
@@ -224,14 +231,40 @@ void RasterCache::fail(const std::string& what) {
     log_.warning("Raster cache: " + what + "; art is drawn afresh at each start.");
 }
 
-bool RasterCache::write(const Pending& e) {
+bool RasterCache::readyToWrite() {
+    if (failed_) return false;
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    if (ec) fail("the folder " + folder_.string() + " cannot be made (" + ec.message() + ")");
+    return !failed_;
+}
+
+std::string RasterCache::writeNow(const std::string& resourcePath, const std::filesystem::path& svgFile,
+                                  const RasterImage& image) const {
+    const auto entry = entryOf(resourcePath, svgFile, image, false);
+    return entry ? write(*entry) : std::string();
+}
+
+void RasterCache::wrote(const std::string& resourcePath, const RasterImage& image, const std::string& failure) {
+    if (!failure.empty()) {
+        fail(failure);
+        return;
+    }
+    // Counted as new bytes even when an entry was replaced: at worst the folder is looked
+    // over a little early.
+    if (folderBytes_)
+        *folderBytes_ += static_cast<std::uintmax_t>(image.width) * image.height * 4 + pixelOffset(resourcePath.size());
+    trimDue_ = true;
+}
+
+std::string RasterCache::write(const Pending& e) const {
     const RasterImage& image = e.image;
     const std::size_t pixels = static_cast<std::size_t>(image.width) * image.height;
     // The words as the renderer uploads them, and what is true of all of them.
     std::vector<std::uint32_t> converted;
     const std::uint32_t* argb = image.argb.get();
     if (!argb) {
-        if (image.rgba.size() != pixels * 4) return true;  // not a raster: nothing to keep
+        if (image.rgba.size() != pixels * 4) return {};  // not a raster: nothing to keep
         converted.resize(pixels);
         for (std::size_t i = 0; i < pixels; ++i) converted[i] = argbWord(image.rgba.data() + 4 * i);
         argb = converted.data();
@@ -261,10 +294,7 @@ bool RasterCache::write(const Pending& e) {
     bool ok = false;
     {
         File f(std::fopen(temp.c_str(), "wb"));
-        if (!f) {
-            fail("the folder " + folder_.string() + " cannot be written (" + std::strerror(errno) + ")");
-            return false;
-        }
+        if (!f) return "the folder " + folder_.string() + " cannot be written (" + std::strerror(errno) + ")";
         ok = std::fwrite(&h, sizeof h, 1, f.get()) == 1 &&
              std::fwrite(path.data(), 1, path.size(), f.get()) == path.size() &&
              std::fwrite(bytes, 1, pixels * 4, f.get()) == pixels * 4;
@@ -273,33 +303,24 @@ bool RasterCache::write(const Pending& e) {
     std::error_code ec;
     if (ok) std::filesystem::rename(temp, target, ec);
     if (!ok || ec) {
+        const std::string why = ok ? " (" + ec.message() + ")" : std::string();
         std::filesystem::remove(temp, ec);
-        fail("an entry cannot be written to " + folder_.string() + (ok ? " (" + ec.message() + ")" : std::string()));
-        return false;
+        return "an entry cannot be written to " + folder_.string() + why;
     }
-    return true;
+    return {};
 }
 
 void RasterCache::flush() {
-    if (pending_.empty()) return;
     auto pending = std::move(pending_);
     pending_.clear();
-    if (failed_) return;
-    std::error_code ec;
-    std::filesystem::create_directories(folder_, ec);
-    if (ec) {
-        fail("the folder " + folder_.string() + " cannot be made (" + ec.message() + ")");
-        return;
-    }
-    for (const Pending& e : pending) {
-        if (!write(e)) return;
-        // Counted as new bytes even when an entry was replaced: at worst the folder is looked
-        // over a little early.
-        if (folderBytes_)
-            *folderBytes_ +=
-                static_cast<std::uintmax_t>(e.image.width) * e.image.height * 4 + pixelOffset(e.resourcePath.size());
-    }
+    if (!pending.empty() && readyToWrite())
+        for (const Pending& e : pending) {
+            wrote(e.resourcePath, e.image, write(e));
+            if (failed_) return;
+        }
     // The folder is looked over once, then only when what was written may have filled it.
+    if (!trimDue_) return;
+    trimDue_ = false;
     if (!folderBytes_ || *folderBytes_ > maxBytes_) trim();
 }
 

@@ -51,6 +51,17 @@ public:
              bool anySize = false);
     // Writes the entries put since the last flush, then trims the folder to its bound.
     void flush();
+
+    // Writing an entry on another thread (a worker that has just drawn the raster): on the
+    // game's thread, readyToWrite() makes the folder and says whether anything can be written
+    // (false once writing failed, which is logged); writeNow() may then run on any thread, at
+    // once for distinct entries, and returns what kept it from writing (empty when written or
+    // there is nothing to keep); its outcome goes to wrote() on the game's thread, and the
+    // folder is trimmed at the next flush.
+    bool readyToWrite();
+    std::string writeNow(const std::string& resourcePath, const std::filesystem::path& svgFile,
+                         const RasterImage& image) const;
+    void wrote(const std::string& resourcePath, const RasterImage& image, const std::string& failure);
     bool hasPending() const { return !pending_.empty(); }
     // Changes the bound; the folder is trimmed to it at the next flush that writes.
     void setMaxBytes(std::uintmax_t maxBytes);
@@ -67,7 +78,10 @@ private:
         RasterImage image;
         bool anySize = false;
     };
-    bool write(const Pending& entry);
+    // The entry of `image`, or nullopt when it is no raster to keep or its SVG is gone.
+    static std::optional<Pending> entryOf(const std::string& resourcePath, const std::filesystem::path& svgFile,
+                                          const RasterImage& image, bool anySize);
+    std::string write(const Pending& entry) const;  // the failure, or empty
     void trim();
     void fail(const std::string& what);
 
@@ -77,6 +91,7 @@ private:
     std::vector<Pending> pending_;
     bool failed_ = false;                        // logged once; no more writes
     std::optional<std::uintmax_t> folderBytes_;  // the entries' bytes as last looked over, plus those written since
+    bool trimDue_ = false;                       // written since the folder was last looked over
 };
 
 }  // namespace ui

@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -93,6 +95,46 @@ TEST_F(PreparedRastersOnDisk, AreFoundWithoutDrawingAgainAndKeptAsAsked) {
     const ui::RasterCache cache(root_ / "data" / "raster-cache", e->log());
     EXPECT_TRUE(fs::exists(cache.entryFile("art/flag", 40, 20)));
     EXPECT_FALSE(fs::exists(cache.entryFile("art/flag", 80, 40))) << "a passing size is never kept";
+}
+
+std::string bytesOf(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The workers write the entries themselves: the same files as rasterise() leaves for its frame's
+// end, and a folder that cannot be written is logged once while the art still comes.
+TEST_F(PreparedRastersOnDisk, AreWrittenAsRastersDrawnOneAtATimeAre) {
+    const std::vector<ui::RasterRequest> requests{{"art/flag", 40, 20}, {"art/flag", 30, 15}};
+    auto ahead = engineWith(root_ / "assets", root_ / "ahead");
+    ahead->get<ui::Pictures>().prepare(requests);
+    auto alone = engineWith(root_ / "assets", root_ / "alone");
+    for (const ui::RasterRequest& r : requests) {
+        ASSERT_TRUE(ahead->get<ui::Pictures>().rasterise(r.resourcePath, r.width, r.height, ui::RasterLayout::Upload));
+        ASSERT_TRUE(alone->get<ui::Pictures>().rasterise(r.resourcePath, r.width, r.height, ui::RasterLayout::Upload));
+    }
+    ahead->runFrames(1);
+    alone->runFrames(1);
+    const ui::RasterCache names(root_ / "ahead" / "raster-cache", ahead->log());
+    for (const ui::RasterRequest& r : requests) {
+        SCOPED_TRACE(std::to_string(r.width) + "x" + std::to_string(r.height));
+        const fs::path entry = names.entryFile(r.resourcePath, r.width, r.height);
+        const std::string written = bytesOf(entry);
+        EXPECT_GT(written.size(), static_cast<std::size_t>(r.width) * r.height * 4);
+        EXPECT_EQ(written, bytesOf(root_ / "alone" / "raster-cache" / entry.filename()));
+    }
+
+    fs::create_directories(root_ / "blocked");
+    std::ofstream(root_ / "blocked" / "raster-cache") << "in the way";
+    auto blocked = engineWith(root_ / "assets", root_ / "blocked");
+    auto& pictures = blocked->get<ui::Pictures>();
+    pictures.prepare(requests);
+    pictures.prepare({{"art/flag", 20, 10}});
+    const auto image = pictures.rasterise("art/flag", 20, 10, ui::RasterLayout::Upload);
+    ASSERT_TRUE(image && image->argb);
+    EXPECT_EQ(image->argb.get()[0], 0xFFFF0000u);
+    blocked->runFrames(2);
+    EXPECT_EQ(blocked->log().count("Raster cache:"), 1u);
 }
 
 }  // namespace
