@@ -16,14 +16,10 @@ inline std::uint32_t timesOver255(std::uint32_t x, std::uint32_t y) {
     return (t + 1 + (t >> 8)) >> 8;
 }
 
-inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d, SDL_Color mod, bool white) {
-    std::uint32_t sa = s >> 24, sr = (s >> 16) & 255, sg = (s >> 8) & 255, sb = s & 255;
-    if (!white) {
-        sr = timesOver255(sr, mod.r);
-        sg = timesOver255(sg, mod.g);
-        sb = timesOver255(sb, mod.b);
-        sa = timesOver255(sa, mod.a);
-    }
+// With a mod, SDL's software renderer blends exactly over 255 (the mods first).
+inline std::uint32_t blendModded(std::uint32_t s, std::uint32_t d, SDL_Color mod) {
+    const std::uint32_t sr = timesOver255((s >> 16) & 255, mod.r), sg = timesOver255((s >> 8) & 255, mod.g),
+                        sb = timesOver255(s & 255, mod.b), sa = timesOver255(s >> 24, mod.a);
     if (sa == 0) return d;
     const std::uint32_t inv = 255 - sa;
     const std::uint32_t r = timesOver255(sr, sa) + timesOver255((d >> 16) & 255, inv);
@@ -31,6 +27,21 @@ inline std::uint32_t blendPixel(std::uint32_t s, std::uint32_t d, SDL_Color mod,
     const std::uint32_t b = timesOver255(sb, sa) + timesOver255(d & 255, inv);
     const std::uint32_t a = sa + timesOver255(d >> 24, inv);
     return (a << 24) | (r << 16) | (g << 8) | b;
+}
+
+// Without one it takes another blitter, which shifts each product down by 8 bits instead: the
+// source's colours times its alpha plus the frame's times the rest, each over 256 (the
+// source's alpha taken as 255 in the alpha byte); a clear source leaves the frame as it is and
+// an opaque one is copied.
+inline std::uint32_t blendPlain(std::uint32_t s, std::uint32_t d) {
+    const std::uint32_t a = s >> 24;
+    if (a == 0) return d;
+    if (a == 255) return s;
+    const std::uint32_t inv = 255 - a;
+    const auto channel = [&](int shift, std::uint32_t source) {
+        return (((source * a) >> 8) + ((((d >> shift) & 255) * inv) >> 8)) << shift;
+    };
+    return channel(24, 255) | channel(16, (s >> 16) & 255) | channel(8, (s >> 8) & 255) | channel(0, s & 255);
 }
 
 #if defined(__SSE2__)
@@ -41,14 +52,28 @@ inline __m128i timesOver255(__m128i x, __m128i y) {
 }
 
 // Two pixels, a 16-bit lane a byte (B, G, R, A, B, G, R, A).
-inline __m128i blendTwo(__m128i s, __m128i d, __m128i mod, bool white) {
-    if (!white) s = timesOver255(s, mod);
-    const __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-    const __m128i alphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+inline __m128i alphaOf(__m128i s) { return _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF); }
+const __m128i kAlphaLanes = _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0);
+
+inline __m128i blendModdedTwo(__m128i s, __m128i d, __m128i mod) {
+    s = timesOver255(s, mod);
+    const __m128i alpha = alphaOf(s);
     // Colours times their alpha, the alpha itself times 255 (kept).
-    const __m128i factor = _mm_or_si128(_mm_andnot_si128(alphaLanes, alpha), alphaLanes);
+    const __m128i factor = _mm_or_si128(_mm_andnot_si128(kAlphaLanes, alpha), kAlphaLanes);
     const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
     return _mm_add_epi16(timesOver255(s, factor), timesOver255(d, inv));
+}
+
+inline __m128i blendPlainTwo(__m128i s, __m128i d) {
+    const __m128i alpha = alphaOf(s);
+    const __m128i source = _mm_or_si128(_mm_andnot_si128(kAlphaLanes, s), kAlphaLanes);  // alpha byte 255
+    const __m128i inv = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+    const __m128i mixed =
+        _mm_add_epi16(_mm_srli_epi16(_mm_mullo_epi16(source, alpha), 8), _mm_srli_epi16(_mm_mullo_epi16(d, inv), 8));
+    const __m128i clear = _mm_cmpeq_epi16(alpha, _mm_setzero_si128());
+    const __m128i opaque = _mm_cmpeq_epi16(alpha, _mm_set1_epi16(255));
+    const __m128i kept = _mm_or_si128(_mm_and_si128(clear, d), _mm_and_si128(opaque, s));
+    return _mm_or_si128(_mm_andnot_si128(_mm_or_si128(clear, opaque), mixed), kept);
 }
 #endif
 
@@ -68,12 +93,14 @@ void blendRow(const std::uint32_t* src, std::uint32_t* dst, int count, SDL_Color
             continue;
         }
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
-        const __m128i lo = blendTwo(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero), mods, white);
-        const __m128i hi = blendTwo(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero), mods, white);
+        const __m128i sl = _mm_unpacklo_epi8(s, zero), sh = _mm_unpackhi_epi8(s, zero);
+        const __m128i dl = _mm_unpacklo_epi8(d, zero), dh = _mm_unpackhi_epi8(d, zero);
+        const __m128i lo = white ? blendPlainTwo(sl, dl) : blendModdedTwo(sl, dl, mods);
+        const __m128i hi = white ? blendPlainTwo(sh, dh) : blendModdedTwo(sh, dh, mods);
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
     }
 #endif
-    for (; i < count; ++i) dst[i] = blendPixel(src[i], dst[i], mod, white);
+    for (; i < count; ++i) dst[i] = white ? blendPlain(src[i], dst[i]) : blendModded(src[i], dst[i], mod);
 }
 
 }  // namespace

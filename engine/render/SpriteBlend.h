@@ -26,7 +26,9 @@ struct SpritePixels {
 // cut to `clip`, with the colour and alpha mod `mod`, as SDL's software renderer blends a
 // texture in blend mode BLEND: the source's colour and alpha times the mods (exactly over 255),
 // then source over destination, exactly over 255 (dst = src * a + dst * (255 - a), alpha
-// a + dstAlpha * (255 - a)). Pixels where the sprite is clear are left as they are.
+// a + dstAlpha * (255 - a)); with no mod (all four 255) as SDL's blitter for that case, which
+// takes each of the two products over 256 and copies opaque pixels. Pixels where the sprite is
+// clear are left as they are.
 void blendSprite(const SpritePixels& sprite, int x, int y, SDL_Color mod, std::uint32_t* target, int pitch,
                  const SDL_Rect& clip);
 

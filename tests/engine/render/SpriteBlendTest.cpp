@@ -43,7 +43,8 @@ TEST(SpriteBlend, EqualsSdlsCopyWithModsCutToAnyRectangle) {
         SDL_Rect clip;
     };
     const Case cases[] = {
-        {{255, 255, 255, 254}, 5, 3, {0, 0, 96, 40}},
+        {{255, 255, 255, 255}, 5, 3, {0, 0, 96, 40}},  // no mod: another blitter
+        {{255, 255, 255, 255}, 30, 12, {31, 18, 29, 13}}, {{255, 255, 255, 254}, 5, 3, {0, 0, 96, 40}},
         {{255, 255, 255, 128}, -7, -4, {0, 0, 96, 40}},  // past the top left corner
         {{200, 90, 255, 255}, 40, 20, {0, 0, 96, 40}},   // tinted, past the bottom right
         {{255, 255, 255, 1}, 10, 8, {13, 9, 30, 11}},    // cut to a rectangle inside it
