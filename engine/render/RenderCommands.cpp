@@ -501,6 +501,11 @@ int CommandPlayer::play(SDL_Renderer* renderer, int width, int height, SDL_Color
     const bool partial = targetKeepsLastFrame && drawnValid_ && !composite.rebuilt && target == drawnTarget_ &&
                          width == drawnWidth_ && height == drawnHeight_ && sameColour(clear, drawnClear_) &&
                          findDamage(commands, split.keep, width, height);
+    // What moves is blended on the frame's pixels by our own loop too, with SDL's pixels: its
+    // blitter blends a copy a pixel at a time.
+    if (partial && pixels_)
+        for (std::size_t i = 0; i < commands.size(); ++i)
+            if (!split.keep[i]) turns_->givePixels(renderer, commands[i]);
     SDL_RenderSetClipRect(renderer, nullptr);
     const int drawn = !partial  ? drawWhole(renderer, width, height, clear, commands, split, composite.use)
                       : pixels_ ? drawDamageOnPixels(renderer, width, height, clear, commands, split, composite.use)

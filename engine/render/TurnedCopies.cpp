@@ -11,8 +11,9 @@ namespace {
 // Turned pictures kept (more when one frame draws more): enough for every angle step of a few
 // sizes of a shower of confetti pictures.
 constexpr std::size_t kMaxTurned = 2048;
-constexpr long kSourceUnused = 300;  // frames a texture's pixels are kept while not turned
-constexpr int kMaxSide = 2048;       // larger pictures are left to SDL
+constexpr long kSourceUnused = 300;          // frames a texture's pixels are kept while not turned
+constexpr int kMaxSide = 2048;               // larger pictures are left to SDL
+constexpr long kMaxGivenPixels = 512 * 512;  // of a picture that is no sprite, given its pixels
 
 std::uint32_t premultiplied(std::uint32_t p) {
     const std::uint32_t a = p >> 24;
@@ -135,6 +136,15 @@ std::shared_ptr<const SpritePixels> TurnedCopies::plain(SDL_Renderer* renderer, 
         std::make_shared<const SpritePixels>(SpritePixels::of(std::move(read), c.textureWidth, c.textureHeight));
     plain_[c.texture] = {pixels, frame_};
     return pixels;
+}
+
+void TurnedCopies::givePixels(SDL_Renderer* renderer, Command& c) {
+    if (!software_ || renderer != renderer_ || c.pixels || c.kind != Command::Kind::Copy || c.contentVersion != 0 ||
+        c.angle != 0 || c.flip != SDL_FLIP_NONE || c.fill || c.blend != SDL_BLENDMODE_BLEND ||
+        c.dst.w != static_cast<float>(c.textureWidth) || c.dst.h != static_cast<float>(c.textureHeight) ||
+        static_cast<long>(c.textureWidth) * c.textureHeight > kMaxGivenPixels)
+        return;
+    c.pixels = plain(renderer, c);
 }
 
 const TurnedCopies::Source* TurnedCopies::source(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height) {

@@ -33,6 +33,9 @@ public:
     // raster, a text) by a copy of the texture turned, and gives each sprite command its
     // pixels. Nothing changes on other renderers than SDL's software one.
     void substitute(SDL_Renderer* renderer, std::vector<Command>& commands);
+    // Gives a copy that is no sprite its texture's pixels too, when it is drawn unturned at its
+    // own size, blended, and its texture is small and never changes (a picture that moves).
+    void givePixels(SDL_Renderer* renderer, Command& c);
     // Frees every texture made (before the renderer goes, or when the textures drawn may have).
     void clear();
     // Whether a picture turned here was made from one of `textures`.
