@@ -7,6 +7,7 @@
 #include "app/Options.h"
 #include "app/screens/ParentalGateBuilder.h"
 #include "app/screens/PrivacyPolicyBuilder.h"
+#include "app/screens/ScreenBackgrounds.h"
 #include "app/screens/ScreenTable.h"
 #include "engine/core/Engine.h"
 #include "engine/media/AudioMixer.h"
@@ -79,6 +80,7 @@ void buildNavigation(engine::Scene& scene) {
     nav.mode = game::GameNavigationController::Mode::Prefabs;
     nav.initialState = game::GameState::MainMenu;
     nav.panelTemplates = std::move(panelTemplates);
+    object.addComponent<BackgroundsAhead>();
 }
 
 // The publisher services (consent, ads, analytics, cross-promotion), as the command line sets

@@ -10,6 +10,7 @@
 
 #include "app/screens/BakingScreenParts.h"
 #include "app/screens/ButtonMenuBuilder.h"
+#include "app/screens/ScreenBackgrounds.h"
 #include "engine/core/Engine.h"
 #include "engine/pictures/Pictures.h"
 #include "engine/ui/Button.h"
@@ -357,7 +358,8 @@ engine::TexturePtr makeBiteBrush(engine::Engine& engine) {
 }
 
 SceneObject& buildDecorationScreen(engine::Scene& scene, SceneObject& templates) {
-    auto& panel = parts::screen<game::Decoration>(scene, templates, "DecorationPanel", "decoration/background");
+    auto& panel = parts::screen<game::Decoration>(scene, templates, "DecorationPanel",
+                                                  screenBackground(game::GameState::Decoration));
     auto& panelObject = panel.object();
 
     auto& plate = picture(scene, panelObject, "PlateTxt", "Plates/1", kPlateSize, kPlateAt, depth::plate);

@@ -6,6 +6,7 @@
 
 #include "app/screens/BakingScreenParts.h"
 #include "app/screens/ButtonMenuBuilder.h"
+#include "app/screens/ScreenBackgrounds.h"
 #include "app/screens/ScreenTable.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Collider.h"
@@ -52,7 +53,8 @@ SceneObject& flavourButton(engine::Scene& scene, SceneObject& panelObject, game:
 }  // namespace
 
 SceneObject& buildFlavorsScreen(engine::Scene& scene, SceneObject& templates) {
-    auto& panel = parts::screen<game::Flavors>(scene, templates, "FlavorsPanel", "flavors/background");
+    auto& panel =
+        parts::screen<game::Flavors>(scene, templates, "FlavorsPanel", screenBackground(game::GameState::Flavors));
     auto& panelObject = panel.object();
 
     for (std::size_t k = 0; k < kFlavours.size(); ++k) {

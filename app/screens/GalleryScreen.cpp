@@ -4,6 +4,7 @@
 #include "app/screens/GalleryScreen.h"
 
 #include "app/screens/BakingScreenParts.h"
+#include "app/screens/ScreenBackgrounds.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Collider.h"
 #include "engine/ui/ScrollView.h"
@@ -94,7 +95,8 @@ SceneObject& confirmDelete(engine::Scene& scene, SceneObject& panelObject, game:
 }  // namespace
 
 SceneObject& buildGalleryScreen(engine::Scene& scene, SceneObject& templates) {
-    auto& panel = parts::screen<game::Gallery>(scene, templates, "GalleryPanel", "decoration/background");
+    auto& panel =
+        parts::screen<game::Gallery>(scene, templates, "GalleryPanel", screenBackground(game::GameState::Gallery));
     auto& panelObject = panel.object();
 
     auto& grid = scene.createObject("Gallery", &panelObject);

@@ -3,6 +3,7 @@
 #include "app/screens/BakingScreenParts.h"
 #include "app/screens/ButtonMenuBuilder.h"
 #include "app/screens/ParentsCornerBuilder.h"
+#include "app/screens/ScreenBackgrounds.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Picture.h"
 #include "engine/ui/TweenPosition.h"
@@ -20,7 +21,7 @@ SceneObject& buildMainMenuScreen(engine::Scene& scene, SceneObject& templates) {
     auto& mainMenu = panel.addComponent<game::MainMenu>();
 
     // The background is 16:9; on a 4:3 screen its outer edges are simply off screen.
-    parts::background(scene, panel, "menu/background");
+    parts::background(scene, panel, screenBackground(game::GameState::MainMenu));
 
     // The title floats gently up and down above the buttons.
     auto& title = parts::picture(scene, panel, "Title", "menu/title", {620, 470}, {0, 158, 0}, 10);

@@ -7,6 +7,7 @@
 
 #include "app/screens/BakingScreenParts.h"
 #include "app/screens/ButtonMenuBuilder.h"
+#include "app/screens/ScreenBackgrounds.h"
 #include "app/screens/ScreenTable.h"
 #include "engine/ui/Collider.h"
 #include "engine/ui/DragObject.h"
@@ -146,7 +147,8 @@ SceneObject& whiskObject(engine::Scene& scene, SceneObject& parent) {
 }  // namespace
 
 SceneObject& buildMixingScreen(engine::Scene& scene, SceneObject& templates) {
-    auto& panel = parts::screen<game::Mixing>(scene, templates, "MixingPanel", "mixing/background");
+    auto& panel =
+        parts::screen<game::Mixing>(scene, templates, "MixingPanel", screenBackground(game::GameState::Mixing));
     auto& panelObject = panel.object();
 
     auto& bowl =

@@ -3,6 +3,7 @@
 // when they are done the glow dies down, the red Off button pulses, and Off opens the window.
 #include "app/screens/BakingScreenParts.h"
 #include "app/screens/ButtonMenuBuilder.h"
+#include "app/screens/ScreenBackgrounds.h"
 #include "app/screens/ScreenTable.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Collider.h"
@@ -57,7 +58,7 @@ SceneObject& powerButton(engine::Scene& scene, SceneObject& panelObject, game::O
 }  // namespace
 
 SceneObject& buildOvenScreen(engine::Scene& scene, SceneObject& templates) {
-    auto& panel = parts::screen<game::Oven>(scene, templates, "OvenPanel", "oven/background");
+    auto& panel = parts::screen<game::Oven>(scene, templates, "OvenPanel", screenBackground(game::GameState::Oven));
     auto& panelObject = panel.object();
 
     auto& oven = scene.createObject("Oven", &panelObject);

@@ -7,6 +7,7 @@
 
 #include "app/screens/BakingScreenParts.h"
 #include "app/screens/ButtonMenuBuilder.h"
+#include "app/screens/ScreenBackgrounds.h"
 #include "app/screens/ScreenTable.h"
 #include "engine/ui/Collider.h"
 #include "engine/ui/DragObject.h"
@@ -113,7 +114,8 @@ SceneObject& hintArrow(engine::Scene& scene, SceneObject& panel) {
 }  // namespace
 
 SceneObject& buildPouringScreen(engine::Scene& scene, SceneObject& templates) {
-    auto& panel = parts::screen<game::Pouring>(scene, templates, "PouringPanel", "pouring/background");
+    auto& panel =
+        parts::screen<game::Pouring>(scene, templates, "PouringPanel", screenBackground(game::GameState::Pouring));
     auto& panelObject = panel.object();
 
     std::vector<engine::Ref<SceneObject>> cups, fills;

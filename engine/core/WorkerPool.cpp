@@ -71,9 +71,11 @@ void WorkerPool::work() {
             if (runJobs(lock)) done_.notify_one();
         }
     }
+    endJobThread();
+}
+
+void endJobThread() {
 #if SDL_VERSION_ATLEAST(2, 0, 16)
-    // A job that reads a file through SDL may leave an error text in SDL's storage for this
-    // thread, which SDL frees only for threads it started itself.
     SDL_TLSCleanup();
 #endif
 }

@@ -14,6 +14,11 @@
 
 namespace engine {
 
+// To be called last on a thread of the program's own that ran jobs: frees what SDL keeps for
+// the thread (a job that read a file through SDL may have left an error text there, which SDL
+// frees only for threads it started itself).
+void endJobThread();
+
 class WorkerPool {
 public:
     // The threads a pool of this machine gets: a few, leaving the other cores to the rest of the

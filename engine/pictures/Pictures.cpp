@@ -7,9 +7,12 @@
 #include <cstring>
 #include <functional>
 #include <system_error>
+#include <utility>
 
 #include "engine/core/Assets.h"
 #include "engine/core/LoadableModule.h"
+#include "engine/core/Threads.h"
+#include "engine/pictures/DrawingAhead.h"
 #include "engine/pictures/RasterCache.h"
 #include "engine/pictures/SvgDrawing.h"
 
@@ -46,7 +49,13 @@ bool Pictures::keepsRasters(const std::filesystem::path& dataDir) {
     return !dataDir.empty() && std::filesystem::exists(dataDir / "raster-cache", ec);
 }
 
-Pictures::~Pictures() { flushCache(); }
+Pictures::~Pictures() {
+    if (ahead_) {
+        ahead_->stop();
+        keepDrawnAhead();
+    }
+    flushCache();
+}
 
 void Pictures::flushCache() {
     if (!diskCache_) return;
@@ -253,6 +262,9 @@ std::optional<RasterImage> Pictures::rasterise(const std::string& resourcePath, 
             return image;
         }
     }
+    if (keeping == RasterKeeping::Kept)
+        if (auto drawn = claimDrawnAhead(key, width, height))
+            if (!*drawn || layout == RasterLayout::Upload) return std::move(*drawn);
     if (auto kept = findOnDisk(resourcePath, key, width, height, layout, keeping)) return kept;
     Svg* svg = load(resourcePath);
     if (!svg) return std::nullopt;
@@ -268,6 +280,11 @@ bool Pictures::needsDrawing(const std::string& resourcePath, int width, int heig
     if (missing(resourcePath)) return false;
     const std::string key = rasterKey(resourcePath, area);
     if (ready_.contains({key, width, height})) return false;
+    if (keeping == RasterKeeping::Kept)
+        if (auto drawn = claimDrawnAhead(key, width, height)) {
+            ready_[{key, width, height}] = std::move(*drawn);
+            return false;
+        }
     auto kept = findOnDisk(resourcePath, key, width, height, RasterLayout::Upload, keeping);
     if (!kept) return true;
     ready_[{key, width, height}] = std::move(kept);
@@ -359,7 +376,86 @@ void Pictures::prepare(const std::vector<RasterRequest>& requests) {
     }
 }
 
+namespace {
+// Beside the game's thread and its drawing pool: two screen-sized pictures at once keep ahead
+// of a game played quickly without taking the machine.
+constexpr int kThreadsAhead = 2;
+}  // namespace
+
+void Pictures::drawAhead(const std::vector<RasterRequest>& requests) {
+    if (!engine::kHaveThreads || !diskCache_) return;
+    for (const RasterRequest& r : requests) {
+        if (r.keeping != RasterKeeping::Kept || r.width <= 0 || r.height <= 0 ||
+            (r.area && !(r.area->width > 0 && r.area->height > 0)) || missing(r.resourcePath))
+            continue;
+        std::string key = rasterKey(r.resourcePath, r.area);
+        if (!askedAhead_.insert({key, r.width, r.height}).second || ready_.contains({key, r.width, r.height})) continue;
+        const auto file = fileFor(r.resourcePath);
+        if (!file || diskCache_->find(key, *file, r.width, r.height, RasterLayout::Upload)) continue;
+        if (!ahead_)
+            ahead_ = std::make_unique<DrawingAhead>(
+                [assets = engine_.settings().assetsDir, &writer = std::as_const(*diskCache_)](const AheadJob& job) {
+                    DrawnAhead result;
+                    const RasterRequest& asked = job.request;
+                    const auto document = parsePicture(assets, asked.resourcePath, result.warning);
+                    if (!document) {
+                        result.missing = true;
+                        return result;
+                    }
+                    Drawn drawn = Drawn::of(*document, asked.resourcePath, asked.width, asked.height, asked.area);
+                    if (drawn.image) {
+                        inUploadWords(*drawn.image);
+                        if (job.source) result.writeFailure = writer.writeNow(job.key, *job.source, *drawn.image);
+                    }
+                    result.image = std::move(drawn.image);
+                    result.warning = std::move(drawn.warning);
+                    return result;
+                },
+                kThreadsAhead);
+        // Each raster goes to disk from the thread that drew it, and is freed once the game's
+        // thread has counted it.
+        ahead_->add({r, std::move(key), diskCache_->readyToWrite() ? file : std::nullopt});
+    }
+}
+
+void Pictures::finishDrawingAhead() {
+    if (!ahead_) return;
+    ahead_->waitUntilIdle();
+    keepDrawnAhead();
+    flushCache();
+}
+
+std::optional<std::optional<RasterImage>> Pictures::claimDrawnAhead(const std::string& key, int width, int height) {
+    if (!ahead_) return std::nullopt;
+    auto result = ahead_->claim(key, width, height);
+    if (!result) return std::nullopt;
+    return std::optional<std::optional<RasterImage>>(std::in_place, adoptDrawnAhead(*result));
+}
+
+void Pictures::keepDrawnAhead() {
+    if (!ahead_) return;
+    for (DrawnAhead& result : ahead_->takeFinished()) adoptDrawnAhead(result);
+}
+
+std::optional<RasterImage> Pictures::adoptDrawnAhead(DrawnAhead& result) {
+    const std::string& path = result.job.request.resourcePath;
+    if (result.missing) {
+        // Logged once: here, unless the game's own reading knows the picture already.
+        if (!svgs_.contains(path)) install(path, nullptr, result.warning);
+        return std::nullopt;
+    }
+    Drawn drawn{std::move(result.image), std::move(result.warning)};
+    if (result.writeFailure && drawn.image) {
+        if (!drawn.warning.empty()) engine_.log().warning(drawn.warning);
+        diskCache_->wrote(result.job.key, *drawn.image, *result.writeFailure);
+    } else {
+        finish(path, result.job.key, RasterKeeping::Kept, drawn);
+    }
+    return std::move(drawn.image);
+}
+
 void Pictures::endOfFrame() {
+    keepDrawnAhead();
     ready_.clear();
     flushCache();
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -75,6 +76,8 @@ struct RasterRequest {
 };
 
 class RasterCache;
+class DrawingAhead;
+struct DrawnAhead;
 
 class Pictures : public engine::FrameHooks {
 public:
@@ -112,6 +115,17 @@ public:
     // one at a time, kept on disk alike, with the same log lines. What is not asked for by the
     // end of the frame is dropped.
     void prepare(const std::vector<RasterRequest>& requests);
+    // Draws rasters that later frames are expected to ask for (the still art of screens not
+    // shown yet) on a thread of their own while the game plays, and keeps them in the disk
+    // cache, where those frames find them. Only with a data folder and threads (else it does
+    // nothing); a raster the disk cache keeps, a missing picture or one asked for before is
+    // left out. A frame that asks for a raster still queued draws it itself; one being drawn is
+    // waited for. In memory a raster drawn ahead lives only until the end of the frame after
+    // it is finished, when it is written.
+    void drawAhead(const std::vector<RasterRequest>& requests);
+    // Waits until everything asked of drawAhead() is drawn, then writes it to the disk cache
+    // as the end of a frame does.
+    void finishDrawingAhead();
     // Rasters of another kind kept in the same disk cache (a label's text, drawn at a size only
     // drawing tells): `key` names one, `source` is the file it is drawn from (its size and time
     // make the entry stale). Found in the renderer's layout; nothing is kept without a data folder.
@@ -134,6 +148,12 @@ private:
                                           int height, RasterLayout layout, RasterKeeping keeping);
     // Logs what drawing said and keeps a Kept raster for the disk cache.
     void finish(const std::string& resourcePath, const std::string& key, RasterKeeping keeping, const Drawn& drawn);
+    // The raster drawn ahead for this request, logged and kept for the disk cache; nullopt
+    // when none was (then it is not drawn ahead any more). Its image is nullopt when the
+    // drawing failed.
+    std::optional<std::optional<RasterImage>> claimDrawnAhead(const std::string& key, int width, int height);
+    void keepDrawnAhead();  // the finished ones, logged and kept for the disk cache
+    std::optional<RasterImage> adoptDrawnAhead(DrawnAhead& drawn);  // logged and kept for the disk cache
     engine::Engine& engine_;
     std::unordered_map<std::string, std::unique_ptr<Svg>> svgs_;  // nullptr: missing, logged
     // Drawn by prepare() (nullopt: drawing failed, logged) or found on disk by needsDrawing(),
@@ -142,6 +162,8 @@ private:
     std::unique_ptr<engine::WorkerPool> workers_;                // started by the first prepare() with work
     std::unordered_map<std::string, engine::Vec2> headerSizes_;  // read from the root element only
     std::unique_ptr<RasterCache> diskCache_;                     // null without a data folder
+    std::unique_ptr<DrawingAhead> ahead_;                        // started by the first drawAhead()
+    std::set<ReadyKey> askedAhead_;                              // each raster is asked once
 };
 
 }  // namespace ui

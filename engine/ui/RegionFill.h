@@ -8,6 +8,9 @@
 // The object sits at the centre of the region (world position (0, 0)) under unscaled parents.
 // Placed when enabled and again every frame after the updates, so a resized window is covered
 // at once.
+#include <optional>
+#include <string>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/pictures/Pictures.h"
@@ -21,6 +24,11 @@ PictureArea coveringArea(engine::Vec2 art, engine::Vec2 region);
 
 class RegionFill : public engine::Behaviour<RegionFill> {
 public:
+    // The raster the renderer asks for to draw a region-filling picture `pictureName` on the
+    // screen as it is now: for Pictures::drawAhead, before any object shows it. Nullopt when
+    // the picture is missing.
+    static std::optional<RasterRequest> rasterFor(engine::Engine& engine, const std::string& pictureName);
+
     // Sizes the picture to the region and chooses its area now.
     void place();
 

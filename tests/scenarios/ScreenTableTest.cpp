@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 
 #include "app/GameScene.h"
 #include "app/Script.h"
+#include "app/screens/ScreenBackgrounds.h"
 #include "app/screens/ScreenTable.h"
+#include "engine/pictures/Pictures.h"
+#include "engine/ui/RegionFill.h"
 #include "game/shell/BasePanel.h"
 #include "tests/scenarios/GameSceneFixture.h"
 
@@ -80,4 +86,26 @@ TEST_F(ScreenTableFixture, EveryScreenIsBuiltOnceWhenFirstShownAndScriptsNameThe
             engine->runFrames(1);
         }
     }
+}
+
+// A fresh game draws every screen's background ahead while its first screen plays: each screen
+// then finds its background in the raster cache when it opens.
+TEST_F(ScreenTableFixture, EveryScreensBackgroundIsDrawnAheadOfItsScreen) {
+    const auto data =
+        std::filesystem::temp_directory_path() / ("cupcake-backgrounds-ahead-" + std::to_string(getpid()));
+    std::filesystem::remove_all(data);
+    startEngine(1024, 768, data);
+    engine->loadScene(app::buildGameScene);
+    engine->runFrames(2);
+    auto& pictures = engine->get<ui::Pictures>();
+    pictures.finishDrawingAhead();
+    for (const app::ScreenRow& row : app::screenRows()) {
+        SCOPED_TRACE(std::string(row.name));
+        const auto request = ui::RegionFill::rasterFor(*engine, app::screenBackground(row.state));
+        ASSERT_TRUE(request);
+        EXPECT_FALSE(pictures.needsDrawing(request->resourcePath, request->width, request->height, request->area));
+    }
+    EXPECT_FALSE(engine->log().contains("Picture", engine::LogLevel::Warning));
+    engine.reset();
+    std::filesystem::remove_all(data);
 }

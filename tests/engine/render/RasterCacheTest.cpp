@@ -18,6 +18,7 @@
 #include "engine/render/UiRenderer.h"
 #include "engine/ui/Label.h"
 #include "engine/ui/Picture.h"
+#include "engine/ui/RegionFill.h"
 #include "engine/ui/UiSystem.h"
 
 namespace {
@@ -463,6 +464,46 @@ TEST_F(DrawnRasterCacheTest, PlainArtLargerThanTheScreenNeedsNoRasterOfItsSize) 
         EXPECT_EQ(entriesOf(cacheDir(), c.art), c.entries);
         EXPECT_TRUE(
             fs::exists(ui::RasterCache(cacheDir(), engine_->log()).entryFile(c.art, c.entryWidth, c.entryWidth / 2)));
+    }
+}
+
+// A background drawn ahead before any object shows it is the raster its first frame asks for:
+// with its SVG unreadable, that frame draws it from the disk cache alone, as drawn afresh.
+TEST_F(DrawnRasterCacheTest, ABackgroundDrawnAheadIsTheRasterItsFirstFrameAsksFor) {
+    const fs::path file = root_ / "assets" / "art" / "mixed.svg";
+    for (const auto& [w, h] : {std::pair{1536, 768}, std::pair{700, 900}, std::pair{1366, 768}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        fs::remove_all(root_ / "fresh");
+        fs::remove_all(cacheDir());
+        writeFile(file, kMixedSvg);
+        auto frame = [&](const fs::path& data, bool ahead) {
+            engine_ = std::make_unique<engine::Engine>(settings(data));
+            engine_->log().setEcho(false, false);
+            engine_->get<ui::UiSystem>();
+            engine_->input().setScreenSize(w, h);
+            if (ahead) {
+                auto& pictures = engine_->get<ui::Pictures>();
+                const auto request = ui::RegionFill::rasterFor(*engine_, "art/mixed");
+                EXPECT_TRUE(request);
+                if (request) pictures.drawAhead({*request});
+                pictures.finishDrawingAhead();
+                engine_->runFrames(1);
+                const auto time = fs::last_write_time(file);
+                writeFile(file, std::string(fs::file_size(file), '#'));
+                fs::last_write_time(file, time);
+            }
+            auto& o = engine_->scene().createObject("Background");
+            o.addComponent<ui::Picture>("art/mixed");
+            o.addComponent<ui::RegionFill>();
+            ui::UiRenderer renderer;
+            return drawFrames(*engine_, renderer, w, h, 1, {0}, [](int) {});
+        };
+        const auto afresh = frame(root_ / "fresh", false);
+        const auto ahead = frame(root_ / "data", true);
+        EXPECT_FALSE(engine_->log().contains("Picture not found", engine::LogLevel::Warning));
+        EXPECT_EQ(std::distance(fs::directory_iterator(cacheDir()), fs::directory_iterator()), 1)
+            << "the one raster drawn ahead";
+        EXPECT_TRUE(ahead == afresh);
     }
 }
 
