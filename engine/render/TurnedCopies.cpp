@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <type_traits>
 
 namespace ui::render {
 
@@ -98,16 +100,24 @@ bool readBack(SDL_Renderer* renderer, SDL_Texture* texture, int width, int heigh
 TurnedCopies::~TurnedCopies() { clear(); }
 
 std::size_t TurnedCopies::ShapeHash::operator()(const Shape& s) const {
-    std::size_t h = std::hash<const void*>()(s.source);
-    const auto mixIn = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
-    mixIn(std::hash<double>()(s.angle));
-    mixIn(static_cast<std::size_t>(s.flip));
-    mixIn(std::hash<float>()(s.width));
-    mixIn(std::hash<float>()(s.height));
-    mixIn(std::hash<float>()(s.fracX));
-    mixIn(std::hash<float>()(s.fracY));
-    mixIn(static_cast<std::size_t>(s.sprite));
-    return h;
+    // By the values' bits (adding zero makes -0 the +0 it equals), mixed by multiplying: hundreds
+    // of pieces a frame are looked up here.
+    const auto bits = [](auto v) {
+        v += 0;
+        std::conditional_t<sizeof(v) == 8, std::uint64_t, std::uint32_t> b;
+        std::memcpy(&b, &v, sizeof b);
+        return static_cast<std::uint64_t>(b);
+    };
+    std::uint64_t h = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(s.source));
+    const auto mixIn = [&h](std::uint64_t v) {
+        h = (h ^ v) * 0x9E3779B97F4A7C15ull;
+        h ^= h >> 29;
+    };
+    mixIn(bits(s.angle));
+    mixIn(static_cast<std::uint64_t>(s.flip) | static_cast<std::uint64_t>(s.sprite) << 8);
+    mixIn(bits(s.width) | bits(s.height) << 32);
+    mixIn(bits(s.fracX) | bits(s.fracY) << 32);
+    return static_cast<std::size_t>(h ^ (h >> 32));
 }
 
 void TurnedCopies::clear() {
