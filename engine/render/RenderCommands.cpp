@@ -770,6 +770,9 @@ int CommandPlayer::drawDamageOnPixels(SDL_Renderer* renderer, int width, int hei
             ++drawn;
             redrawnPixels_ += static_cast<long>(r.w) * r.h;
         }
+        // The next band's rows are asked of the cache while this one's sprites are blended.
+        if (band + 1 < bandCount)
+            for (const SDL_Rect& r : bandRuns_[band + 1]) askForRows(r, useComposite);
         const std::vector<std::uint32_t>& candidates = bandCommands_[band];
         std::size_t ahead = 0;
         for (int k = 0; k < kSpritesAhead; ++k) ahead = prefetchAt(candidates, ahead, extent);
@@ -801,6 +804,21 @@ void CommandPlayer::restore(const SDL_Rect& area, SDL_Color clear, bool useCompo
                             static_cast<std::size_t>(area.x),
                         static_cast<std::size_t>(area.w) * sizeof(std::uint32_t));
         else std::fill(row, row + area.w, fill);
+    }
+}
+
+void CommandPlayer::askForRows(const SDL_Rect& area, bool useComposite) const {
+    constexpr int kLine = 64 / sizeof(std::uint32_t);  // pixels of a cache line
+    for (int y = area.y; y < area.y + area.h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(pixels_->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * pixels_->pitch);
+        const std::uint32_t* kept =
+            useComposite ? keptPixels_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width_)
+                         : nullptr;
+        for (int x = area.x; x < area.x + area.w; x += kLine) {
+            __builtin_prefetch(row + x, 1);
+            if (kept) __builtin_prefetch(kept + x);
+        }
     }
 }
 

@@ -126,6 +126,8 @@ private:
                            const std::vector<Command>& commands, const FrameSplit& split, bool useComposite);
     // `area` of the frame's pixels as the composite (or, without one, the clear colour) has it.
     void restore(const SDL_Rect& area, SDL_Color clear, bool useComposite);
+    // Asks the cache for the rows of `area` that restore reads and writes.
+    void askForRows(const SDL_Rect& area, bool useComposite) const;
     // Copies `area` of the frame's pixels into the kept pixels.
     void keepPixels(const SDL_Rect& area);
     int drawWhole(SDL_Renderer* renderer, int width, int height, SDL_Color clear, const std::vector<Command>& commands,
