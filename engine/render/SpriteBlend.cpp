@@ -84,20 +84,29 @@ void blendRow(const std::uint32_t* src, std::uint32_t* dst, int count, SDL_Color
     const __m128i zero = _mm_setzero_si128();
     const __m128i mods = _mm_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b);
     const __m128i opaque = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-    for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    const auto blendFour = [&](__m128i s, std::uint32_t* at) {
         const __m128i alphas = _mm_and_si128(s, opaque);
-        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF) continue;  // clear: as it is
+        if (_mm_movemask_epi8(_mm_cmpeq_epi32(alphas, zero)) == 0xFFFF) return;  // clear: as it is
         if (white && _mm_movemask_epi8(_mm_cmpeq_epi32(alphas, opaque)) == 0xFFFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), s);  // opaque: the source itself
-            continue;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(at), s);  // opaque: the source itself
+            return;
         }
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + i));
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const __m128i sl = _mm_unpacklo_epi8(s, zero), sh = _mm_unpackhi_epi8(s, zero);
         const __m128i dl = _mm_unpacklo_epi8(d, zero), dh = _mm_unpackhi_epi8(d, zero);
         const __m128i lo = white ? blendPlainTwo(sl, dl) : blendModdedTwo(sl, dl, mods);
         const __m128i hi = white ? blendPlainTwo(sh, dh) : blendModdedTwo(sh, dh, mods);
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(lo, hi));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(at), _mm_packus_epi16(lo, hi));
+    };
+    for (; i + 4 <= count; i += 4) blendFour(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i)), dst + i);
+    if (i < count && count >= 4) {
+        // The row's last four pixels, those blended already taken as clear (which leaves them as
+        // they are): no pixel a step, and nothing read or written past the row.
+        const int done = i - (count - 4);
+        const __m128i left = _mm_set_epi32(-1, done < 3 ? -1 : 0, done < 2 ? -1 : 0, 0);
+        blendFour(_mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + count - 4)), left),
+                  dst + count - 4);
+        i = count;
     }
 #endif
     for (; i < count; ++i) dst[i] = white ? blendPlain(src[i], dst[i]) : blendModded(src[i], dst[i], mod);
