@@ -1,5 +1,6 @@
 #include "engine/render/RenderCommands.h"
 
+#include "engine/render/CopyBlend.h"
 #include "engine/render/DamageTiles.h"
 #include "engine/render/FillBlend.h"
 #include "engine/render/TurnedCopies.h"
@@ -281,10 +282,23 @@ bool CommandPlayer::drawOnPixels(SDL_Renderer* renderer, const Command& c, SDL_R
         SDL_RenderFlush(renderer);
         sdlPending_ = false;
     }
+    auto* target = static_cast<std::uint32_t*>(pixels_->pixels);
     if (words) {
         // As SDL's software renderer copies a texture at its own size: the mods and blend mode
         // set on the source, the destination cut to the clip, its rectangle to whole pixels.
+        // Blended, by our own loops where they give the same pixels.
         SDL_Surface* source = c.surface.get();
+        const auto* words = static_cast<const std::uint32_t*>(source->pixels);
+        const int x = static_cast<int>(c.dst.x), y = static_cast<int>(c.dst.y);
+        const bool white = c.colour.r == 255 && c.colour.g == 255 && c.colour.b == 255 && c.colour.a == 255;
+        if (c.blend == SDL_BLENDMODE_BLEND && white && blendCopyIsSdls()) {
+            blendCopy(words, source->w, source->h, x, y, target, pixels_->pitch, clip);
+            return true;
+        }
+        if (c.blend == SDL_BLENDMODE_BLEND && !white) {
+            blendModulated(words, source->w, source->h, x, y, c.colour, target, pixels_->pitch, clip);
+            return true;
+        }
         SDL_SetSurfaceColorMod(source, c.colour.r, c.colour.g, c.colour.b);
         SDL_SetSurfaceAlphaMod(source, c.colour.a);
         SDL_SetSurfaceBlendMode(source, c.blend);
@@ -295,7 +309,6 @@ bool CommandPlayer::drawOnPixels(SDL_Renderer* renderer, const Command& c, SDL_R
         SDL_SetClipRect(pixels_, nullptr);
         return true;
     }
-    auto* target = static_cast<std::uint32_t*>(pixels_->pixels);
     if (sprite) {
         blendSprite(*c.pixels, static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), c.colour, target, pixels_->pitch,
                     clip);

@@ -32,6 +32,12 @@ struct SpritePixels {
 void blendSprite(const SpritePixels& sprite, int x, int y, SDL_Color mod, std::uint32_t* target, int pitch,
                  const SDL_Rect& clip);
 
+// blendSprite for `width` x `height` words (rows of `width`) that have no spans, with a mod that
+// is not white (with a white mod SDL's blitter takes another path, see CopyBlend.h): a text
+// coloured by its mod.
+void blendModulated(const std::uint32_t* source, int width, int height, int x, int y, SDL_Color mod,
+                    std::uint32_t* target, int pitch, const SDL_Rect& clip);
+
 // Asks the cache for the pixels blendSprite with the same arguments will read from `sprite`,
 // so that they arrive while something else is blended.
 void prefetchSprite(const SpritePixels& sprite, int x, int y, const SDL_Rect& clip);

@@ -147,6 +147,10 @@ TEST_P(PartialRedraw, EveryFrameEqualsTheFrameDrawnWhole) {
     auto& dim = picture("dim", "", {232.3f, -120.6f}, {50.3f, 161.7f}, 3);
     dim.getComponent<ui::Picture>()->texture = dimTexture;
     dim.getComponent<ui::Picture>()->alpha = 0.85f;
+    // A tinted, faded picture at its own size over the same path.
+    auto& faded = picture("faded", "split", {229, -70}, {40, 40}, 4);
+    faded.getComponent<ui::Picture>()->alpha = 0.6f;
+    faded.getComponent<ui::Picture>()->tint = {1, 0.5f, 0.8f, 1};
     auto& dimInside = picture("dimInside", "", {40, -10}, {90, 300}, 3);
     dimInside.getComponent<ui::Picture>()->texture = dimTexture;
     dimInside.setParent(&panel, false);
