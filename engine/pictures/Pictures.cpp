@@ -1,10 +1,12 @@
 #include "engine/pictures/Pictures.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <functional>
 #include <system_error>
 #include <utility>
@@ -114,24 +116,53 @@ std::optional<engine::Vec2> headerSize(const std::filesystem::path& root, const 
     return engine::Vec2{static_cast<float>(*w), static_cast<float>(*h)};
 }
 
-// Turns the RGBA bytes into ARGB words where they lie, learning the facts on the way: the
-// caller's texture and the disk cache's entry waiting for its write then share one buffer.
-void inUploadWords(RasterImage& image) {
-    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(image.rgba));
-    image.rgba = {};
-    const std::size_t count = bytes->size() / 4;
-    std::uint8_t* pixels = bytes->data();
-    const std::uint32_t first = count ? argbWord(pixels) : 0;
+// A large raster is drawn in horizontal bands, the same bands on every path (drawn one after
+// another on the game's thread, or each on a worker with a document of its own), so that its
+// pixels do not depend on which path drew it: each band has pixels enough to be worth a parse of
+// its own. A build without threads draws the whole at once.
+constexpr long long kBandPixels = 384 * 1024;
+constexpr int kMostBands = 4;
+
+int bandsOf(int width, int height) {
+    if (!engine::kHaveThreads) return 1;
+    const long long bands = static_cast<long long>(width) * height / kBandPixels;
+    return static_cast<int>(std::clamp<long long>(bands, 1, std::min(kMostBands, height)));
+}
+int firstRowOf(int band, int bands, int height) {
+    return static_cast<int>(static_cast<long long>(height) * band / bands);
+}
+
+// What is true of all the words of a band, to be joined with the other bands'.
+struct WordFacts {
+    bool opaque = true, uniform = true;
+    std::uint32_t first = 0;
+};
+
+// Turns `count` RGBA pixels at `pixels` into ARGB words where they lie.
+WordFacts intoWords(std::uint8_t* pixels, std::size_t count) {
+    WordFacts facts;
+    facts.first = count ? argbWord(pixels) : 0;
     std::uint32_t alphaAnd = 0xFF000000u, differs = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const std::uint32_t word = argbWord(pixels + 4 * i);
         std::memcpy(pixels + 4 * i, &word, sizeof word);
         alphaAnd &= word;
-        differs |= word ^ first;
+        differs |= word ^ facts.first;
     }
-    image.opaque = alphaAnd == 0xFF000000u;
-    image.uniform = differs == 0;
-    image.argb = std::shared_ptr<const std::uint32_t>(bytes, reinterpret_cast<const std::uint32_t*>(pixels));
+    facts.opaque = alphaAnd == 0xFF000000u;
+    facts.uniform = differs == 0;
+    return facts;
+}
+
+// Turns the RGBA bytes into ARGB words where they lie, learning the facts on the way: the
+// caller's texture and the disk cache's entry waiting for its write then share one buffer.
+void inUploadWords(RasterImage& image) {
+    auto bytes = std::make_shared<std::vector<std::uint8_t>>(std::move(image.rgba));
+    image.rgba = {};
+    const WordFacts facts = intoWords(bytes->data(), bytes->size() / 4);
+    image.opaque = facts.opaque;
+    image.uniform = facts.uniform;
+    image.argb = std::shared_ptr<const std::uint32_t>(bytes, reinterpret_cast<const std::uint32_t*>(bytes->data()));
 }
 
 }  // namespace
@@ -168,8 +199,28 @@ struct Pictures::Drawn {
     std::optional<RasterImage> image;
     std::string warning;
 
-    // Draws `area` of `document` (all of it when null) at width x height. Touches nothing
+    // Draws band `band` of `bands` of `area` of `document` (all of it when null) at width x
+    // height into its rows of `pixels` (width * height * 4 bytes). False, with `warning` set,
+    // when nothing could be drawn; a drawing error part-way also sets `warning`. Touches nothing
     // shared but the document (safe on a worker that alone draws it).
+    static bool band(SvgDocument& document, const std::string& resourcePath, int width, int height,
+                     const std::optional<PictureArea>& area, int band, int bands, std::uint8_t* pixels,
+                     std::string& warning) {
+        const int first = firstRowOf(band, bands, height), rows = firstRowOf(band + 1, bands, height) - first;
+        const std::optional<SvgArea> shown =
+            area ? std::optional<SvgArea>(SvgArea{area->x, area->y, area->width, area->height}) : std::nullopt;
+        std::string error;
+        std::uint8_t* at = pixels + static_cast<std::size_t>(first) * width * 4;
+        if (!document.drawRows(width, height, shown ? &*shown : nullptr, first, rows, at, error)) {
+            warning = "Picture " + resourcePath + " could not be drawn at " + std::to_string(width) + "x" +
+                      std::to_string(height) + " (" + error + ")";
+            return false;
+        }
+        if (!error.empty()) warning = "Picture " + resourcePath + " could not be drawn: " + error;
+        return true;
+    }
+
+    // Draws `area` of `document` (all of it when null) at width x height, band after band.
     static Drawn of(SvgDocument& document, const std::string& resourcePath, int width, int height,
                     const std::optional<PictureArea>& area) {
         Drawn drawn;
@@ -177,15 +228,14 @@ struct Pictures::Drawn {
         image.width = width;
         image.height = height;
         image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
-        std::string error;
-        const std::optional<SvgArea> shown =
-            area ? std::optional<SvgArea>(SvgArea{area->x, area->y, area->width, area->height}) : std::nullopt;
-        if (!document.draw(width, height, shown ? &*shown : nullptr, image.rgba.data(), error)) {
-            drawn.warning = "Picture " + resourcePath + " could not be drawn at " + std::to_string(width) + "x" +
-                            std::to_string(height) + " (" + error + ")";
-            return drawn;
+        const int bands = bandsOf(width, height);
+        for (int b = 0; b < bands; ++b) {
+            std::string warning;
+            const bool drew =
+                Drawn::band(document, resourcePath, width, height, area, b, bands, image.rgba.data(), warning);
+            if (drawn.warning.empty()) drawn.warning = warning;
+            if (!drew) return drawn;
         }
-        if (!error.empty()) drawn.warning = "Picture " + resourcePath + " could not be drawn: " + error;
         drawn.image = std::move(image);
         return drawn;
     }
@@ -292,10 +342,17 @@ bool Pictures::needsDrawing(const std::string& resourcePath, int width, int heig
 }
 
 void Pictures::prepare(const std::vector<RasterRequest>& requests) {
-    // One job per picture, drawing its sizes in turn: a document is never drawn by two threads.
+    // One job per picture, drawing its sizes in turn, and one more for each further band of a
+    // large raster, with a document of its own: a document is never drawn by two threads.
     struct Drawing {
         const RasterRequest* request;
         std::string key;
+        int bands = 1;
+        std::shared_ptr<std::uint8_t[]> pixels;  // width * height * 4 bytes, each band's rows by its drawer
+        std::vector<WordFacts> facts;            // a band's, once drawn
+        std::vector<std::string> warnings;       // a band's
+        std::vector<char> drew;                  // whether a band was drawn
+        std::atomic<int> bandsLeft{0};           // the band that takes it to 0 finishes the raster
         Drawn drawn;
         std::optional<std::string> writeFailure;  // written to the disk cache by the worker
     };
@@ -305,7 +362,7 @@ void Pictures::prepare(const std::vector<RasterRequest>& requests) {
         std::unique_ptr<SvgDocument> parsed;
         std::string warning;
         std::optional<std::filesystem::path> source;  // its SVG file, when its rasters go to disk
-        std::vector<Drawing> drawings;
+        std::deque<Drawing> drawings;
     };
     std::map<std::string, Job> jobs;
     for (const RasterRequest& r : requests) {
@@ -320,7 +377,16 @@ void Pictures::prepare(const std::vector<RasterRequest>& requests) {
             job.resourcePath = r.resourcePath;
             if (auto it = svgs_.find(r.resourcePath); it != svgs_.end()) job.document = it->second->document.get();
         }
-        job.drawings.push_back({&r, std::move(key), {}});
+        Drawing& d = job.drawings.emplace_back();
+        d.request = &r;
+        d.key = std::move(key);
+        d.bands = bandsOf(r.width, r.height);
+        // Not cleared here: each band clears its own rows, on its own thread.
+        d.pixels.reset(new std::uint8_t[static_cast<std::size_t>(r.width) * r.height * 4]);
+        d.facts.resize(d.bands);
+        d.warnings.resize(d.bands);
+        d.drew.resize(d.bands);
+        d.bandsLeft = d.bands;
     }
     if (jobs.empty()) return;
 
@@ -330,6 +396,37 @@ void Pictures::prepare(const std::vector<RasterRequest>& requests) {
     if (writer)
         for (auto& [path, job] : jobs) job.source = fileFor(path);
     const std::filesystem::path assets = engine_.settings().assetsDir;
+
+    // The raster, its facts and its entry on disk, once its last band is drawn.
+    const auto complete = [writer](Job& job, Drawing& d) {
+        const int w = d.request->width, h = d.request->height;
+        for (const std::string& warning : d.warnings)
+            if (d.drawn.warning.empty()) d.drawn.warning = warning;
+        if (std::find(d.drew.begin(), d.drew.end(), 0) != d.drew.end()) return;
+        RasterImage image;
+        image.width = w;
+        image.height = h;
+        image.opaque = std::all_of(d.facts.begin(), d.facts.end(), [](const WordFacts& f) { return f.opaque; });
+        image.uniform = std::all_of(d.facts.begin(), d.facts.end(),
+                                    [&](const WordFacts& f) { return f.uniform && f.first == d.facts[0].first; });
+        image.argb =
+            std::shared_ptr<const std::uint32_t>(d.pixels, reinterpret_cast<const std::uint32_t*>(d.pixels.get()));
+        d.drawn.image = std::move(image);
+        if (job.source && d.request->keeping == RasterKeeping::Kept)
+            d.writeFailure = writer->writeNow(d.key, *job.source, *d.drawn.image);
+    };
+    const auto drawBand = [complete](Job& job, Drawing& d, int band, SvgDocument& document) {
+        const int w = d.request->width, h = d.request->height;
+        d.drew[band] = Drawn::band(document, job.resourcePath, w, h, d.request->area, band, d.bands, d.pixels.get(),
+                                   d.warnings[band]);
+        if (d.drew[band]) {
+            const int first = firstRowOf(band, d.bands, h), rows = firstRowOf(band + 1, d.bands, h) - first;
+            d.facts[band] =
+                intoWords(d.pixels.get() + static_cast<std::size_t>(first) * w * 4, static_cast<std::size_t>(rows) * w);
+        }
+        if (d.bandsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) complete(job, d);
+    };
+
     // The largest first: the frame waits for the last to end.
     std::vector<Job*> order;
     for (auto& entry : jobs) order.push_back(&entry.second);
@@ -340,23 +437,25 @@ void Pictures::prepare(const std::vector<RasterRequest>& requests) {
     };
     std::stable_sort(order.begin(), order.end(), [&](const Job* a, const Job* b) { return pixels(a) > pixels(b); });
     std::vector<std::function<void()>> work;
-    work.reserve(order.size());
-    for (Job* each : order)
-        work.emplace_back([&job = *each, &assets, writer] {
+    for (Job* each : order) {
+        work.emplace_back([&job = *each, &assets, drawBand] {
             if (!job.document) {
                 job.parsed = parsePicture(assets, job.resourcePath, job.warning);
                 job.document = job.parsed.get();
             }
             if (!job.document) return;
-            for (Drawing& d : job.drawings) {
-                d.drawn =
-                    Drawn::of(*job.document, job.resourcePath, d.request->width, d.request->height, d.request->area);
-                if (!d.drawn.image) continue;
-                inUploadWords(*d.drawn.image);
-                if (job.source && d.request->keeping == RasterKeeping::Kept)
-                    d.writeFailure = writer->writeNow(d.key, *job.source, *d.drawn.image);
-            }
+            for (Drawing& d : job.drawings) drawBand(job, d, 0, *job.document);
         });
+        for (Drawing& d : each->drawings)
+            for (int band = 1; band < d.bands; ++band)
+                work.emplace_back([&job = *each, &d, band, &assets, drawBand, complete] {
+                    if (auto own = parsePicture(assets, job.resourcePath, d.warnings[band])) {
+                        drawBand(job, d, band, *own);
+                    } else if (d.bandsLeft.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+                        complete(job, d);  // without this band: no raster, and why
+                    }
+                });
+    }
     if (!workers_) workers_ = std::make_unique<engine::WorkerPool>();
     workers_->runAll(work);
 

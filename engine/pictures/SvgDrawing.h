@@ -29,6 +29,16 @@ public:
     // bytes). False with `error` set when nothing could be drawn (no surface of that size); a
     // drawing error part-way sets `error` and returns true with what was drawn.
     virtual bool draw(int width, int height, const SvgArea* area, std::uint8_t* rgba, std::string& error) = 0;
+    // Rows `firstRow` to `firstRow + rows - 1` of the drawing draw() makes at width x height,
+    // into `rgba` (rows * width * 4 bytes), so that several threads, each with a document of its
+    // own, can draw one raster. A band's pixels may differ by a level from those of one drawing
+    // of the whole. Without bands (the default) only the whole is drawn.
+    virtual bool drawRows(int width, int height, const SvgArea* area, int firstRow, int rows, std::uint8_t* rgba,
+                          std::string& error) {
+        if (firstRow == 0 && rows == height) return draw(width, height, area, rgba, error);
+        error = "this drawing has no bands";
+        return false;
+    }
 };
 
 // The module's factory: parses the `size` bytes of SVG text at `svg`; null with `error` set

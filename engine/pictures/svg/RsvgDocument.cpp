@@ -45,22 +45,28 @@ public:
     double height() const override { return height_; }
 
     bool draw(int width, int height, const SvgArea* area, std::uint8_t* rgba, std::string& error) override {
+        return drawRows(width, height, area, 0, height, rgba, error);
+    }
+
+    bool drawRows(int width, int height, const SvgArea* area, int firstRow, int rows, std::uint8_t* rgba,
+                  std::string& error) override {
         // Cairo draws straight into the caller's bytes, which are then turned where they lie:
         // a raster costs one buffer, not two (on a first start every page of each is new).
         const int stride = width * 4;
-        if (width <= 0 || height <= 0 || cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) != stride) {
+        if (width <= 0 || height <= 0 || firstRow < 0 || rows <= 0 || firstRow + rows > height ||
+            cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, width) != stride) {
             error = "no drawing surface of that size";
             return false;
         }
-        std::memset(rgba, 0, static_cast<std::size_t>(stride) * height);
-        cairo_surface_t* surface =
-            cairo_image_surface_create_for_data(rgba, CAIRO_FORMAT_ARGB32, width, height, stride);
+        std::memset(rgba, 0, static_cast<std::size_t>(stride) * rows);
+        cairo_surface_t* surface = cairo_image_surface_create_for_data(rgba, CAIRO_FORMAT_ARGB32, width, rows, stride);
         if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
             cairo_surface_destroy(surface);
             error = "no drawing surface of that size";
             return false;
         }
         cairo_t* cr = cairo_create(surface);
+        cairo_translate(cr, 0, -firstRow);
         // Stretch the picture's own box (or the part asked for) onto the raster, so it fills a
         // widget of any shape.
         const SvgArea shown = area && area->width > 0 && area->height > 0 ? *area : SvgArea{0, 0, width_, height_};
@@ -79,7 +85,7 @@ public:
         cairo_surface_flush(surface);
         cairo_surface_destroy(surface);
 
-        const std::size_t pixels = static_cast<std::size_t>(width) * height;
+        const std::size_t pixels = static_cast<std::size_t>(width) * rows;
         for (std::size_t i = 0; i < pixels; ++i) {
             // Cairo keeps premultiplied alpha in native-endian 0xAARRGGBB; SDL blends straight alpha.
             std::uint32_t p = 0;
