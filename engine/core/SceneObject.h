@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
@@ -76,14 +77,14 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyPending()) return t;
+            if (auto* t = componentAs<T>(*c); t && !c->isDestroyPending()) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !c->isDestroyPending()) out.push_back(t);
+            if (auto* t = componentAs<T>(*c); t && !c->isDestroyPending()) out.push_back(t);
         return out;
     }
     template <class T>
