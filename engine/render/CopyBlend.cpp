@@ -1,5 +1,7 @@
 #include "engine/render/CopyBlend.h"
 
+#include "engine/render/PixelRows.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <vector>
@@ -99,15 +101,8 @@ bool blendCopyIsSdls() {
 
 void blendCopy(const std::uint32_t* source, int width, int height, int x, int y, std::uint32_t* target, int pitch,
                const SDL_Rect& clip) {
-    const int x0 = std::max(x, clip.x), x1 = std::min(x + width, clip.x + clip.w);
-    const int y0 = std::max(y, clip.y), y1 = std::min(y + height, clip.y + clip.h);
-    if (x1 <= x0) return;
-    for (int row = y0; row < y1; ++row)
-        blendRow(source + static_cast<std::size_t>(row - y) * static_cast<std::size_t>(width) + (x0 - x),
-                 reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(target) +
-                                                  static_cast<std::ptrdiff_t>(row) * pitch) +
-                     x0,
-                 x1 - x0);
+    forEachRowOnto(source, width, height, x, y, target, pitch, clip,
+                   [](const std::uint32_t* from, std::uint32_t* onto, int count) { blendRow(from, onto, count); });
 }
 
 }  // namespace ui::render

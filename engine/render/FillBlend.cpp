@@ -2,21 +2,13 @@
 
 #include <cstddef>
 
+#include "engine/render/PixelRows.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace ui::render {
-
-namespace {
-
-// x * y / 255 rounded down, exactly, for x and y of 0 .. 255.
-inline std::uint32_t timesOver255(std::uint32_t x, std::uint32_t y) {
-    const std::uint32_t t = x * y;
-    return (t + 1 + (t >> 8)) >> 8;
-}
-
-}  // namespace
 
 void blendFill(SDL_Color colour, std::uint32_t* target, int pitch, const SDL_Rect& area) {
     if (area.w <= 0 || area.h <= 0) return;

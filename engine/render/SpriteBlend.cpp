@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/render/PixelRows.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -9,12 +11,6 @@
 namespace ui::render {
 
 namespace {
-
-// x * y / 255 rounded down, exactly, for x and y of 0 .. 255.
-inline std::uint32_t timesOver255(std::uint32_t x, std::uint32_t y) {
-    const std::uint32_t t = x * y;
-    return (t + 1 + (t >> 8)) >> 8;
-}
 
 // With a mod, SDL's software renderer blends exactly over 255 (the mods first).
 inline std::uint32_t blendModded(std::uint32_t s, std::uint32_t d, SDL_Color mod) {
@@ -152,15 +148,9 @@ void blendSprite(const SpritePixels& sprite, int x, int y, SDL_Color mod, std::u
 void blendModulated(const std::uint32_t* source, int width, int height, int x, int y, SDL_Color mod,
                     std::uint32_t* target, int pitch, const SDL_Rect& clip) {
     if (mod.a == 0) return;
-    const int x0 = std::max(x, clip.x), x1 = std::min(x + width, clip.x + clip.w);
-    const int y0 = std::max(y, clip.y), y1 = std::min(y + height, clip.y + clip.h);
-    if (x1 <= x0) return;
-    for (int row = y0; row < y1; ++row)
-        blendRow(source + static_cast<std::size_t>(row - y) * static_cast<std::size_t>(width) + (x0 - x),
-                 reinterpret_cast<std::uint32_t*>(reinterpret_cast<std::uint8_t*>(target) +
-                                                  static_cast<std::ptrdiff_t>(row) * pitch) +
-                     x0,
-                 x1 - x0, mod);
+    forEachRowOnto(
+        source, width, height, x, y, target, pitch, clip,
+        [mod](const std::uint32_t* from, std::uint32_t* onto, int count) { blendRow(from, onto, count, mod); });
 }
 
 }  // namespace ui::render
