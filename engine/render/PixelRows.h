@@ -1,5 +1,5 @@
 #pragma once
-// What the renderer's own blending loops share (SpriteBlend.h, CopyBlend.h, FillBlend.h): SDL's
+// What the renderer's own blending loops share (SpriteBlend.h, FillBlend.h): SDL's
 // exact division by 255, and the rows of a picture that fall on a frame cut to a rectangle.
 #include <SDL.h>
 

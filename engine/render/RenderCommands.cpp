@@ -1,6 +1,5 @@
 #include "engine/render/RenderCommands.h"
 
-#include "engine/render/CopyBlend.h"
 #include "engine/render/DamageTiles.h"
 #include "engine/render/FillBlend.h"
 #include "engine/render/TurnedCopies.h"
@@ -291,12 +290,8 @@ bool CommandPlayer::drawOnPixels(SDL_Renderer* renderer, const Command& c, SDL_R
         const auto* words = static_cast<const std::uint32_t*>(source->pixels);
         const int x = static_cast<int>(c.dst.x), y = static_cast<int>(c.dst.y);
         const bool white = c.colour.r == 255 && c.colour.g == 255 && c.colour.b == 255 && c.colour.a == 255;
-        if (c.blend == SDL_BLENDMODE_BLEND && white && blendCopyIsSdls()) {
-            blendCopy(words, source->w, source->h, x, y, target, pixels_->pitch, clip);
-            return true;
-        }
-        if (c.blend == SDL_BLENDMODE_BLEND && !white) {
-            blendModulated(words, source->w, source->h, x, y, c.colour, target, pixels_->pitch, clip);
+        if (c.blend == SDL_BLENDMODE_BLEND && (!white || plainBlendIsSdls())) {
+            blendPixels(words, source->w, source->h, x, y, c.colour, target, pixels_->pitch, clip);
             return true;
         }
         SDL_SetSurfaceColorMod(source, c.colour.r, c.colour.g, c.colour.b);

@@ -1,6 +1,7 @@
 #include "engine/render/SpriteBlend.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "engine/render/PixelRows.h"
 
@@ -145,12 +146,49 @@ void blendSprite(const SpritePixels& sprite, int x, int y, SDL_Color mod, std::u
     }
 }
 
-void blendModulated(const std::uint32_t* source, int width, int height, int x, int y, SDL_Color mod,
-                    std::uint32_t* target, int pitch, const SDL_Rect& clip) {
+void blendPixels(const std::uint32_t* source, int width, int height, int x, int y, SDL_Color mod, std::uint32_t* target,
+                 int pitch, const SDL_Rect& clip) {
     if (mod.a == 0) return;
     forEachRowOnto(
         source, width, height, x, y, target, pitch, clip,
         [mod](const std::uint32_t* from, std::uint32_t* onto, int count) { blendRow(from, onto, count, mod); });
+}
+
+namespace {
+
+// SDL's blitter on pixels of every alpha, every colour and target byte spread, rows of an odd
+// width against blendPixels' with no mod.
+bool sameAsSdlsBlit() {
+    constexpr int kW = 37, kH = 29;
+    std::vector<std::uint32_t> source(kW * kH), ours(kW * kH), sdls;
+    std::uint32_t seed = 0x9E3779B9u;
+    const auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+    };
+    for (std::size_t i = 0; i < source.size(); ++i) {
+        source[i] = (static_cast<std::uint32_t>(i % 256) << 24) | (next() & 0x00FFFFFFu);
+        ours[i] = next();
+    }
+    sdls = ours;
+    SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(source.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* onto = SDL_CreateRGBSurfaceWithFormatFrom(sdls.data(), kW, kH, 32, kW * 4, SDL_PIXELFORMAT_ARGB8888);
+    const bool blitted = from && onto && SDL_SetSurfaceBlendMode(from, SDL_BLENDMODE_BLEND) == 0 &&
+                         SDL_BlitSurface(from, nullptr, onto, nullptr) == 0;
+    SDL_FreeSurface(from);
+    SDL_FreeSurface(onto);
+    if (!blitted) return false;
+    blendPixels(source.data(), kW, kH, 0, 0, {255, 255, 255, 255}, ours.data(), kW * 4, {0, 0, kW, kH});
+    return ours == sdls;
+}
+
+}  // namespace
+
+bool plainBlendIsSdls() {
+    static const bool same = sameAsSdlsBlit();
+    return same;
 }
 
 }  // namespace ui::render

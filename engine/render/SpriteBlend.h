@@ -32,11 +32,15 @@ struct SpritePixels {
 void blendSprite(const SpritePixels& sprite, int x, int y, SDL_Color mod, std::uint32_t* target, int pitch,
                  const SDL_Rect& clip);
 
-// blendSprite for `width` x `height` words (rows of `width`) that have no spans, with a mod that
-// is not white (with a white mod SDL's blitter takes another path, see CopyBlend.h): a text
-// coloured by its mod.
-void blendModulated(const std::uint32_t* source, int width, int height, int x, int y, SDL_Color mod,
-                    std::uint32_t* target, int pitch, const SDL_Rect& clip);
+// blendSprite for `width` x `height` words (rows of `width`) that have no spans: a picture
+// copied at its own size.
+void blendPixels(const std::uint32_t* source, int width, int height, int x, int y, SDL_Color mod, std::uint32_t* target,
+                 int pitch, const SDL_Rect& clip);
+
+// Whether blending with no mod gives the pixels SDL's blitter gives here: this SDL's blend of
+// ARGB8888 onto ARGB8888 without mods is tried once on pixels of every alpha (a build of SDL
+// without its vector blitters takes products over 255 there instead).
+bool plainBlendIsSdls();
 
 // Asks the cache for the pixels blendSprite with the same arguments will read from `sprite`,
 // so that they arrive while something else is blended.
