@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <SDL_image.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -339,12 +340,26 @@ TEST_F(ScriptRun, ANameInAFailureIsEscapedAndCut) {
 
 namespace {
 
-std::filesystem::path scratch(const std::string& name) {
-    auto dir = std::filesystem::temp_directory_path() / ("cupcake-app-" + name);
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
+// A folder of one test's own, gone when the test ends: runs of the suite beside each other
+// must not share it.
+class Scratch {
+public:
+    explicit Scratch(const std::string& name)
+        : path_(std::filesystem::temp_directory_path() / ("cupcake-app-" + name + "-" + std::to_string(::getpid()))) {
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
 
 int runGame(const std::filesystem::path& dir, const std::string& script, app::AppOptions options = {}) {
     { std::ofstream(dir / "script.txt") << script; }
@@ -371,7 +386,8 @@ std::string readAll(const std::filesystem::path& file) {
 }  // namespace
 
 TEST(GameRun, HeadlessScriptWritesShotsOfTheScreenSizeAndALogWithGameTimes) {
-    const auto dir = scratch("shots");
+    const Scratch scratch("shots");
+    const auto& dir = scratch.path();
     app::AppOptions options;
     options.width = 800;
     options.height = 600;
@@ -395,7 +411,8 @@ TEST(GameRun, HeadlessScriptWritesShotsOfTheScreenSizeAndALogWithGameTimes) {
 }
 
 TEST(GameRun, ExitStatusTellsABadLineFromAFailedExpectation) {
-    const auto dir = scratch("status");
+    const Scratch scratch("status");
+    const auto& dir = scratch.path();
     EXPECT_EQ(runGame(dir, "wait 1\ntapp PlayBtn\n"), 2);
     EXPECT_EQ(runGame(dir, "tap MissingBtn\n"), 3);
     EXPECT_EQ(runGame(dir, "expect-screen MainMenu\n"), 3);      // the tiny scene shows no screen
@@ -406,7 +423,8 @@ TEST(GameRun, ExitStatusTellsABadLineFromAFailedExpectation) {
 // Shots are written beside the frames; the game ends once they are on disk, and one that could
 // not be written fails the run.
 TEST(GameRun, ShotsAreOnDiskWhenTheGameEndsAndAFailedOneFailsTheRun) {
-    const auto dir = scratch("shots-at-the-end");
+    const Scratch scratch("shots-at-the-end");
+    const auto& dir = scratch.path();
     EXPECT_EQ(runGame(dir, "shot before-quit\nkey back\nwait 1\n"), 0);
     SDL_Surface* shot = IMG_Load((dir / "shots" / "before-quit.png").string().c_str());
     EXPECT_TRUE(shot) << IMG_GetError();
@@ -432,7 +450,8 @@ TEST(GameRun, HeadlessWithoutAnEndIsACommandLineError) {
 // A script file is read with a bound, a folder is refused, and either ends the game with status
 // 1 and a clear line before anything opens.
 TEST(GameRun, AScriptFileThatIsAFolderOrTooLargeIsRefused) {
-    const auto dir = scratch("script-files");
+    const Scratch scratch("script-files");
+    const auto& dir = scratch.path();
     const auto big = dir / "big.txt";
     {
         std::ofstream out(big);

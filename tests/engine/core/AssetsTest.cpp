@@ -1,5 +1,6 @@
 // The one reader of the game's assets: names checked, files read through SDL's file interface.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -33,7 +34,7 @@ TEST(Assets, OnlyPathsUnderTheRootAreAssetPaths) {
 }
 
 TEST(Assets, ReadsTheWholeFileOrItsStartAndSaysWhyItCannot) {
-    const auto root = std::filesystem::temp_directory_path() / "cupcake-assets-test";
+    const auto root = std::filesystem::temp_directory_path() / ("cupcake-assets-test-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "texts");
     std::string big(40000, 'x');
     big[0] = '\0';  // binary files read whole, zeros and all
