@@ -9,6 +9,7 @@
 #include <deque>
 #include <functional>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "engine/core/Assets.h"
@@ -235,6 +236,39 @@ struct Pictures::Drawn {
                 Drawn::band(document, resourcePath, width, height, area, b, bands, image.rgba.data(), warning);
             if (drawn.warning.empty()) drawn.warning = warning;
             if (!drew) return drawn;
+        }
+        drawn.image = std::move(image);
+        return drawn;
+    }
+
+    // As of(), with the bands drawn at once, each but the first on a thread of its own with a
+    // document of its own read from `assets`: the same pixels, sooner.
+    static Drawn ofAtOnce(SvgDocument& document, const std::filesystem::path& assets, const std::string& resourcePath,
+                          int width, int height, const std::optional<PictureArea>& area) {
+        const int bands = bandsOf(width, height);
+        if (bands == 1) return of(document, resourcePath, width, height, area);
+        RasterImage image;
+        image.width = width;
+        image.height = height;
+        image.rgba.resize(static_cast<std::size_t>(width) * height * 4);
+        std::vector<std::string> warnings(static_cast<std::size_t>(bands));
+        std::vector<char> drew(static_cast<std::size_t>(bands), 0);
+        const auto draw = [&](SvgDocument& own, int b) {
+            const auto at = static_cast<std::size_t>(b);
+            drew[at] = Drawn::band(own, resourcePath, width, height, area, b, bands, image.rgba.data(), warnings[at]);
+        };
+        std::vector<std::thread> helpers;
+        for (int b = 1; b < bands; ++b)
+            helpers.emplace_back([&, b] {
+                if (auto own = parsePicture(assets, resourcePath, warnings[static_cast<std::size_t>(b)])) draw(*own, b);
+                engine::endJobThread();
+            });
+        draw(document, 0);
+        for (auto& helper : helpers) helper.join();
+        Drawn drawn;
+        for (std::size_t b = 0; b < drew.size(); ++b) {
+            if (drawn.warning.empty()) drawn.warning = warnings[b];
+            if (!drew[b]) return drawn;
         }
         drawn.image = std::move(image);
         return drawn;
@@ -476,9 +510,9 @@ void Pictures::prepare(const std::vector<RasterRequest>& requests) {
 }
 
 namespace {
-// Beside the game's thread and its drawing pool: two screen-sized pictures at once keep ahead
-// of a game played quickly without taking the machine.
-constexpr int kThreadsAhead = 2;
+// Beside the game's thread and its drawing pool: one picture at a time, its bands drawn at once,
+// keeps ahead of a game played quickly without taking the machine.
+constexpr int kThreadsAhead = 1;
 }  // namespace
 
 void Pictures::drawAhead(const std::vector<RasterRequest>& requests) {
@@ -501,7 +535,8 @@ void Pictures::drawAhead(const std::vector<RasterRequest>& requests) {
                         result.missing = true;
                         return result;
                     }
-                    Drawn drawn = Drawn::of(*document, asked.resourcePath, asked.width, asked.height, asked.area);
+                    Drawn drawn =
+                        Drawn::ofAtOnce(*document, assets, asked.resourcePath, asked.width, asked.height, asked.area);
                     if (drawn.image) {
                         inUploadWords(*drawn.image);
                         if (job.source) result.writeFailure = writer.writeNow(job.key, *job.source, *drawn.image);

@@ -116,8 +116,9 @@ public:
     // end of the frame is dropped.
     void prepare(const std::vector<RasterRequest>& requests);
     // Draws rasters that later frames are expected to ask for (the still art of screens not
-    // shown yet) on a thread of their own while the game plays, and keeps them in the disk
-    // cache, where those frames find them. Only with a data folder and threads (else it does
+    // shown yet) on a thread of their own while the game plays, one at a time (a large one's
+    // bands at once, as prepare() draws them), and keeps them in the disk cache, where those
+    // frames find them. Only with a data folder and threads (else it does
     // nothing); a raster the disk cache keeps, a missing picture or one asked for before is
     // left out. A frame that asks for a raster still queued draws it itself; one being drawn is
     // waited for. In memory a raster drawn ahead lives only until the end of the frame after
