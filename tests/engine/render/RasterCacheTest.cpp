@@ -471,7 +471,8 @@ TEST_F(DrawnRasterCacheTest, PlainArtLargerThanTheScreenNeedsNoRasterOfItsSize) 
 // with its SVG unreadable, that frame draws it from the disk cache alone, as drawn afresh.
 TEST_F(DrawnRasterCacheTest, ABackgroundDrawnAheadIsTheRasterItsFirstFrameAsksFor) {
     const fs::path file = root_ / "assets" / "art" / "mixed.svg";
-    for (const auto& [w, h] : {std::pair{1536, 768}, std::pair{700, 900}, std::pair{1366, 768}}) {
+    for (const auto& size : {std::pair{1536, 768}, std::pair{700, 900}, std::pair{1366, 768}}) {
+        const int w = size.first, h = size.second;
         SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
         fs::remove_all(root_ / "fresh");
         fs::remove_all(cacheDir());
