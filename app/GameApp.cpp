@@ -191,7 +191,9 @@ std::unique_ptr<ScriptRunner> makeScriptRunner(engine::Engine& engine, engine::S
             return false;
         }
         engine::FrameRows frame = writer->nextBuffer();
-        if (!engine.platform().captureFrameRows(frame)) {
+        // A frame lent, not copied: the game draws on until its next drawn frame, which
+        // waits only if the shot is not encoded by then.
+        if (!engine.platform().lendFrameRows(frame)) {
             error = "the platform draws no frames";
             return false;
         }

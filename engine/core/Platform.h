@@ -3,6 +3,7 @@
 // and headless platforms implement it; nothing else in the engine knows which one runs.
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,12 +19,26 @@ struct ScreenPixels {
 };
 
 // A frame's pixels in the layout a picture file keeps: the top row first, 4 bytes a pixel in
-// `order`. Written by Platform::captureFrameRows into a buffer the caller may reuse.
+// `order`. Written by Platform::captureFrameRows into a buffer the caller may reuse, or lent by
+// Platform::lendFrameRows: then `lent` points at the platform's own rows (`bytes` stays
+// unused) and the platform leaves them as they are until `loan` is released, by
+// giveBack() or by the rows' end.
 struct FrameRows {
     enum class Order { Rgba, Bgra };
     int width = 0, height = 0;
     Order order = Order::Rgba;
-    std::vector<std::uint8_t> bytes;  // width * height * 4
+    std::vector<std::uint8_t> bytes;  // width * height * 4, unless lent
+    const std::uint8_t* lent = nullptr;
+    std::shared_ptr<const void> loan;
+
+    const std::uint8_t* data() const { return lent ? lent : bytes.data(); }
+    std::size_t size() const {
+        return lent ? static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4 : bytes.size();
+    }
+    void giveBack() {
+        lent = nullptr;
+        loan.reset();
+    }
 };
 
 class Platform {
@@ -49,6 +64,7 @@ public:
     virtual bool captureFrameRows(FrameRows& into) {
         std::optional<ScreenPixels> screen = captureScreen();
         if (!screen) return false;
+        into.giveBack();
         const std::size_t row = static_cast<std::size_t>(screen->width) * 4;
         into.width = screen->width;
         into.height = screen->height;
@@ -59,6 +75,11 @@ public:
                         screen->rgba.data() + row * static_cast<std::size_t>(screen->height - 1 - y), row);
         return true;
     }
+    // Like captureFrameRows, but a platform that holds its frame in memory may lend its rows
+    // instead of copying them: it then draws nothing over them until the loan is given back,
+    // and a frame that would draw waits for that. Give it back from another thread, or before
+    // the next frame on this one. Platforms that cannot lend copy.
+    virtual bool lendFrameRows(FrameRows& into) { return captureFrameRows(into); }
 };
 
 // Does nothing, opens nothing: what an engine has until a platform is set.

@@ -36,13 +36,14 @@ bool savePng(SDL_Surface* surface, const std::filesystem::path& file, std::strin
 
 bool savePngRows(const FrameRows& rows, const std::filesystem::path& file, std::string& error) {
     if (rows.width <= 0 || rows.height <= 0 ||
-        rows.bytes.size() != static_cast<std::size_t>(rows.width) * static_cast<std::size_t>(rows.height) * 4) {
+        rows.size() != static_cast<std::size_t>(rows.width) * static_cast<std::size_t>(rows.height) * 4 ||
+        !rows.data()) {
         error = "no pixels to write";
         return false;
     }
     auto save = entry<SavePngRowsFn>(kSavePngRowsSymbol, error);
     return save &&
-           save(rows.bytes.data(), rows.width, rows.height, rows.order == FrameRows::Order::Bgra, file.c_str(), &error);
+           save(rows.data(), rows.width, rows.height, rows.order == FrameRows::Order::Bgra, file.c_str(), &error);
 }
 
 bool savePngPixels(const std::uint8_t* rgba, int width, int height, const std::filesystem::path& file,

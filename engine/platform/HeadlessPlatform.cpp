@@ -14,6 +14,11 @@ HeadlessPlatform::HeadlessPlatform(int screenWidth, int screenHeight) : width_(s
 
 HeadlessPlatform::~HeadlessPlatform() { destroyTarget(); }
 
+void HeadlessPlatform::waitForLoans() {
+    std::unique_lock lock(loans_->mutex);
+    loans_->returned.wait(lock, [this] { return loans_->out == 0; });
+}
+
 bool HeadlessPlatform::enableRendering() {
     wantRendering_ = true;
     return rendering() || createTarget();
@@ -39,6 +44,7 @@ bool HeadlessPlatform::createTarget() {
 }
 
 void HeadlessPlatform::destroyTarget() {
+    waitForLoans();
     drawer_.clear();
     drawer_.setTargetSurface(nullptr);
     framePending_ = false;
@@ -90,6 +96,7 @@ bool HeadlessPlatform::openURL(const std::string& url) {
 
 void HeadlessPlatform::drawPending() {
     if (!framePending_ || !sdlRenderer_) return;
+    waitForLoans();
     framePending_ = false;
     // The surface still holds the frame drawn last unless a frame renderer drew over it (a new
     // surface comes with a new drawer, which draws its first frame whole).
@@ -110,6 +117,7 @@ bool HeadlessPlatform::captureFrameRows(FrameRows& into) {
     // ARGB8888 words are stored B, G, R, A where the machine is little-endian; elsewhere the
     // frame is read back converted.
     if constexpr (SDL_PIXELFORMAT_ARGB8888 != SDL_PIXELFORMAT_BGRA32) return Platform::captureFrameRows(into);
+    into.giveBack();
     drawPending();
     SDL_RenderFlush(sdlRenderer_);  // the renderer may still hold commands for the surface
     const std::size_t row = static_cast<std::size_t>(surface_->w) * 4;
@@ -125,6 +133,33 @@ bool HeadlessPlatform::captureFrameRows(FrameRows& into) {
             std::memcpy(into.bytes.data() + row * static_cast<std::size_t>(y),
                         pixels + static_cast<std::size_t>(surface_->pitch) * static_cast<std::size_t>(y), row);
     if (locked) SDL_UnlockSurface(surface_);
+    return true;
+}
+
+bool HeadlessPlatform::lendFrameRows(FrameRows& into) {
+    if (!sdlRenderer_) return false;
+    if constexpr (SDL_PIXELFORMAT_ARGB8888 != SDL_PIXELFORMAT_BGRA32) return captureFrameRows(into);
+    drawPending();
+    SDL_RenderFlush(sdlRenderer_);
+    if (SDL_MUSTLOCK(surface_) ||
+        static_cast<std::size_t>(surface_->pitch) != static_cast<std::size_t>(surface_->w) * 4)
+        return captureFrameRows(into);
+    {
+        std::lock_guard lock(loans_->mutex);
+        ++loans_->out;
+    }
+    into.width = surface_->w;
+    into.height = surface_->h;
+    into.order = FrameRows::Order::Bgra;
+    into.lent = static_cast<const std::uint8_t*>(surface_->pixels);
+    // The loan keeps the count's state alive, whichever of the loan and the platform ends first.
+    into.loan = std::shared_ptr<const void>(loans_.get(), [loans = loans_](const void*) {
+        {
+            std::lock_guard lock(loans->mutex);
+            --loans->out;
+        }
+        loans->returned.notify_all();
+    });
     return true;
 }
 

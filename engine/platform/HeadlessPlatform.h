@@ -13,8 +13,11 @@
 // setDrawEveryFrame(true) draws every frame as it ends (to measure the cost of a frame).
 // The surface keeps its pixels between frames, so a frame is drawn again only where it differs
 // from the frame drawn before it (unless a frame renderer drew over that one).
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -82,6 +85,10 @@ public:
     // The frame in memory copied as it is (B, G, R, A bytes on a little-endian machine): no
     // conversion and no flip on the game's thread.
     bool captureFrameRows(FrameRows& into) override;
+    // The frame in memory lent as it lies, with no copy (where it is laid out as
+    // captureFrameRows gives it): the next frame that draws, a frame renderer's included,
+    // waits until every loan is given back, and so does a change of size or the platform's end.
+    bool lendFrameRows(FrameRows& into) override;
     // Writes the frame drawn last as a PNG file; false (and `error` set) when it cannot.
     bool saveScreenshot(const std::filesystem::path& file, std::string* error = nullptr);
 
@@ -96,7 +103,8 @@ public:
 private:
     bool createTarget();
     void destroyTarget();
-    void drawPending();  // draws the prepared frame, if any
+    void drawPending();   // draws the prepared frame, if any
+    void waitForLoans();  // until no rows of the surface are lent
 
     ScriptedInput input_;
     int width_, height_;
@@ -114,6 +122,13 @@ private:
     SDL_Surface* surface_ = nullptr;       // the frame in memory
     SDL_Renderer* sdlRenderer_ = nullptr;  // SDL's software renderer on surface_
     std::string renderError_;
+    // The surface's rows out on loan, given back on whatever thread releases the last loan.
+    struct Loans {
+        std::mutex mutex;
+        std::condition_variable returned;
+        int out = 0;
+    };
+    std::shared_ptr<Loans> loans_ = std::make_shared<Loans>();
 };
 
 }  // namespace engine

@@ -43,6 +43,7 @@ FrameRows ShotWriter::nextBuffer() {
 void ShotWriter::write(FrameRows rows, std::filesystem::path file) {
     if constexpr (!kHaveThreads) {
         Outcome outcome = encode(rows, file);
+        rows.giveBack();
         std::lock_guard lock(mutex_);
         done(Shot{std::move(rows), std::move(file)}, std::move(outcome));
         return;
@@ -74,6 +75,7 @@ void ShotWriter::writeShots() {
         waiting_.pop_front();
         lock.unlock();
         Outcome outcome = encode(shot.rows, shot.file);
+        shot.rows.giveBack();  // lent rows go back to their owner as soon as they are read
         lock.lock();
         done(std::move(shot), std::move(outcome));
         --unwritten_;
@@ -84,7 +86,7 @@ void ShotWriter::writeShots() {
 void ShotWriter::done(Shot shot, Outcome outcome) {
     outcomes_.push_back(std::move(outcome));
     // A buffer for every shot that may be in flight, and one being captured: no more.
-    if (spare_.size() <= queued_) spare_.push_back(std::move(shot.rows));
+    if (!shot.rows.bytes.empty() && spare_.size() <= queued_) spare_.push_back(std::move(shot.rows));
 }
 
 }  // namespace engine

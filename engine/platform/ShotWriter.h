@@ -7,7 +7,9 @@
 //
 // Memory stays bounded: write() waits while `queued` shots are in the writer's hands, so at
 // most queued + 1 frames live at once (one more being captured). Buffers are reused, so a
-// long run of shots makes no large allocation after the first ones.
+// long run of shots makes no large allocation after the first ones. Rows lent by the platform
+// (Platform::lendFrameRows) take no buffer at all: they go back to the platform as soon as
+// they are encoded, and until then the platform's next drawing waits for them.
 //
 // Nothing is lost: finish() and the destructor return only once every shot given is on disk
 // (or has failed). A build without threads (the browser's) writes each shot in write().

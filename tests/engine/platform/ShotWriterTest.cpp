@@ -6,8 +6,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -95,7 +98,38 @@ TEST(ShotCapture, TheFrameInMemoryIsCopiedAsTheConvertedReadBackHasIt) {
     }
 }
 
-TEST(ShotWriter, ShotsHaveThePixelsOfShotsWrittenDirectlyAndAreAllOnDiskInTheirOrder) {
+TEST(ShotCapture, LentRowsStayAsTheyWereUntilGivenBackAndTheNextFrameWaitsForThem) {
+    BandedFrames game(64, 48);
+    game.nextFrame();
+    FrameRows lent;
+    ASSERT_TRUE(game.platform->lendFrameRows(lent));
+    ASSERT_NE(lent.lent, nullptr);
+    EXPECT_TRUE(lent.bytes.empty());  // no copy was made
+    FrameRows copied;
+    ASSERT_TRUE(game.platform->captureFrameRows(copied));  // reading does not wait
+    ASSERT_EQ(lent.size(), copied.bytes.size());
+    std::atomic<bool> drawn{false};
+    std::thread next([&] {
+        game.nextFrame();  // draws a moved band: must wait for the rows
+        drawn = true;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(drawn);
+    EXPECT_TRUE(std::equal(copied.bytes.begin(), copied.bytes.end(), lent.data()));
+    lent.giveBack();
+    next.join();
+    EXPECT_TRUE(drawn);
+    FrameRows after;
+    ASSERT_TRUE(game.platform->captureFrameRows(after));
+    EXPECT_NE(after.bytes, copied.bytes);
+}
+
+// Shots copied into the writer's buffers and shots lent by the platform.
+class ShotWriterRows : public ::testing::TestWithParam<bool> {};
+INSTANTIATE_TEST_SUITE_P(CopiedAndLent, ShotWriterRows, ::testing::Values(false, true));
+
+TEST_P(ShotWriterRows, ShotsHaveThePixelsOfShotsWrittenDirectlyAndAreAllOnDiskInTheirOrder) {
+    const bool lend = GetParam();
     const auto dir = scratchDir();
     BandedFrames game(200, 120);
     std::vector<std::vector<Uint8>> direct;
@@ -111,7 +145,8 @@ TEST(ShotWriter, ShotsHaveThePixelsOfShotsWrittenDirectlyAndAreAllOnDiskInTheirO
             ASSERT_TRUE(writePNG(*screen, file, &error)) << error;
             direct.push_back(decoded(file));
             FrameRows rows = writer.nextBuffer();
-            ASSERT_TRUE(game.platform->captureFrameRows(rows));
+            ASSERT_TRUE(lend ? game.platform->lendFrameRows(rows) : game.platform->captureFrameRows(rows));
+            EXPECT_EQ(rows.lent != nullptr, lend);
             writer.write(std::move(rows), dir / ("shot-" + std::to_string(i) + ".png"));
             for (auto& o : writer.finished()) outcomes.push_back(std::move(o));
         }
