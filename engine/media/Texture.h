@@ -4,6 +4,10 @@
 // the renderer uploads a changed texture once, before it next draws it (a streaming upload).
 // markChanged(x, y, w, h) says only that rectangle changed: the renderer then uploads only the
 // rectangles changed since its last upload (their bounding box).
+// A copy shares its pixels with the texture it was copied from until one of them is changed
+// (through pixels() without const, resize, setPixels or adoptPixels): a kept copy of a
+// screen-sized picture costs no memory while it stays as it was. Read through a const texture
+// so as not to make a copy of its own.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -18,24 +22,37 @@ class Texture {
 public:
     Texture() = default;
     Texture(int width, int height) { resize(width, height); }
+    Texture(const Texture&) = default;  // shares the pixels; moves copy too, so none is left empty
+    Texture& operator=(const Texture&) = default;
 
     std::string name;
 
     int width() const { return width_; }
     int height() const { return height_; }
-    std::vector<std::uint8_t>& pixels() { return pixels_; }
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    // For writing: pixels shared with a copy are copied first.
+    std::vector<std::uint8_t>& pixels() {
+        if (pixels_.use_count() > 1) pixels_ = std::make_shared<std::vector<std::uint8_t>>(*pixels_);
+        return *pixels_;
+    }
+    const std::vector<std::uint8_t>& pixels() const { return *pixels_; }
+    // Whether `other` holds these very pixels (one is a copy of the other, and neither changed).
+    bool sharesPixelsWith(const Texture& other) const { return pixels_ == other.pixels_; }
     // Resizes to width x height of transparent black.
     void resize(int width, int height) {
         width_ = width < 0 ? 0 : width;
         height_ = height < 0 ? 0 : height;
-        pixels_.assign(static_cast<std::size_t>(width_) * height_ * 4, 0);
+        const std::size_t bytes = static_cast<std::size_t>(width_) * height_ * 4;
+        if (pixels_.use_count() > 1) pixels_ = std::make_shared<std::vector<std::uint8_t>>(bytes, 0);
+        else pixels_->assign(bytes, 0);
         markChanged();
     }
     // Copies `rgba` (width * height * 4 bytes, same layout) in.
     void setPixels(const std::uint8_t* rgba, int width, int height) {
-        if (width != width_ || height != height_) resize(width, height);
-        pixels_.assign(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+        width_ = width < 0 ? 0 : width;
+        height_ = height < 0 ? 0 : height;
+        const std::uint8_t* end = rgba + static_cast<std::size_t>(width_) * height_ * 4;
+        if (pixels_.use_count() > 1) pixels_ = std::make_shared<std::vector<std::uint8_t>>(rgba, end);
+        else pixels_->assign(rgba, end);
         markChanged();
     }
 
@@ -45,7 +62,7 @@ public:
         if (width < 0 || height < 0 || rgba.size() != static_cast<std::size_t>(width) * height * 4) return false;
         width_ = width;
         height_ = height;
-        pixels_ = std::move(rgba);
+        pixels_ = std::make_shared<std::vector<std::uint8_t>>(std::move(rgba));
         markChanged();
         return true;
     }
@@ -93,7 +110,7 @@ public:
 
 private:
     int width_ = 0, height_ = 0;
-    std::vector<std::uint8_t> pixels_;
+    std::shared_ptr<std::vector<std::uint8_t>> pixels_ = std::make_shared<std::vector<std::uint8_t>>();
     void record(const Region& r) {
         ++version_;
         changes_[version_ % kChangesKept] = r;

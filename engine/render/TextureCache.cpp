@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/Assets.h"
 #include "engine/core/Engine.h"
@@ -260,7 +261,7 @@ CachedTexture* UiRenderer::Cache::text(const Label& label, int px, int wrapPx, e
 CachedTexture* UiRenderer::Cache::stream(const engine::TexturePtr& source, UiRenderer::Stats& stats,
                                          std::uint64_t* uploads, std::optional<SDL_Rect>* changed) {
     if (!source || source->width() <= 0 || source->height() <= 0 ||
-        source->pixels().size() < static_cast<std::size_t>(source->width()) * source->height() * 4)
+        std::as_const(*source).pixels().size() < static_cast<std::size_t>(source->width()) * source->height() * 4)
         return nullptr;
     Streamed& s = streamed[source.get()];
     if (s.source.lock() != source) {
@@ -293,7 +294,7 @@ CachedTexture* UiRenderer::Cache::stream(const engine::TexturePtr& source, UiRen
         void* locked = nullptr;
         int pitch = 0;
         const int w = source->width(), h = source->height();
-        const std::uint8_t* src = source->pixels().data();
+        const std::uint8_t* src = std::as_const(*source).pixels().data();  // read: a shared picture stays shared
         const engine::Texture::Region changed = source->changedSince(s.version);
         const bool whole = s.version == 0 || changed.empty() || (changed.width == w && changed.height == h);
         // Rows y0 .. y1 - 1 and columns x0 .. x1 - 1 of SDL's (top-down) rows.

@@ -259,6 +259,7 @@ engine::Routine Decoration::CaptureScreenshot() {
 
 void Decoration::StartEating() {
     GameManager* manager = GameManager::Instance();
+    // The game manager's copy shares the capture's pixels for as long as neither changes.
     engine::TexturePtr picture = tex ? std::make_shared<engine::Texture>(*tex) : nullptr;
     if (manager) {
         manager->cupcakes.reset();  // the last cupcake's picture goes before the new one is kept

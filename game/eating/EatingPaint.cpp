@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Scene.h"
@@ -257,7 +258,7 @@ void EatingPaint::ClearImage() {
 void EatingPaint::ClearImageWithImage() {
     const eating::PictureView held = viewOf(clearingPicture_.get());
     const bool fits = held.bytes && held.width == texWidth && held.height == texHeight;
-    const std::vector<std::uint8_t>& image = fits ? clearingPicture_->pixels() : clearPixels;
+    const std::vector<std::uint8_t>& image = fits ? std::as_const(*clearingPicture_).pixels() : clearPixels;
     if (!eating::copyBuffer(pixels, image)) {
         engine().log().warning("EatingPaint: no picture of the canvas's size to restore");
         return;

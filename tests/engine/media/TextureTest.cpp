@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/media/Texture.h"
@@ -51,6 +54,45 @@ TEST(Texture, AdoptedPixelsAreTakenWithoutACopyOnlyAtTheirSize) {
     EXPECT_FALSE(t.adoptPixels(std::vector<std::uint8_t>(5, 1), 3, 2));
     EXPECT_EQ(t.pixels().data(), storage);
     EXPECT_EQ(t.version(), adopted);
+}
+
+// A copy holds the same storage until one of the two is written to; each way of writing
+// leaves the other as it was.
+TEST(Texture, ACopySharesThePixelsUntilEitherIsWritten) {
+    const auto pixel = [](int i) { return std::vector<std::uint8_t>(4, static_cast<std::uint8_t>(i)); };
+    struct Write {
+        const char* name;
+        void (*write)(Texture&);
+        std::vector<std::uint8_t> after;
+    };
+    const std::vector<Write> writes{
+        {"pixels()", [](Texture& t) { std::fill(t.pixels().begin(), t.pixels().end(), 9); }, pixel(9)},
+        {"resize", [](Texture& t) { t.resize(1, 1); }, pixel(0)},
+        {"setPixels", [](Texture& t) { t.setPixels(std::vector<std::uint8_t>(4, 9).data(), 1, 1); }, pixel(9)},
+        {"adoptPixels", [](Texture& t) { t.adoptPixels(std::vector<std::uint8_t>(4, 9), 1, 1); }, pixel(9)},
+    };
+    for (const auto& [name, write, after] : writes)
+        for (const bool writeTheCopy : {true, false}) {
+            SCOPED_TRACE(std::string(name) + (writeTheCopy ? " on the copy" : " on the original"));
+            Texture original;
+            original.setPixels(pixel(5).data(), 1, 1);
+            Texture copy = original;
+            const Texture& reader = copy;
+            EXPECT_TRUE(copy.sharesPixelsWith(original));
+            EXPECT_EQ(reader.pixels().data(), std::as_const(original).pixels().data());
+            Texture& written = writeTheCopy ? copy : original;
+            const Texture& other = writeTheCopy ? original : copy;
+            write(written);
+            EXPECT_FALSE(copy.sharesPixelsWith(original));
+            EXPECT_EQ(other.pixels(), pixel(5));
+            EXPECT_EQ(std::as_const(written).pixels(), after) << "the write went elsewhere";
+        }
+    // Alone, a texture writes in place.
+    Texture alone(1, 1);
+    const std::uint8_t* storage = std::as_const(alone).pixels().data();
+    alone.pixels()[0] = 1;
+    alone.setPixels(pixel(2).data(), 1, 1);
+    EXPECT_EQ(alone.pixels().data(), storage);
 }
 
 }  // namespace

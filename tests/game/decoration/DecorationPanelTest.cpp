@@ -4,6 +4,8 @@
 // the eating canvas and the picture kept by the game manager.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <filesystem>
 #include <memory>
 
@@ -387,6 +389,22 @@ TEST_F(DecorationPanel, StartEatingHandsThePictureToTheCanvasAndShowsTheFinalBut
     EXPECT_EQ(alphaAt(503, 303), 0);
     EXPECT_EQ(alphaAt(495, 300), 255);
     EXPECT_EQ(alphaAt(504, 300), 255);
+}
+
+// The capture, the game manager's copy and the canvas's picture to restore are one buffer, and
+// eating leaves it so.
+TEST_F(DecorationPanel, TheKeptPictureSharesTheCapturesPixelsWhileTheCupcakeIsEaten) {
+    build(1024, 768);
+    panel->NextBtnClicked();
+    engine->runSeconds(3.2);
+    auto* manager = game::GameManager::Instance();
+    ASSERT_TRUE(manager->cupcakes && panel->tex);
+    const std::vector<std::uint8_t> captured = std::as_const(*panel->tex).pixels();
+    platform->tap({500.5f, 300.5f});
+    engine->runFrames(2);
+    ASSERT_NE(panel->mpaint->pixels, captured);  // bitten
+    EXPECT_TRUE(manager->cupcakes->sharesPixelsWith(*panel->tex));
+    EXPECT_EQ(std::as_const(*manager->cupcakes).pixels(), captured);
 }
 
 TEST_F(DecorationPanel, ASecondEatenCupcakeReplacesTheFirstInTheGameManager) {
