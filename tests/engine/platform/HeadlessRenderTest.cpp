@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -29,9 +30,9 @@ Color32 pixelAt(const ScreenPixels& p, int x, int y) {
 }
 
 std::filesystem::path scratchDir() {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("cupcake-platform-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    auto dir =
+        std::filesystem::temp_directory_path() / ("cupcake-platform-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir);
     return dir;
 }

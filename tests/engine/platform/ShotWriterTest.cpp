@@ -2,6 +2,7 @@
 // pixels as a shot written directly, every shot on disk once the writer is done, failures
 // reported for the shot they belong to.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -23,9 +24,9 @@ using namespace engine;
 namespace {
 
 std::filesystem::path scratchDir() {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("cupcake-shots-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    auto dir =
+        std::filesystem::temp_directory_path() / ("cupcake-shots-" + std::to_string(::getpid()) + "-" +
+                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir;
