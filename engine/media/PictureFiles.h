@@ -19,10 +19,9 @@ enum class PictureFileType { Png = 1, Jpeg = 2 };
 // Decodes the picture `rw` reads as `type` and nothing else (and closes `rw`, whatever
 // happens); null with `error` set when it cannot. The caller frees the surface.
 SDL_Surface* loadPictureFile(SDL_RWops* rw, PictureFileType type, std::string& error);
-// Writes `surface` as a PNG file; false with `error` set when it cannot.
-bool savePng(SDL_Surface* surface, const std::filesystem::path& file, std::string& error);
 // Writes width x height RGBA pixels with row 0 at the bottom (a texture's or a screen's
-// layout) as a PNG file; false with `error` set when it cannot (no pixels, a bad size, a file
+// layout) as a PNG file, reading the rows where they lie (no copy of the picture is made where
+// the build has libpng); false with `error` set when it cannot (no pixels, a bad size, a file
 // that cannot be written).
 bool savePngPixels(const std::uint8_t* rgba, int width, int height, const std::filesystem::path& file,
                    std::string& error);
@@ -32,18 +31,16 @@ bool savePngRows(const FrameRows& rows, const std::filesystem::path& file, std::
 
 // The module's entry points.
 using LoadPictureFn = SDL_Surface* (*)(SDL_RWops* rw, int type, std::string* error);  // type: PictureFileType
-using SavePngFn = bool (*)(SDL_Surface* surface, const char* file, std::string* error);
 inline constexpr const char* kPicturesModule = "cupcake_pictures";
 inline constexpr const char* kLoadPictureSymbol = "cupcake_load_typed_picture";
-// rows: top row first, width * 4 bytes each; bgra: B, G, R, A bytes instead of R, G, B, A.
-using SavePngRowsFn = bool (*)(const std::uint8_t* rows, int width, int height, bool bgra, const char* file,
-                               std::string* error);
-inline constexpr const char* kSavePngSymbol = "cupcake_save_png";
+// rows: width * 4 bytes each, the top row first (bottomUp: the bottom row first); bgra: B, G,
+// R, A bytes instead of R, G, B, A.
+using SavePngRowsFn = bool (*)(const std::uint8_t* rows, int width, int height, bool bgra, bool bottomUp,
+                               const char* file, std::string* error);
 inline constexpr const char* kSavePngRowsSymbol = "cupcake_save_png_rows";
 
 }  // namespace engine
 
 CUPCAKE_MODULE_ENTRY SDL_Surface* cupcake_load_typed_picture(SDL_RWops* rw, int type, std::string* error);
-CUPCAKE_MODULE_ENTRY bool cupcake_save_png(SDL_Surface* surface, const char* file, std::string* error);
 CUPCAKE_MODULE_ENTRY bool cupcake_save_png_rows(const std::uint8_t* rows, int width, int height, bool bgra,
-                                                const char* file, std::string* error);
+                                                bool bottomUp, const char* file, std::string* error);

@@ -329,9 +329,15 @@ void Decoration::CameraBtnClicked() {
     std::string why = "no data folder";
     bool saved = false;
     if (paint && !data.empty()) {
-        engine::TexturePtr now = paint->GetCanvasAsTexture();
         GalleryStore gallery(galleryFolderIn(data), &engine().log());
-        saved = now && gallery.save(*now, &why);
+        // Saved from the canvas's own pixels where they are the picture: a screen-sized copy
+        // less at the moment the game holds the most.
+        if (const std::uint8_t* canvas = paint->outputPixels()) {
+            saved = gallery.save(GalleryPicture{canvas, paint->texWidth, paint->texHeight}, &why);
+        } else {
+            engine::TexturePtr now = paint->GetCanvasAsTexture();
+            saved = now && gallery.save(*now, &why);
+        }
     } else if (!paint) {
         why = "no canvas";
     }

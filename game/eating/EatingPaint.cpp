@@ -349,6 +349,12 @@ engine::TexturePtr EatingPaint::GetCanvasAsTexture() {
     return out;
 }
 
+const std::uint8_t* EatingPaint::outputPixels() const {
+    if (resolutionScaler != 1.0f || texWidth <= 0 || texHeight <= 0 || pixels.size() != bufferSize(texWidth, texHeight))
+        return nullptr;
+    return pixels.data();
+}
+
 engine::TexturePtr EatingPaint::GetScreenshot() {
     int w = 0, h = 0;
     outputSize(w, h);

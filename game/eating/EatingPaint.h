@@ -161,6 +161,9 @@ public:
     // New textures of texWidth x texHeight / resolutionScaler, owned by the caller: the canvas,
     // or the last frame on the screen. What does not fit is left out; the rest stays 0.
     engine::TexturePtr GetCanvasAsTexture();
+    // The canvas's own pixels (texWidth x texHeight) when they are what GetCanvasAsTexture
+    // would copy (a resolutionScaler of 1), else null: for reading the canvas where it lies.
+    const std::uint8_t* outputPixels() const;
     engine::TexturePtr GetScreenshot();
     void HideUI() {}
     void ShowUI() {}

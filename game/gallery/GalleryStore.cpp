@@ -64,6 +64,14 @@ std::optional<std::vector<std::uint8_t>> readBytes(const std::filesystem::path& 
 
 std::filesystem::path galleryFolderIn(const std::filesystem::path& dataFolder) { return dataFolder / "gallery"; }
 
+GalleryPicture GalleryPicture::of(const engine::Texture& t) {
+    const auto& bytes = t.pixels();
+    if (t.width() <= 0 || t.height() <= 0 ||
+        bytes.size() != static_cast<std::size_t>(t.width()) * static_cast<std::size_t>(t.height()) * 4)
+        return {};
+    return {bytes.data(), t.width(), t.height()};
+}
+
 GalleryStore::GalleryStore(std::filesystem::path folder, engine::Log* log) : folder_(std::move(folder)), log_(log) {}
 
 void GalleryStore::step(std::string_view name) const {
@@ -111,12 +119,12 @@ std::vector<GalleryEntry> GalleryStore::newest(std::size_t count) const {
     return entries;
 }
 
-bool GalleryStore::writeInPlace(const engine::Texture& picture, const std::filesystem::path& target,
+bool GalleryStore::writeInPlace(const GalleryPicture& picture, const std::filesystem::path& target,
                                 std::string& error) {
     const std::filesystem::path temp =
         folder_ / (std::string(".") + target.filename().string() + std::string(kTempEnd));
     std::error_code ec;
-    if (!engine::savePngPixels(picture.pixels().data(), picture.width(), picture.height(), temp, error)) {
+    if (!engine::savePngPixels(picture.rgba, picture.width, picture.height, temp, error)) {
         std::filesystem::remove(temp, ec);
         return false;
     }
@@ -134,17 +142,14 @@ bool GalleryStore::writeInPlace(const engine::Texture& picture, const std::files
     return true;
 }
 
-bool GalleryStore::save(const engine::Texture& picture, std::string* error) {
+bool GalleryStore::save(const GalleryPicture& picture, std::string* error) {
     std::string why;
     auto fail = [&](std::string text) {
         logLine("Gallery: the picture was not saved: " + text);
         if (error) *error = std::move(text);
         return false;
     };
-    if (picture.width() <= 0 || picture.height() <= 0 ||
-        picture.pixels().size() !=
-            static_cast<std::size_t>(picture.width()) * static_cast<std::size_t>(picture.height()) * 4)
-        return fail("there is no picture");
+    if (picture.empty()) return fail("there is no picture");
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     if (ec || !std::filesystem::is_directory(folder_, ec))
@@ -155,7 +160,8 @@ bool GalleryStore::save(const engine::Texture& picture, std::string* error) {
     const std::uint64_t number = before.highest + 1;
     const std::filesystem::path picturePath = folder_ / pictureName(number, false);
     const std::filesystem::path thumbnailPath = folder_ / pictureName(number, true);
-    if (!writeInPlace(thumbnailOf(picture, kThumbnailWidth), thumbnailPath, why)) return fail(why);
+    const engine::Texture thumbnail = thumbnailOf(picture, kThumbnailWidth);
+    if (!writeInPlace(GalleryPicture::of(thumbnail), thumbnailPath, why)) return fail(why);
     if (!writeInPlace(picture, picturePath, why)) {
         std::filesystem::remove(thumbnailPath, ec);
         return fail(why);
@@ -224,12 +230,22 @@ bool GalleryStore::clear(std::string* error) {
 }
 
 engine::Texture GalleryStore::thumbnailOf(const engine::Texture& picture, int maxWidth) {
-    const int w = picture.width(), h = picture.height();
-    if (w <= maxWidth || maxWidth <= 0 || h <= 0) return picture;
+    if (picture.width() <= maxWidth || maxWidth <= 0 || picture.height() <= 0) return picture;
+    return thumbnailOf(GalleryPicture::of(picture), maxWidth);
+}
+
+engine::Texture GalleryStore::thumbnailOf(const GalleryPicture& picture, int maxWidth) {
+    const int w = picture.width, h = picture.height;
+    if (picture.empty()) return {};
+    if (w <= maxWidth || maxWidth <= 0) {
+        engine::Texture copy;
+        copy.setPixels(picture.rgba, w, h);
+        return copy;
+    }
     const int tw = maxWidth;
     const int th = std::max(1, static_cast<int>((static_cast<long long>(h) * tw + w / 2) / w));
     engine::Texture out(tw, th);
-    const std::uint8_t* src = picture.pixels().data();
+    const std::uint8_t* src = picture.rgba;
     std::uint8_t* dst = out.pixels().data();
     for (int ty = 0; ty < th; ++ty) {
         const int y0 = static_cast<int>(static_cast<long long>(ty) * h / th);

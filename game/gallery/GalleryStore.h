@@ -29,6 +29,15 @@ class Log;
 
 namespace game {
 
+// Pixels to save, read where they lie: RGBA, row 0 at the bottom, width * height * 4 bytes.
+struct GalleryPicture {
+    const std::uint8_t* rgba = nullptr;
+    int width = 0, height = 0;
+
+    static GalleryPicture of(const engine::Texture& t);  // empty when its bytes do not agree with its size
+    bool empty() const { return !rgba || width <= 0 || height <= 0; }
+};
+
 struct GalleryEntry {
     std::uint64_t number = 0;         // saving order: higher is newer
     std::filesystem::path picture;    // the whole picture
@@ -52,7 +61,10 @@ public:
     // removes the oldest entries beyond kMaxKept. False, with `error` saying why, when nothing
     // was saved (no folder can be made, the disk is full, an empty picture); the gallery is
     // then as it was.
-    bool save(const engine::Texture& picture, std::string* error = nullptr);
+    bool save(const GalleryPicture& picture, std::string* error = nullptr);
+    bool save(const engine::Texture& picture, std::string* error = nullptr) {
+        return save(GalleryPicture::of(picture), error);
+    }
 
     // At most `count` entries, newest first, from the file names alone: no picture is opened,
     // however many files the folder holds.
@@ -74,6 +86,7 @@ public:
     // A picture scaled down to at most `maxWidth` pixels wide (an average of the pixels each
     // thumbnail pixel covers); a copy when it is that small already.
     static engine::Texture thumbnailOf(const engine::Texture& picture, int maxWidth);
+    static engine::Texture thumbnailOf(const GalleryPicture& picture, int maxWidth);
 
 private:
     struct Listing {
@@ -82,7 +95,7 @@ private:
         std::uint64_t highest = 0;                     // the highest number any of our names has
     };
     Listing list() const;
-    bool writeInPlace(const engine::Texture& picture, const std::filesystem::path& target, std::string& error);
+    bool writeInPlace(const GalleryPicture& picture, const std::filesystem::path& target, std::string& error);
     void step(std::string_view name) const;
     void logLine(const std::string& text) const;
 

@@ -88,52 +88,39 @@ bool writeFastPngFile(const std::uint8_t* pixels, int width, int height, std::pt
 }  // namespace
 #endif
 
-CUPCAKE_MODULE_ENTRY bool cupcake_save_png(SDL_Surface* surface, const char* file, std::string* error) {
-#ifdef CUPCAKE_FAST_PNG
-    if (!surface || surface->w <= 0 || surface->h <= 0) {
-        if (error) *error = "no pixels to write";
-        return false;
-    }
-    SDL_Surface* rgba = surface->format->format == SDL_PIXELFORMAT_RGBA32
-                            ? surface
-                            : SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-    if (!rgba) {
-        if (error) *error = SDL_GetError();
-        return false;
-    }
-    SDL_LockSurface(rgba);
-    const bool ok = writeFastPngFile(static_cast<const std::uint8_t*>(rgba->pixels), rgba->w, rgba->h, rgba->pitch,
-                                     false, file, error);
-    SDL_UnlockSurface(rgba);
-    if (rgba != surface) SDL_FreeSurface(rgba);
-    return ok;
-#else
-    const bool ok = IMG_SavePNG(surface, file) == 0;
-    if (!ok && error) *error = IMG_GetError();
-    return ok;
-#endif
-}
-
 CUPCAKE_MODULE_ENTRY bool cupcake_save_png_rows(const std::uint8_t* rows, int width, int height, bool bgra,
-                                                const char* file, std::string* error) {
+                                                bool bottomUp, const char* file, std::string* error) {
     if (!rows || width <= 0 || height <= 0) {
         if (error) *error = "no pixels to write";
         return false;
     }
-    const int pitch = width * 4;
+    const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(width) * 4;
 #ifdef CUPCAKE_FAST_PNG
-    return writeFastPngFile(rows, width, height, pitch, bgra, file, error);
+    // Rows kept bottom-up are handed to libpng from the top one down, where they lie.
+    const std::uint8_t* top = bottomUp ? rows + row * (height - 1) : rows;
+    return writeFastPngFile(top, width, height, bottomUp ? -row : row, bgra, file, error);
 #else
-    // SDL only reads the rows to convert them.
-    SDL_Surface* view = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rows), width, height, 32, pitch,
-                                                           bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32);
-    if (!view) {
+    const Uint32 format = bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32;
+    SDL_Surface* surface = nullptr;
+    if (bottomUp) {
+        // SDL's surfaces keep their top row first: the rows are turned over into one.
+        surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
+        if (surface)
+            for (int y = 0; y < height; ++y)
+                std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(surface->pitch) * y,
+                            rows + row * (height - 1 - y), static_cast<std::size_t>(row));
+    } else {
+        // SDL only reads the rows to convert them.
+        surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rows), width, height, 32,
+                                                     static_cast<int>(row), format);
+    }
+    if (!surface) {
         if (error) *error = SDL_GetError();
         return false;
     }
-    const bool ok = IMG_SavePNG(view, file) == 0;
+    const bool ok = IMG_SavePNG(surface, file) == 0;
     if (!ok && error) *error = IMG_GetError();
-    SDL_FreeSurface(view);
+    SDL_FreeSurface(surface);
     return ok;
 #endif
 }
