@@ -177,7 +177,7 @@ bool blendsItself(const Command& c) {
 }
 
 // Whether the player copies `c` itself from its words (SDL's blitter) onto a frame's pixels.
-bool copiesWords(const Command& c) { return c.kind == Command::Kind::Copy && c.surface && !c.fill; }
+bool copiesWords(const Command& c) { return c.kind == Command::Kind::Copy && (c.surface || c.bytes) && !c.fill; }
 
 // Whether the player blends `c` itself on a frame's pixels: a copy of one colour (a dim
 // backdrop), unturned and blended; SDL blends such a fill a pixel at a time.
@@ -202,7 +202,8 @@ constexpr std::size_t kLookAhead = 8;
 
 bool Command::sameAs(const Command& o) const {
     if (kind != Kind::Copy || o.kind != Kind::Copy) return false;
-    if (texture != o.texture || surface != o.surface || contentVersion != o.contentVersion || !sameRect(dst, o.dst) ||
+    if (texture != o.texture || surface != o.surface || bytes != o.bytes || contentVersion != o.contentVersion ||
+        !sameRect(dst, o.dst) ||
         angle != o.angle || flip != o.flip || !sameColour(colour, o.colour) || blend != o.blend || clipped != o.clipped)
         return false;
     return !clipped || (clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h);
@@ -286,9 +287,13 @@ bool CommandPlayer::drawOnPixels(SDL_Renderer* renderer, const Command& c, SDL_R
         // As SDL's software renderer copies a texture at its own size: the mods and blend mode
         // set on the source, the destination cut to the clip, its rectangle to whole pixels.
         // Blended, by our own loops where they give the same pixels.
+        const int x = static_cast<int>(c.dst.x), y = static_cast<int>(c.dst.y);
+        if (c.bytes) {
+            copyBytes(c, x, y, clip);
+            return true;
+        }
         SDL_Surface* source = c.surface.get();
         const auto* words = static_cast<const std::uint32_t*>(source->pixels);
-        const int x = static_cast<int>(c.dst.x), y = static_cast<int>(c.dst.y);
         const bool white = c.colour.r == 255 && c.colour.g == 255 && c.colour.b == 255 && c.colour.a == 255;
         if (c.blend == SDL_BLENDMODE_BLEND && (!white || plainBlendIsSdls())) {
             blendPixels(words, source->w, source->h, x, y, c.colour, target, pixels_->pitch, clip);
@@ -316,6 +321,50 @@ bool CommandPlayer::drawOnPixels(SDL_Renderer* renderer, const Command& c, SDL_R
     SDL_Rect area;
     if (SDL_IntersectRect(&box, &clip, &area)) blendFill(*c.fill, target, pixels_->pitch, area);
     return true;
+}
+
+void CommandPlayer::copyBytes(const Command& c, int x, int y, const SDL_Rect& clip) {
+    const engine::Texture& picture = *c.bytes;
+    const int w = picture.width(), h = picture.height();
+    const std::uint8_t* bytes = picture.pixels().data();
+    if (w <= 0 || h <= 0 || picture.pixels().size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4)
+        return;
+    const int x0 = std::max(x, clip.x), x1 = std::min(x + w, clip.x + clip.w);
+    const int y0 = std::max(y, clip.y), y1 = std::min(y + h, clip.y + clip.h);
+    if (x1 <= x0 || y1 <= y0) return;
+    const int n = x1 - x0;
+    bytesRow_.resize(static_cast<std::size_t>(n));
+    const bool white = c.colour.r == 255 && c.colour.g == 255 && c.colour.b == 255 && c.colour.a == 255;
+    const bool ours = c.blend == SDL_BLENDMODE_BLEND && (!white || plainBlendIsSdls());
+    // Otherwise SDL's blitter copies each row from a surface over it.
+    SDL_Surface* row = ours ? nullptr
+                            : SDL_CreateRGBSurfaceWithFormatFrom(bytesRow_.data(), n, 1, 32, n * 4,
+                                                                 SDL_PIXELFORMAT_ARGB8888);
+    if (!ours && !row) return;
+    if (row) {
+        SDL_SetSurfaceColorMod(row, c.colour.r, c.colour.g, c.colour.b);
+        SDL_SetSurfaceAlphaMod(row, c.colour.a);
+        SDL_SetSurfaceBlendMode(row, c.blend);
+    }
+    auto* target = static_cast<std::uint32_t*>(pixels_->pixels);
+    for (int ty = y0; ty < y1; ++ty) {
+        // Row 0 of the bytes is the picture's bottom row.
+        const std::uint8_t* from =
+            bytes + (static_cast<std::size_t>(h - 1 - (ty - y)) * static_cast<std::size_t>(w) +
+                     static_cast<std::size_t>(x0 - x)) *
+                        4;
+        for (int i = 0; i < n; ++i, from += 4)
+            bytesRow_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(from[3]) << 24 |
+                                                     static_cast<std::uint32_t>(from[0]) << 16 |
+                                                     static_cast<std::uint32_t>(from[1]) << 8 | from[2];
+        if (ours) {
+            blendPixels(bytesRow_.data(), n, 1, x0, ty, c.colour, target, pixels_->pitch, clip);
+        } else {
+            SDL_Rect dst{x0, ty, n, 1};
+            SDL_BlitSurface(row, nullptr, pixels_, &dst);
+        }
+    }
+    if (row) SDL_FreeSurface(row);
 }
 
 void CommandPlayer::clearAndDraw(SDL_Renderer* renderer, SDL_Color clear, const std::vector<const Command*>& kept) {

@@ -31,6 +31,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/media/Texture.h"
 #include "engine/render/DamageTiles.h"
 #include "engine/render/SpriteBlend.h"
 
@@ -65,6 +66,9 @@ struct Command {
     // Instead of `texture`, on a frame's own pixels: the picture's words, copied at their own
     // size onto the frame by SDL's blitter as SDL's software renderer copies a texture.
     std::shared_ptr<SDL_Surface> surface;
+    // Or a picture's own bytes (RGBA, row 0 at the bottom), copied at its own size as `surface`
+    // is: a large picture that changes (the eating canvas) needs no copy in SDL's format.
+    std::shared_ptr<const engine::Texture> bytes;
 
     // Whether drawing this command gives the same pixels as drawing `other` (geometry is
     // never taken as the same).
@@ -89,7 +93,7 @@ public:
     int play(SDL_Renderer* renderer, int width, int height, SDL_Color clear, std::vector<Command>&& commands,
              bool targetKeepsLastFrame = false, SDL_Surface* surface = nullptr);
     // `surface` when play draws a frame of width x height on its pixels (commands with a
-    // `surface` are drawn only then), else nullptr.
+    // `surface` or `bytes` are drawn only then), else nullptr.
     static SDL_Surface* framePixels(SDL_Renderer* renderer, SDL_Surface* surface, int width, int height);
     // Target pixels drawn by the last play (the whole target when it was drawn whole).
     long redrawnPixels() const { return redrawnPixels_; }
@@ -137,6 +141,9 @@ private:
     // Draws `c` into the frame's pixels cut to `clip` when it is one the player draws itself
     // there (a sprite, a translucent fill, a copy of words); false when it is left to SDL.
     bool drawOnPixels(SDL_Renderer* renderer, const Command& c, SDL_Rect clip);
+    // Copies `c`'s bytes with their top left at (x, y) onto the frame's pixels cut to `clip`
+    // (within the frame), a row at a time in SDL's format, as its words would be copied.
+    void copyBytes(const Command& c, int x, int y, const SDL_Rect& clip);
     // The damaged rectangles when `commands` follow last_ on a target that shows last_; false
     // when the frame is better drawn whole.
     bool findDamage(const std::vector<Command>& commands, const std::vector<char>& keep, int width, int height);
@@ -176,6 +183,7 @@ private:
     std::vector<std::vector<SDL_Rect>> bandRuns_;           // per band of rows: its damaged runs drawn together
     long redrawnPixels_ = 0;
     std::unique_ptr<TurnedCopies> turns_;  // turned pictures, on a software renderer
+    std::vector<std::uint32_t> bytesRow_;  // one row of a command's bytes in SDL's format
     // The frame's pixels for this play (null: SDL draws everything), and whether SDL may have
     // drawing of its own not yet done on them.
     SDL_Surface* pixels_ = nullptr;

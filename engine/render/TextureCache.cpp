@@ -259,7 +259,7 @@ CachedTexture* UiRenderer::Cache::text(const Label& label, int px, int wrapPx, e
 }
 
 CachedTexture* UiRenderer::Cache::stream(const engine::TexturePtr& source, UiRenderer::Stats& stats,
-                                         std::uint64_t* uploads, std::optional<SDL_Rect>* changed) {
+                                         std::uint64_t* uploads, std::optional<SDL_Rect>* changed, bool asBytes) {
     if (!source || source->width() <= 0 || source->height() <= 0 ||
         std::as_const(*source).pixels().size() < static_cast<std::size_t>(source->width()) * source->height() * 4)
         return nullptr;
@@ -273,40 +273,49 @@ CachedTexture* UiRenderer::Cache::stream(const engine::TexturePtr& source, UiRen
         s = Streamed{};
         s.source = source;
     }
-    if (!s.tex.texture || s.tex.width != source->width() || s.tex.height != source->height()) {
+    const int w = source->width(), h = source->height();
+    if (asBytes && s.tex.texture) {
+        // Read from its bytes from now on: SDL's copy goes.
+        freed.push_back(s.tex.texture);
+        SDL_DestroyTexture(s.tex.texture);
+        player.reset();
+        s.tex.texture = nullptr;
+        s.version = 0;
+    }
+    if (!asBytes && (!s.tex.texture || s.tex.width != w || s.tex.height != h)) {
         if (s.tex.texture) {
             SDL_DestroyTexture(s.tex.texture);
             player.reset();
         }
-        s.tex.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
-                                          source->width(), source->height());
+        s.tex.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
         if (!s.tex.texture) return nullptr;
         SDL_SetTextureBlendMode(s.tex.texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(s.tex.texture, SDL_ScaleModeLinear);
-        s.tex.width = source->width();
-        s.tex.height = source->height();
         s.version = 0;
     }
+    if (s.tex.width != w || s.tex.height != h) s.version = 0;
+    s.tex.width = w;
+    s.tex.height = h;
     if (s.version != source->version() && s.uploadedFrame != frame) {
         // Rows turned over (the texture keeps row 0 at the bottom, SDL at the top) and
         // converted to the renderer's own format once here, so drawing is a plain blit. A
         // texture this renderer has shown before sends only what changed since (a bite).
-        void* locked = nullptr;
-        int pitch = 0;
-        const int w = source->width(), h = source->height();
+        // Read from its bytes, only what changed is noted.
         const std::uint8_t* src = std::as_const(*source).pixels().data();  // read: a shared picture stays shared
-        const engine::Texture::Region changed = source->changedSince(s.version);
-        const bool whole = s.version == 0 || changed.empty() || (changed.width == w && changed.height == h);
+        const engine::Texture::Region changedNow = source->changedSince(s.version);
+        const bool whole = s.version == 0 || changedNow.empty() || (changedNow.width == w && changedNow.height == h);
         // Rows y0 .. y1 - 1 and columns x0 .. x1 - 1 of SDL's (top-down) rows.
-        const int x0 = whole ? 0 : changed.x, x1 = whole ? w : changed.x + changed.width;
-        const int y0 = whole ? 0 : h - changed.y - changed.height, y1 = whole ? h : h - changed.y;
+        const int x0 = whole ? 0 : changedNow.x, x1 = whole ? w : changedNow.x + changedNow.width;
+        const int y0 = whole ? 0 : h - changedNow.y - changedNow.height, y1 = whole ? h : h - changedNow.y;
         // A change can make a texture uniform only when all of it changed; a partial change
         // can end uniformity, so then the whole is looked at again.
         if (whole || s.tex.uniform)
             s.tex.uniform = allPixelsSame(reinterpret_cast<const std::uint32_t*>(src), static_cast<std::size_t>(w) * h);
         s.tex.firstPixel = argbWord(src);
         const SDL_Rect rect{x0, y0, x1 - x0, y1 - y0};
-        if (SDL_LockTexture(s.tex.texture, &rect, &locked, &pitch) == 0) {
+        void* locked = nullptr;
+        int pitch = 0;
+        if (s.tex.texture && SDL_LockTexture(s.tex.texture, &rect, &locked, &pitch) == 0) {
             for (int y = y0; y < y1; ++y)
                 SDL_ConvertPixels(rect.w, 1, SDL_PIXELFORMAT_RGBA32,
                                   src + (static_cast<std::size_t>(h - 1 - y) * w + static_cast<std::size_t>(x0)) * 4,

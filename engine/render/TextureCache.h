@@ -128,8 +128,10 @@ struct UiRenderer::Cache {
 
     // The texture of `source`, uploaded when it changed (only the rectangle that changed since
     // the last upload); `uploads` counts its uploads, `changed` is what the last one changed.
+    // asBytes: no texture is made (one made before is freed), the source is drawn from its own
+    // bytes; its changes are counted and noted as uploads would be.
     CachedTexture* stream(const engine::TexturePtr& source, UiRenderer::Stats& stats, std::uint64_t* uploads = nullptr,
-                          std::optional<SDL_Rect>* changed = nullptr);
+                          std::optional<SDL_Rect>* changed = nullptr, bool asBytes = false);
 };
 
 }  // namespace ui

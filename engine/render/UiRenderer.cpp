@@ -234,13 +234,23 @@ void drawLabel(Frame& f, UiRenderer::Cache& cache, const Label& l) {
     drawRect(f, *t, o, {x0, y0}, {x0 + tw, y0 + th}, times(l.tint, l.color), l.finalAlpha(), false);
 }
 
+// Whether a screen rectangle of the canvas quad covers exactly `texture`'s pixels on whole
+// pixels: then the frame's pixels take its bytes as they are.
+bool drawnAtOwnSize(const PixelRect& r, const engine::Texture& texture) {
+    return r.width == static_cast<float>(texture.width()) && r.height == static_cast<float>(texture.height()) &&
+           r.x == std::floor(r.x) && r.y == std::floor(r.y);
+}
+
 void drawCanvas(Frame& f, UiRenderer::Cache& cache, const CanvasQuad& q) {
     std::uint64_t uploads = 0;
     std::optional<SDL_Rect> changed;
-    auto* t = cache.stream(q.texture, f.stats, &uploads, &changed);
+    // On the frame's own pixels a canvas drawn one to one is copied from its own bytes: a
+    // screen-sized picture that changes every frame keeps no copy in SDL's format.
+    const bool asBytes = cache.onPixels && q.screenRect && q.texture && drawnAtOwnSize(*q.screenRect, *q.texture);
+    auto* t = cache.stream(q.texture, f.stats, &uploads, &changed, asBytes);
     if (!t) return;
     const SDL_ScaleMode filter = q.smooth ? SDL_ScaleModeLinear : SDL_ScaleModeNearest;
-    if (SDL_ScaleMode now{}; SDL_GetTextureScaleMode(t->texture, &now) != 0 || now != filter) {
+    if (SDL_ScaleMode now{}; t->texture && (SDL_GetTextureScaleMode(t->texture, &now) != 0 || now != filter)) {
         SDL_SetTextureScaleMode(t->texture, filter);
         cache.player.reset();  // the kept composite was drawn with the other filter
     }
@@ -251,6 +261,7 @@ void drawCanvas(Frame& f, UiRenderer::Cache& cache, const CanvasQuad& q) {
     const PixelRect& r = *q.screenRect;
     render::Command c = command(f);
     c.texture = t->texture;
+    if (asBytes) c.bytes = q.texture;
     c.contentVersion = uploads;
     c.changed = changed;
     c.textureWidth = t->width;

@@ -1,6 +1,7 @@
 // The eating screen drawn the fast way (the canvas uploaded and redrawn only where a bite
-// changed it, inside the kept composite) gives the pixels of a full redraw, and the headless
-// platform's frames drawn only when read equal the frames drawn every frame.
+// changed it, inside the kept composite; on a frame's own pixels, copied from the canvas's own
+// bytes) gives the pixels of a full redraw by SDL, and the headless platform's frames drawn
+// only when read equal the frames drawn every frame.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -43,9 +44,11 @@ TEST_P(EatingRender, BitesRedrawnInTheCompositeMatchAFullRedraw) {
     ASSERT_TRUE(eating.open(w, h, true));  // the platform draws the picture to eat
     auto& engine = eating.engine;
     HeadlessPlatform* platform = eating.platform;
-    SoftwareTarget fast(w, h), full(w, h);
-    ASSERT_TRUE(fast.renderer && full.renderer) << SDL_GetError();
+    SoftwareTarget fast(w, h), onPixels(w, h), full(w, h);
+    ASSERT_TRUE(fast.renderer && onPixels.renderer && full.renderer) << SDL_GetError();
     ui::UiRenderer drawn;  // every frame, as a window draws
+    ui::UiRenderer drawnOnPixels;  // every frame, as the headless platform draws
+    drawnOnPixels.setTargetSurface(onPixels.surface);
     std::optional<ScreenPixels> before;
     int frame = 0;
     for (int checkpoint = 0; checkpoint < 3; ++checkpoint) {
@@ -53,15 +56,17 @@ TEST_P(EatingRender, BitesRedrawnInTheCompositeMatchAFullRedraw) {
             if (frame % 2 == 0) platform->tap(bitePlace(frame / 2, w, h));
             engine->runFrames(1);
             drawn.renderFrame(*engine, fast.renderer, w, h);
+            drawnOnPixels.renderFrame(*engine, onPixels.renderer, w, h);
         }
         ui::UiRenderer fresh;  // no composite: every widget drawn whole
         fresh.renderFrame(*engine, full.renderer, w, h);
         // The canvas with its bites is in the composite, with what lies under it: with the canvas
         // drawn live, everything over it is drawn live too, and only what is under it is kept.
         EXPECT_LE(drawn.stats().drawCalls, fresh.stats().drawCalls - 2) << "checkpoint " << checkpoint;
-        const auto a = readPixels(fast.renderer), b = readPixels(full.renderer);
-        ASSERT_TRUE(a && b);
+        const auto a = readPixels(fast.renderer), b = readPixels(full.renderer), c = readPixels(onPixels.renderer);
+        ASSERT_TRUE(a && b && c);
         EXPECT_EQ(differingPixels(*a, *b), 0) << w << "x" << h << " after " << frame / 2 << " bites";
+        EXPECT_EQ(differingPixels(*c, *b), 0) << w << "x" << h << " on pixels after " << frame / 2 << " bites";
         if (before) {
             EXPECT_GT(differingPixels(*before, *a), 0) << "the bites changed nothing on screen";
         }
