@@ -104,6 +104,20 @@ PictureCheck checkPicture(std::span<const std::uint8_t> bytes, std::string* erro
 TexturePtr decodePicture(std::span<const std::uint8_t> bytes, std::string* error, const PictureBounds& bounds) {
     const PictureCheck check = checkPicture(bytes, error, bounds);
     if (!check.ok()) return nullptr;
+    if (check.type == PictureType::Png) {
+        // A saved cupcake's kind of PNG is read straight into the texture's rows.
+        std::vector<std::uint8_t> rgba;
+        int w = 0, h = 0;
+        std::string why;
+        const int read = readRgbaPng(bytes.data(), bytes.size(), rgba, w, h, why);
+        if (read < 0) return refuse(error, "cannot decode: " + why);
+        if (read > 0) {
+            if (w != check.width || h != check.height) return refuse(error, "picture size differs from its header");
+            auto texture = std::make_shared<Texture>();
+            texture->adoptPixels(std::move(rgba), w, h);
+            return texture;
+        }
+    }
 
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
     if (!rw) return refuse(error, std::string("cannot read the bytes: ") + SDL_GetError());

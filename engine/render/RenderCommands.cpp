@@ -203,8 +203,8 @@ constexpr std::size_t kLookAhead = 8;
 bool Command::sameAs(const Command& o) const {
     if (kind != Kind::Copy || o.kind != Kind::Copy) return false;
     if (texture != o.texture || surface != o.surface || bytes != o.bytes || contentVersion != o.contentVersion ||
-        !sameRect(dst, o.dst) ||
-        angle != o.angle || flip != o.flip || !sameColour(colour, o.colour) || blend != o.blend || clipped != o.clipped)
+        !sameRect(dst, o.dst) || angle != o.angle || flip != o.flip || !sameColour(colour, o.colour) ||
+        blend != o.blend || clipped != o.clipped)
         return false;
     return !clipped || (clip.x == o.clip.x && clip.y == o.clip.y && clip.w == o.clip.w && clip.h == o.clip.h);
 }
@@ -337,9 +337,9 @@ void CommandPlayer::copyBytes(const Command& c, int x, int y, const SDL_Rect& cl
     const bool white = c.colour.r == 255 && c.colour.g == 255 && c.colour.b == 255 && c.colour.a == 255;
     const bool ours = c.blend == SDL_BLENDMODE_BLEND && (!white || plainBlendIsSdls());
     // Otherwise SDL's blitter copies each row from a surface over it.
-    SDL_Surface* row = ours ? nullptr
-                            : SDL_CreateRGBSurfaceWithFormatFrom(bytesRow_.data(), n, 1, 32, n * 4,
-                                                                 SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* row =
+        ours ? nullptr
+             : SDL_CreateRGBSurfaceWithFormatFrom(bytesRow_.data(), n, 1, 32, n * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!ours && !row) return;
     if (row) {
         SDL_SetSurfaceColorMod(row, c.colour.r, c.colour.g, c.colour.b);
@@ -349,10 +349,9 @@ void CommandPlayer::copyBytes(const Command& c, int x, int y, const SDL_Rect& cl
     auto* target = static_cast<std::uint32_t*>(pixels_->pixels);
     for (int ty = y0; ty < y1; ++ty) {
         // Row 0 of the bytes is the picture's bottom row.
-        const std::uint8_t* from =
-            bytes + (static_cast<std::size_t>(h - 1 - (ty - y)) * static_cast<std::size_t>(w) +
-                     static_cast<std::size_t>(x0 - x)) *
-                        4;
+        const std::uint8_t* from = bytes + (static_cast<std::size_t>(h - 1 - (ty - y)) * static_cast<std::size_t>(w) +
+                                            static_cast<std::size_t>(x0 - x)) *
+                                               4;
         for (int i = 0; i < n; ++i, from += 4)
             bytesRow_[static_cast<std::size_t>(i)] = static_cast<std::uint32_t>(from[3]) << 24 |
                                                      static_cast<std::uint32_t>(from[0]) << 16 |

@@ -46,7 +46,7 @@ TEST_P(EatingRender, BitesRedrawnInTheCompositeMatchAFullRedraw) {
     HeadlessPlatform* platform = eating.platform;
     SoftwareTarget fast(w, h), onPixels(w, h), full(w, h);
     ASSERT_TRUE(fast.renderer && onPixels.renderer && full.renderer) << SDL_GetError();
-    ui::UiRenderer drawn;  // every frame, as a window draws
+    ui::UiRenderer drawn;          // every frame, as a window draws
     ui::UiRenderer drawnOnPixels;  // every frame, as the headless platform draws
     drawnOnPixels.setTargetSurface(onPixels.surface);
     std::optional<ScreenPixels> before;

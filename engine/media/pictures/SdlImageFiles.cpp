@@ -85,8 +85,80 @@ bool writeFastPngFile(const std::uint8_t* pixels, int width, int height, std::pt
     return ok;
 }
 
+struct MemoryReader {
+    const std::uint8_t* at;
+    std::size_t left;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t count) {
+    auto* from = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (count > from->left) png_error(png, "the PNG ends early");
+    std::memcpy(out, from->at, count);
+    from->at += count;
+    from->left -= count;
+}
+
+// readRgbaPng's work; `rgba` lives in the caller, so nothing of this frame needs unwinding when
+// libpng jumps back with an error.
+int readRgbaPngRows(const std::uint8_t* bytes, std::size_t size, std::vector<std::uint8_t>* rgba, int* width,
+                    int* height, char* why, std::size_t whySize) {
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    // Set after setjmp and read when libpng jumps back: volatile keeps its value.
+    png_bytep* volatile rows = nullptr;
+    if (!png || !info) {
+        std::snprintf(why, whySize, "out of memory");
+        png_destroy_read_struct(&png, &info, nullptr);
+        return -1;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        std::snprintf(why, whySize, "broken PNG picture");
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::free(rows);
+        return -1;
+    }
+    MemoryReader reader{bytes, size};
+    png_set_read_fn(png, &reader, readFromMemory);
+    png_read_info(png, info);
+    const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+    if (png_get_bit_depth(png, info) != 8 || png_get_color_type(png, info) != PNG_COLOR_TYPE_RGBA ||
+        png_get_interlace_type(png, info) != PNG_INTERLACE_NONE || w == 0 || h == 0 || w > 0x7fffu * 4 ||
+        h > 0x7fffu * 4) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return 0;
+    }
+    png_bytep* const list = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * h));
+    rows = list;
+    if (!list) png_error(png, "out of memory");
+    const std::size_t row = static_cast<std::size_t>(w) * 4;
+    rgba->resize(row * h);
+    // The file's top row goes last: row 0 of the buffer is the bottom one.
+    for (png_uint_32 y = 0; y < h; ++y) list[y] = rgba->data() + row * (h - 1 - y);
+    png_read_image(png, list);
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::free(rows);
+    *width = static_cast<int>(w);
+    *height = static_cast<int>(h);
+    return 1;
+}
+
 }  // namespace
 #endif
+
+CUPCAKE_MODULE_ENTRY int cupcake_read_rgba_png(const std::uint8_t* bytes, std::size_t size,
+                                               std::vector<std::uint8_t>* rgba, int* width, int* height,
+                                               std::string* error) {
+#ifdef CUPCAKE_FAST_PNG
+    char why[128] = "";
+    const int read = readRgbaPngRows(bytes, size, rgba, width, height, why, sizeof why);
+    if (read < 0 && error) *error = why;
+    return read;
+#else
+    (void)bytes, (void)size, (void)rgba, (void)width, (void)height, (void)error;
+    return 0;  // SDL2_image reads every PNG here
+#endif
+}
 
 CUPCAKE_MODULE_ENTRY bool cupcake_save_png_rows(const std::uint8_t* rows, int width, int height, bool bgra,
                                                 bool bottomUp, const char* file, std::string* error) {
@@ -107,8 +179,9 @@ CUPCAKE_MODULE_ENTRY bool cupcake_save_png_rows(const std::uint8_t* rows, int wi
         surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, format);
         if (surface)
             for (int y = 0; y < height; ++y)
-                std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(surface->pitch) * y,
-                            rows + row * (height - 1 - y), static_cast<std::size_t>(row));
+                std::memcpy(
+                    static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::ptrdiff_t>(surface->pitch) * y,
+                    rows + row * (height - 1 - y), static_cast<std::size_t>(row));
     } else {
         // SDL only reads the rows to convert them.
         surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint8_t*>(rows), width, height, 32,

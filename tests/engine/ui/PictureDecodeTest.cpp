@@ -66,6 +66,67 @@ TEST(PictureDecode, PngAndJpegTheRightWayUpAndNothingElse) {
     }
 }
 
+// The PNG `s` as SDL_image writes it.
+std::string pngOf(SDL_Surface* s) {
+    std::vector<std::uint8_t> buffer(static_cast<std::size_t>(s->w) * s->h * 8 + 4096);
+    SDL_RWops* rw = SDL_RWFromMem(buffer.data(), static_cast<int>(buffer.size()));
+    if (IMG_SavePNG_RW(s, rw, 0) != 0) return {};
+    const auto size = static_cast<std::size_t>(SDL_RWtell(rw));
+    SDL_RWclose(rw);
+    return {reinterpret_cast<const char*>(buffer.data()), size};
+}
+
+// Every pixel of a PNG as SDL_image reads it, turned to the texture's rows, whether the PNG
+// is read straight into the texture (RGBA, the game's own) or through SDL_image (RGB here); a
+// damaged RGBA file is refused with a reason.
+TEST(PictureDecode, EveryPixelAsSdlImageReadsItAndADamagedFileIsRefused) {
+    for (const Uint32 format : {SDL_PIXELFORMAT_RGBA32, SDL_PIXELFORMAT_RGB24}) {
+        SCOPED_TRACE(SDL_GetPixelFormatName(format));
+        SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 67, 41, 32, SDL_PIXELFORMAT_RGBA32);
+        ASSERT_TRUE(s);
+        for (int y = 0; y < s->h; ++y)
+            for (int x = 0; x < s->w; ++x) {
+                std::uint8_t* p = static_cast<std::uint8_t*>(s->pixels) + y * s->pitch + 4 * x;
+                const std::uint8_t q[4] = {static_cast<std::uint8_t>(x * 3), static_cast<std::uint8_t>(y * 5),
+                                           static_cast<std::uint8_t>(x * y),
+                                           static_cast<std::uint8_t>((x + y) % 7 == 0 ? 0 : 255 - x)};
+                std::memcpy(p, q, 4);
+            }
+        SDL_Surface* written = format == SDL_PIXELFORMAT_RGBA32 ? s : SDL_ConvertSurfaceFormat(s, format, 0);
+        ASSERT_TRUE(written);
+        const std::string png = pngOf(written);
+        ASSERT_FALSE(png.empty()) << IMG_GetError();
+        SDL_Surface* read = IMG_LoadPNG_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())));
+        ASSERT_TRUE(read) << IMG_GetError();
+        SDL_Surface* expected = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0);
+        ASSERT_TRUE(expected);
+        std::string why;
+        auto t = engine::decodePicture(bytesOf(png), &why);
+        ASSERT_TRUE(t) << why;
+        ASSERT_EQ(t->width(), s->w);
+        ASSERT_EQ(t->height(), s->h);
+        for (int y = 0; y < s->h; ++y)
+            ASSERT_EQ(std::memcmp(pixel(*t, 0, s->h - 1 - y),
+                                  static_cast<const std::uint8_t*>(expected->pixels) + y * expected->pitch,
+                                  static_cast<std::size_t>(s->w) * 4),
+                      0)
+                << "row " << y;
+        if (format == SDL_PIXELFORMAT_RGBA32) {
+            // A byte of the pixel data changed: its chunk's checksum no longer holds.
+            std::string damaged = png;
+            const auto data = damaged.find("IDAT");
+            ASSERT_NE(data, std::string::npos);
+            damaged[data + 20] = static_cast<char>(damaged[data + 20] ^ 0x55);
+            EXPECT_FALSE(engine::decodePicture(bytesOf(damaged), &why));
+            EXPECT_NE(why.find("cannot decode"), std::string::npos) << why;
+        }
+        SDL_FreeSurface(expected);
+        SDL_FreeSurface(read);
+        if (written != s) SDL_FreeSurface(written);
+        SDL_FreeSurface(s);
+    }
+}
+
 // A file whose header passes as one type is decoded as that type only: a JPEG start and frame
 // marker before an SVG body is not drawn as the SVG.
 TEST(PictureDecode, ThePictureIsDecodedAsTheTypeItsHeaderNames) {
