@@ -15,11 +15,13 @@ inline double medianOf(std::vector<double> v) {
     return v[v.size() / 2];
 }
 
-// Runs `subject` then `peer` once per iteration. The benchmark's time is the subject's (register
-// it with UseManualTime()); counters: peer_us, the peer's median, and x_peer, the subject's
-// median over the peer's.
-template <class Subject, class Peer>
-void runPaired(benchmark::State& state, Subject&& subject, Peer&& peer) {
+// Runs `subject` then `peer` once per iteration, then `untimed` (what the subject's counters
+// need looked at, out of both times). The benchmark's time is the subject's (register it with
+// UseManualTime()); counters: peer_us, the peer's median, and x_peer, the subject's median over
+// the peer's.
+template <class Subject, class Peer, class Untimed = void (*)()>
+void runPaired(
+    benchmark::State& state, Subject&& subject, Peer&& peer, Untimed&& untimed = [] {}) {
     using Clock = std::chrono::steady_clock;
     std::vector<double> subjectTimes, peerTimes;
     for (auto _ : state) {
@@ -34,6 +36,7 @@ void runPaired(benchmark::State& state, Subject&& subject, Peer&& peer) {
         state.SetIterationTime(s);
         subjectTimes.push_back(s);
         peerTimes.push_back(std::chrono::duration<double>(t2 - t1).count());
+        untimed();
     }
     const double peerMedian = medianOf(peerTimes);
     state.counters["peer_us"] = peerMedian * 1e6;

@@ -3,8 +3,9 @@
 //                              software renderer into memory, every frame drawn as a window
 //                              draws it) with B confetti bursts alive, against one full-screen
 //                              copy with the same renderer onto a surface of the same size;
-//                              counters x_peer and "drawn", the share of the screen a frame
-//                              draws again
+//                              counters x_peer, "drawn", the share of the screen a frame
+//                              draws again, and "pieces", the confetti pieces alive a frame
+//                              (a burst is 80)
 //   BM_ToppingTaps/W/H         20 taps on toppings in 2 s (one every 6 frames of 60 Hz, each a
 //                              confetti shower and a topping on the cupcake), through the
 //                              platform's input as a finger would; every frame of those 2 s
@@ -24,11 +25,23 @@
 #include "bench/FullScreenCopy.h"
 #include "bench/HeadlessGame.h"
 #include "bench/Paired.h"
+#include "engine/ui/ParticleEmitter.h"
 #include "engine/ui/UiSystem.h"
 
 namespace {
 
 constexpr double kWarmBurstSeconds = 0.3;
+
+// The particles alive in the shown scene's emitters.
+std::size_t livePieces(engine::Engine& engine) {
+    std::size_t n = 0;
+    engine.scene().forEachObject([&](engine::SceneObject& o) {
+        if (o.activeInHierarchy())
+            if (const auto* e = o.getComponent<ui::ParticleEmitter>()) n += e->particles().size();
+        return true;
+    });
+    return n;
+}
 
 void BM_DecorationFrame(benchmark::State& state) {
     const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
@@ -51,21 +64,29 @@ void BM_DecorationFrame(benchmark::State& state) {
     // A burst lives about 2.2 s: one started every 2.2 / bursts seconds keeps `bursts` of them
     // alive.
     constexpr double kBurstSeconds = 2.2;
-    double redrawn = 0, sinceBurst = 1e9;
+    double sinceBurst = 1e9;
+    const auto frameWithBursts = [&] {
+        if (bursts > 0 && (sinceBurst += 1.0 / 60.0) >= kBurstSeconds / bursts) {
+            deco->ShowParticles();
+            sinceBurst = 0;
+        }
+        engine.tick(1.0 / 60.0);
+    };
+    // The warming bursts, closer together, gone and the shower at its steady number of bursts
+    // (a piece lives up to 2.8 s) before the frames are timed.
+    for (int i = 0; i < 3 * 60; ++i) frameWithBursts();
+    double redrawn = 0, pieces = 0;
     int frame = 0;
     bench::runPaired(
         state,
         [&] {
-            if (bursts > 0 && (sinceBurst += 1.0 / 60.0) >= kBurstSeconds / bursts) {
-                deco->ShowParticles();
-                sinceBurst = 0;
-            }
-            engine.tick(1.0 / 60.0);
+            frameWithBursts();
             redrawn += static_cast<double>(platform.redrawnPixels());
             ++frame;
         },
-        [&] { peer.frame(); });
+        [&] { peer.frame(); }, [&] { pieces += static_cast<double>(livePieces(engine)); });
     state.counters["drawn"] = redrawn / static_cast<double>(w) / h / std::max(1, frame);
+    state.counters["pieces"] = pieces / std::max(1, frame);
 }
 
 // The toppings shown on the grid's first page, to tap.
