@@ -176,6 +176,13 @@ bool blendsItself(const Command& c) {
            c.dst.y == std::floor(c.dst.y);
 }
 
+// Whether the player stretches `c` itself: a copy with its pixels, unturned, not at their own
+// size, blended.
+bool stretchesItself(const Command& c) {
+    return c.pixels && c.kind == Command::Kind::Copy && c.angle == 0 && c.flip == SDL_FLIP_NONE && !c.fill &&
+           c.blend == SDL_BLENDMODE_BLEND && !blendsItself(c);
+}
+
 // Whether the player copies `c` itself from its words (SDL's blitter) onto a frame's pixels.
 bool copiesWords(const Command& c) { return c.kind == Command::Kind::Copy && (c.surface || c.bytes) && !c.fill; }
 
@@ -234,6 +241,7 @@ void CommandPlayer::reset() {
     keptFlags_.clear();
     drawnValid_ = false;
     turns_->clear();
+    stretched_ = {};
 }
 
 void CommandPlayer::draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect*& currentClip) {
@@ -272,10 +280,16 @@ void CommandPlayer::drawUnclipped(SDL_Renderer* renderer, const Command& c) {
 }
 
 bool CommandPlayer::drawOnPixels(SDL_Renderer* renderer, const Command& c, SDL_Rect clip) {
-    const bool sprite = blendsItself(c), fill = blendsFill(c), words = copiesWords(c);
-    if (!pixels_ || (!sprite && !fill && !words)) return false;
+    const bool sprite = blendsItself(c), fill = blendsFill(c), words = copiesWords(c), stretched = stretchesItself(c);
+    if (!pixels_ || (!sprite && !fill && !words && !stretched)) return false;
     const SDL_Rect frame{0, 0, pixels_->w, pixels_->h};
     if (!SDL_IntersectRect(&clip, &frame, &clip)) return true;
+    const bool white = c.colour.r == 255 && c.colour.g == 255 && c.colour.b == 255 && c.colour.a == 255;
+    // SDL's software renderer places a copy on its rectangle's floats cut towards zero, and
+    // stretches one cut by the clip or the frame's edges from another part of the texture.
+    const SDL_Rect placed{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                          static_cast<int>(c.dst.h)};
+    if (stretched && (!contains(clip, placed) || (white && !plainBlendIsSdls()))) return false;
     // What SDL was asked to draw before lies under it (a clear or a fill SDL was asked for
     // while building the composite, too).
     if (sdlPending_ || words) {
@@ -294,7 +308,6 @@ bool CommandPlayer::drawOnPixels(SDL_Renderer* renderer, const Command& c, SDL_R
         }
         SDL_Surface* source = c.surface.get();
         const auto* words = static_cast<const std::uint32_t*>(source->pixels);
-        const bool white = c.colour.r == 255 && c.colour.g == 255 && c.colour.b == 255 && c.colour.a == 255;
         if (c.blend == SDL_BLENDMODE_BLEND && (!white || plainBlendIsSdls())) {
             blendPixels(words, source->w, source->h, x, y, c.colour, target, pixels_->pitch, clip);
             return true;
@@ -308,6 +321,11 @@ bool CommandPlayer::drawOnPixels(SDL_Renderer* renderer, const Command& c, SDL_R
         SDL_BlitSurface(source, nullptr, pixels_, &dst);
         SDL_SetClipRect(pixels_, nullptr);
         return true;
+    }
+    if (stretched) {
+        if (blendStretched(c.pixels, placed, c.colour, target, pixels_->pitch, clip, stretched_)) return true;
+        stretched_ = {};
+        return false;
     }
     if (sprite) {
         blendSprite(*c.pixels, static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), c.colour, target, pixels_->pitch,

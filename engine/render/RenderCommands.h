@@ -18,9 +18,10 @@
 //
 // On SDL's software renderer a turned or flipped picture is turned once per angle and place
 // (TurnedCopies.h) and drawn as a copy at its own size; and when the caller hands the player the
-// pixels of the surface the renderer draws into, sprites (particles) and translucent fills (a
-// dim backdrop) are blended into them by the player's own loops (SpriteBlend.h, FillBlend.h),
-// with the pixels SDL gives the same copy with a mod, or the same fill.
+// pixels of the surface the renderer draws into, sprites (particles), pictures that move or
+// pulse (stretched by SDL's own linear stretch) and translucent fills (a dim backdrop) are
+// blended into them by the player's own loops (SpriteBlend.h, FillBlend.h), with the pixels SDL
+// gives the same copy with a mod, or the same fill.
 // The composite is then kept as plain pixels (drawn on the surface and copied off it), so a
 // damaged band is restored by copying rows and its sprites are blended while those rows are
 // still in the cache.
@@ -184,6 +185,7 @@ private:
     long redrawnPixels_ = 0;
     std::unique_ptr<TurnedCopies> turns_;  // turned pictures, on a software renderer
     std::vector<std::uint32_t> bytesRow_;  // one row of a command's bytes in SDL's format
+    StretchedPixels stretched_;            // the picture stretched last, on the frame's pixels
     // The frame's pixels for this play (null: SDL draws everything), and whether SDL may have
     // drawing of its own not yet done on them.
     SDL_Surface* pixels_ = nullptr;

@@ -154,6 +154,30 @@ void blendPixels(const std::uint32_t* source, int width, int height, int x, int 
         [mod](const std::uint32_t* from, std::uint32_t* onto, int count) { blendRow(from, onto, count, mod); });
 }
 
+bool blendStretched(const std::shared_ptr<const SpritePixels>& picture, const SDL_Rect& dst, SDL_Color mod,
+                    std::uint32_t* target, int pitch, const SDL_Rect& clip, StretchedPixels& stretched) {
+    if (!picture || dst.w <= 0 || dst.h <= 0 || picture->width <= 0 || picture->height <= 0) return false;
+    if (stretched.from != picture || stretched.width != dst.w || stretched.height != dst.h) {
+        stretched.from = nullptr;
+        stretched.pixels.resize(static_cast<std::size_t>(dst.w) * static_cast<std::size_t>(dst.h));
+        // SDL only reads the source.
+        auto* words = const_cast<std::uint32_t*>(picture->pixels.data());
+        SDL_Surface* from = SDL_CreateRGBSurfaceWithFormatFrom(words, picture->width, picture->height, 32,
+                                                               picture->width * 4, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Surface* onto = SDL_CreateRGBSurfaceWithFormatFrom(stretched.pixels.data(), dst.w, dst.h, 32, dst.w * 4,
+                                                               SDL_PIXELFORMAT_ARGB8888);
+        const bool done = from && onto && SDL_SoftStretchLinear(from, nullptr, onto, nullptr) == 0;
+        SDL_FreeSurface(from);
+        SDL_FreeSurface(onto);
+        if (!done) return false;
+        stretched.from = picture;
+        stretched.width = dst.w;
+        stretched.height = dst.h;
+    }
+    blendPixels(stretched.pixels.data(), dst.w, dst.h, dst.x, dst.y, mod, target, pitch, clip);
+    return true;
+}
+
 namespace {
 
 // SDL's blitter on pixels of every alpha, every colour and target byte spread, rows of an odd

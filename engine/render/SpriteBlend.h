@@ -7,6 +7,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,23 @@ void blendSprite(const SpritePixels& sprite, int x, int y, SDL_Color mod, std::u
 // copied at its own size.
 void blendPixels(const std::uint32_t* source, int width, int height, int x, int y, SDL_Color mod, std::uint32_t* target,
                  int pitch, const SDL_Rect& clip);
+
+// A picture stretched to a size, kept for the next frame that draws it at that size again.
+struct StretchedPixels {
+    std::shared_ptr<const SpritePixels> from;  // the picture stretched
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+// Blends `picture` stretched to dst.w x dst.h, with its top left at (dst.x, dst.y), onto
+// `target` as SDL's software renderer draws a blended copy of a linearly filtered texture of
+// those pixels onto the whole pixels `dst` with the mod `mod`: SDL's own linear stretch onto a
+// picture of dst's size, then that picture blended as blendPixels blends it, cut to `clip`.
+// `stretched` keeps the stretched picture between calls. False when SDL could not stretch it
+// (nothing is drawn). SDL stretches a copy that its clip or the target's edges cut from another
+// part of the texture: the caller leaves those to SDL.
+bool blendStretched(const std::shared_ptr<const SpritePixels>& picture, const SDL_Rect& dst, SDL_Color mod,
+                    std::uint32_t* target, int pitch, const SDL_Rect& clip, StretchedPixels& stretched);
 
 // Whether blending with no mod gives the pixels SDL's blitter gives here: this SDL's blend of
 // ARGB8888 onto ARGB8888 without mods is tried once on pixels of every alpha (a build of SDL

@@ -151,8 +151,12 @@ std::shared_ptr<const SpritePixels> TurnedCopies::plain(SDL_Renderer* renderer, 
 void TurnedCopies::givePixels(SDL_Renderer* renderer, Command& c) {
     if (!software_ || renderer != renderer_ || c.pixels || c.kind != Command::Kind::Copy || c.contentVersion != 0 ||
         c.angle != 0 || c.flip != SDL_FLIP_NONE || c.fill || c.blend != SDL_BLENDMODE_BLEND ||
-        c.dst.w != static_cast<float>(c.textureWidth) || c.dst.h != static_cast<float>(c.textureHeight) ||
         static_cast<long>(c.textureWidth) * c.textureHeight > kMaxGivenPixels)
+        return;
+    // Stretched, only from a linearly filtered texture: the player stretches those as SDL does.
+    SDL_ScaleMode mode{};
+    if ((c.dst.w != static_cast<float>(c.textureWidth) || c.dst.h != static_cast<float>(c.textureHeight)) &&
+        (SDL_GetTextureScaleMode(c.texture, &mode) != 0 || mode != SDL_ScaleModeLinear))
         return;
     c.pixels = plain(renderer, c);
 }

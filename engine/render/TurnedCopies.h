@@ -33,8 +33,9 @@ public:
     // raster, a text) by a copy of the texture turned, and gives each sprite command its
     // pixels. Nothing changes on other renderers than SDL's software one.
     void substitute(SDL_Renderer* renderer, std::vector<Command>& commands);
-    // Gives a copy that is no sprite its texture's pixels too, when it is drawn unturned at its
-    // own size, blended, and its texture is small and never changes (a picture that moves).
+    // Gives a copy that is no sprite its texture's pixels too, when it is drawn unturned,
+    // blended, at its own size or stretched from a linearly filtered texture, and its texture
+    // is small and never changes (a picture that moves or pulses).
     void givePixels(SDL_Renderer* renderer, Command& c);
     // Frees every texture made (before the renderer goes, or when the textures drawn may have).
     void clear();

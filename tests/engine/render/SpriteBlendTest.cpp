@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -13,7 +14,9 @@
 namespace {
 
 using ui::render::blendSprite;
+using ui::render::blendStretched;
 using ui::render::SpritePixels;
+using ui::render::StretchedPixels;
 
 constexpr int kW = 67, kH = 23;  // odd sizes: every row ends in a part step of four
 
@@ -77,6 +80,65 @@ TEST(SpriteBlend, EqualsSdlsCopyWithModsCutToAnyRectangle) {
                                 << int(c.mod.a) << " at " << c.x << "," << c.y;
         EXPECT_NE(a, background) << "something was blended";
     }
+}
+
+TEST(SpriteBlend, StretchedEqualsSdlsStretchedCopyOfALinearlyFilteredTexture) {
+    std::mt19937 random(11);
+    std::vector<std::uint32_t> source(kW * kH);
+    for (std::uint32_t& p : source) {
+        p = random();
+        if (p % 5 == 0) p &= 0x00FFFFFFu;
+        if (p % 7 == 0) p |= 0xFF000000u;
+    }
+    const auto picture = std::make_shared<const SpritePixels>(SpritePixels::of(source, kW, kH));
+    std::vector<std::uint32_t> background(96 * 40);
+    for (std::uint32_t& p : background) p = random() | (random() % 2 ? 0xFF000000u : 0);
+
+    struct Case {
+        SDL_FRect dst;  // floats as the renderer is given them
+        SDL_Color mod;
+    };
+    const Case cases[] = {
+        {{3.7f, 2.2f, 80.9f, 30.4f}, {255, 255, 255, 255}},   // larger both ways, no mod
+        {{10.0f, 5.0f, 41.5f, 11.9f}, {255, 255, 255, 255}},  // smaller
+        {{0.4f, 0.0f, 67.0f, 37.3f}, {200, 90, 255, 255}},    // taller only, tinted
+        {{20.9f, 9.9f, 70.2f, 23.0f}, {255, 255, 255, 77}},   // wider only, faded
+        {{50.5f, 30.5f, 1.9f, 1.2f}, {17, 255, 131, 200}},    // down to a pixel
+    };
+    const auto sameAsSdl = [&](const Case& c, StretchedPixels& kept) {
+        Frame ours, sdls;
+        std::copy(background.begin(), background.end(), ours.pixels());
+        std::copy(background.begin(), background.end(), sdls.pixels());
+        const SDL_Rect placed{static_cast<int>(c.dst.x), static_cast<int>(c.dst.y), static_cast<int>(c.dst.w),
+                              static_cast<int>(c.dst.h)};
+        EXPECT_TRUE(blendStretched(picture, placed, c.mod, ours.pixels(), ours.surface->pitch, {0, 0, 96, 40}, kept));
+
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(sdls.surface);
+        EXPECT_TRUE(renderer) << SDL_GetError();
+        SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kW, kH);
+        SDL_UpdateTexture(texture, nullptr, source.data(), kW * 4);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureColorMod(texture, c.mod.r, c.mod.g, c.mod.b);
+        SDL_SetTextureAlphaMod(texture, c.mod.a);
+        const SDL_Rect clip{placed.x, placed.y, placed.w + 1, placed.h};  // a clip that cuts nothing
+        SDL_RenderSetClipRect(renderer, &clip);
+        SDL_RenderCopyF(renderer, texture, nullptr, &c.dst);
+        SDL_RenderFlush(renderer);
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+
+        const auto a = ours.copy(), b = sdls.copy();
+        int differing = 0;
+        for (std::size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+        EXPECT_EQ(differing, 0) << c.dst.w << " x " << c.dst.h << " at " << c.dst.x << ", " << c.dst.y;
+        EXPECT_NE(a, background) << "something was blended";
+    };
+    StretchedPixels kept;
+    for (const Case& c : cases) sameAsSdl(c, kept);
+    // The stretched picture kept from the case before serves the same size only.
+    sameAsSdl(cases[4], kept);
+    sameAsSdl(cases[0], kept);
 }
 
 TEST(SpriteBlend, OpaquePixelsAreCopiedAndClearOnesLeftAlone) {
