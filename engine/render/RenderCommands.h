@@ -61,8 +61,11 @@ struct Command {
     std::vector<SDL_Vertex> vertices;  // Geometry: coloured triangles
     std::vector<int> indices;
     // A small picture drawn afresh nearly every frame (a particle): on a software renderer it is
-    // given its pixels (turned, if it is) to blend itself.
+    // given its pixels (turned, if it is) to blend itself. Sprites are turned by whole steps of
+    // kSpriteAngleStep degrees and placed on whole pixels; their turned pictures are then found
+    // by the step alone.
     bool sprite = false;
+    static constexpr double kSpriteAngleStep = 7.5;
     std::shared_ptr<const SpritePixels> pixels;  // the texture's pixels, when given
     // Instead of `texture`, on a frame's own pixels: the picture's words, copied at their own
     // size onto the frame by SDL's blitter as SDL's software renderer copies a texture.

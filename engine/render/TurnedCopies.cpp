@@ -123,6 +123,7 @@ std::size_t TurnedCopies::ShapeHash::operator()(const Shape& s) const {
 void TurnedCopies::clear() {
     for (auto& [shape, t] : turned_) SDL_DestroyTexture(t.texture);
     turned_.clear();
+    spriteTurns_.clear();
     sources_.clear();
     plain_.clear();
 }
@@ -186,7 +187,7 @@ const TurnedCopies::Source* TurnedCopies::source(SDL_Renderer* renderer, SDL_Tex
     return &sources_.back();
 }
 
-const TurnedCopies::Turned* TurnedCopies::turned(SDL_Renderer* renderer, const Command& c, SDL_Rect& placed) {
+TurnedCopies::Turned* TurnedCopies::turned(SDL_Renderer* renderer, const Command& c, SDL_Rect& placed) {
     const float wholeX = std::floor(c.dst.x), wholeY = std::floor(c.dst.y);
     const Shape shape{c.texture, c.angle, c.flip, c.dst.w, c.dst.h, c.dst.x - wholeX, c.dst.y - wholeY, c.sprite};
     const auto place = [&](const Turned& t) {
@@ -268,6 +269,27 @@ const TurnedCopies::Turned* TurnedCopies::turned(SDL_Renderer* renderer, const C
     return &(turned_[shape] = t);
 }
 
+const TurnedCopies::Turned* TurnedCopies::spriteTurned(SDL_Renderer* renderer, const Command& c, SDL_Rect& placed) {
+    const double steps = c.angle / Command::kSpriteAngleStep;
+    const int step = static_cast<int>(steps);
+    if (c.flip != SDL_FLIP_NONE || c.dst.x != std::floor(c.dst.x) || c.dst.y != std::floor(c.dst.y) || step < 0 ||
+        step >= kSpriteSteps || steps != step)
+        return turned(renderer, c, placed);
+    auto family = std::find_if(spriteTurns_.begin(), spriteTurns_.end(), [&](const SpriteTurns& f) {
+        return f.source == c.texture && f.width == c.dst.w && f.height == c.dst.h;
+    });
+    if (family == spriteTurns_.end()) {
+        if (spriteTurns_.size() >= kMaxSpriteFamilies) return turned(renderer, c, placed);
+        family = spriteTurns_.insert(spriteTurns_.end(), {c.texture, c.dst.w, c.dst.h});
+    }
+    Turned*& slot = family->byStep[static_cast<std::size_t>(step)];
+    if (!slot) return slot = turned(renderer, c, placed);  // found by its whole shape once; map entries stay put
+    slot->lastUsed = frame_;
+    placed = {slot->box.x + static_cast<int>(c.dst.x), slot->box.y + static_cast<int>(c.dst.y), slot->box.w,
+              slot->box.h};
+    return slot;
+}
+
 void TurnedCopies::substitute(SDL_Renderer* renderer, std::vector<Command>& commands) {
     if (renderer != renderer_) {
         clear();
@@ -285,7 +307,7 @@ void TurnedCopies::substitute(SDL_Renderer* renderer, std::vector<Command>& comm
             continue;
         }
         SDL_Rect box;
-        const Turned* t = turned(renderer, c, box);
+        const Turned* t = c.sprite ? spriteTurned(renderer, c, box) : turned(renderer, c, box);
         if (!t) continue;
         c.texture = t->texture;
         c.contentVersion = t->serial;
@@ -313,6 +335,7 @@ void TurnedCopies::substitute(SDL_Renderer* renderer, std::vector<Command>& comm
             SDL_DestroyTexture(it->second.texture);
             turned_.erase(it);
         }
+        if (excess > 0) spriteTurns_.clear();
     }
     std::erase_if(sources_, [&](const Source& s) { return frame_ - s.lastUsed > kSourceUnused; });
     std::erase_if(plain_, [&](const auto& entry) { return frame_ - entry.second.lastUsed > kSourceUnused; });

@@ -12,6 +12,7 @@
 // player may blend it into a frame's pixels itself (SpriteBlend.h).
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -74,10 +75,21 @@ private:
         std::shared_ptr<const SpritePixels> pixels;
         long lastUsed = 0;
     };
+    // A sprite's turned pictures by its angle's step, for places on whole pixels: hundreds of
+    // pieces a frame find theirs here instead of by their whole shape.
+    static constexpr int kSpriteSteps = static_cast<int>(360 / Command::kSpriteAngleStep);
+    struct SpriteTurns {
+        SDL_Texture* source = nullptr;
+        float width = 0, height = 0;
+        std::array<Turned*, kSpriteSteps> byStep{};  // into turned_
+    };
     const Source* source(SDL_Renderer* renderer, SDL_Texture* texture, int width, int height);
+    // turned() for a sprite, through spriteTurns_ when its angle is a whole step.
+    const Turned* spriteTurned(SDL_Renderer* renderer, const Command& c, SDL_Rect& box);
+    static constexpr std::size_t kMaxSpriteFamilies = 64;  // pictures and sizes; more are looked up by shape
     std::shared_ptr<const SpritePixels> plain(SDL_Renderer* renderer, const Command& c);
     // The turned picture for `c` and the box it is drawn in there; null when it is left to SDL.
-    const Turned* turned(SDL_Renderer* renderer, const Command& c, SDL_Rect& box);
+    Turned* turned(SDL_Renderer* renderer, const Command& c, SDL_Rect& box);
 
     SDL_Renderer* renderer_ = nullptr;
     bool software_ = false;
@@ -85,6 +97,7 @@ private:
     std::uint64_t serials_ = 0;
     std::vector<Source> sources_;
     std::unordered_map<Shape, Turned, ShapeHash> turned_;
+    std::vector<SpriteTurns> spriteTurns_;  // emptied whenever turned_ loses an entry
     std::unordered_map<SDL_Texture*, Plain> plain_;
 };
 

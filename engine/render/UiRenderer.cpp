@@ -284,9 +284,10 @@ int particleSide(float pixels) {
     return std::min(kMaxRaster, static_cast<int>(std::lround(std::exp2(std::round(std::log2(pixels) * 6) / 6))));
 }
 
-// A particle's angle in steps of 7.5 degrees, 0 .. 360.
+// A particle's angle in whole steps, 0 .. 360.
 double particleAngle(float degrees) {
-    double a = std::fmod(std::round(static_cast<double>(degrees) / 7.5) * 7.5, 360.0);
+    constexpr double kStep = render::Command::kSpriteAngleStep;
+    double a = std::fmod(std::round(static_cast<double>(degrees) / kStep) * kStep, 360.0);
     if (a < 0) a += 360;    // one turned copy for -90 and 270
     return a == 0 ? 0 : a;  // not -0
 }
