@@ -122,7 +122,8 @@ public:
     // ---- the end of the meal ----
     // Where the food is: one byte per pixel of the picture handed over (row 0 at the bottom),
     // non-zero on food; empty, or of another size: every pixel not see-through is food. Read
-    // by InitializeEverything.
+    // by InitializeEverything, and from then on the meal's own map (its food bytes keep the
+    // state of their pixel, still non-zero): change it only before a set-up.
     std::vector<std::uint8_t> edibleArea;
     float eatenThreshold = 0.85f;                    // share of the food gone that ends the meal
     engine::Ref<engine::SceneObject> eatenReceiver;  // told "CupcakesEaten" once, when the share reaches it

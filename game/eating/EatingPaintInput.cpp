@@ -33,8 +33,8 @@ void EatingPaint::update() {
 }
 
 void EatingPaint::measureEaten() {
-    if (eatenStale_ || (textureNeedsUpdate && (changed_.all || changed_.empty()))) eaten_.updateAll(pixels);
-    else if (textureNeedsUpdate) eaten_.update(pixels, changed_.x0, changed_.y0, changed_.x1, changed_.y1);
+    if (eatenStale_ || (textureNeedsUpdate && (changed_.all || changed_.empty()))) eaten_.updateAll(pixels, edibleArea);
+    else if (textureNeedsUpdate) eaten_.update(pixels, edibleArea, changed_.x0, changed_.y0, changed_.x1, changed_.y1);
     eatenStale_ = false;
     if (eatenTold_ || eaten_.food() == 0 || eaten_.share() < eatenThreshold) return;
     eatenTold_ = true;

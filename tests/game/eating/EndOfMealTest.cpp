@@ -76,6 +76,26 @@ TEST_F(MealFixture, TheReceiverIsToldOnceWhenTheEatenSharePassesTheThresholdAndN
     EXPECT_EQ(paint->eatenShare(), 0.0f);
 }
 
+// The edible area, which the meal keeps its pixels' states in, names the same food to a new
+// set-up on a whole picture made while all of it is eaten.
+TEST_F(MealFixture, ASetUpAfterTheMealCountsTheSameFood) {
+    for (int y = 110; y <= 190; y += 20)
+        for (int x = 110; x <= 190; x += 20) tap({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f});
+    ASSERT_EQ(paint->eatenShare(), 1.0f);
+    surface->material.setTexture(paint->targetTexture, pictureOf(400, 300, [](int, int) {
+                                     return Color32{200, 150, 100, 255};
+                                 }));
+    paint->InitializeEverything();
+    paint->ReadCurrentCustomBrush();
+    frame();
+    EXPECT_EQ(paint->eatenShare(), 0.0f);
+    tap({50.5f, 50.5f});
+    EXPECT_EQ(paint->eatenShare(), 0.0f) << "beside the food";
+    tap({150.5f, 150.5f});
+    EXPECT_GT(paint->eatenShare(), 0.1f);
+    EXPECT_LT(paint->eatenShare(), 0.5f);
+}
+
 TEST_F(MealFixture, WithoutAnEdibleAreaEveryPixelThatIsNotSeeThroughIsFood) {
     paint->edibleArea.clear();
     paint->InitializeEverything();
