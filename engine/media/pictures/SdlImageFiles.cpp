@@ -1,7 +1,8 @@
 // The pictures module (libcupcake_pictures.so): SDL2_image's PNG and JPEG reading and PNG
-// writing behind engine/media/PictureFiles.h (libpng's own writer at a fast setting where the
-// build has libpng). A picture is read by the loader of the type the caller names; SDL_image's
-// own guess by content would take any format it knows, SVG included.
+// writing behind engine/media/PictureFiles.h (where the build has libpng: its own writer at a
+// fast setting, and for a frame's rows the same file compressed in slices at once, SlicedPng.h). A picture is read by
+// the loader of the type the caller names; SDL_image's own guess by content would take any format it knows, SVG
+// included.
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -14,6 +15,10 @@
 
 #ifdef CUPCAKE_FAST_PNG
 #include <png.h>
+
+#include <functional>
+
+#include "engine/media/pictures/SlicedPng.h"
 #endif
 
 #include "engine/core/LoadableModule.h"
@@ -69,20 +74,30 @@ bool writeFastPng(const std::uint8_t* pixels, int width, int height, std::ptrdif
     return true;
 }
 
-// Opens `file`, writes the rows into it and closes it; a failure at any step is said in `error`.
-bool writeFastPngFile(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t pitch, bool bgra,
-                      const char* file, std::string* error) {
-    char why[128] = "";
+// Opens `file`, writes the picture into it with `write` and closes it; a failure at any step is
+// said in `error`.
+bool writePngFile(const char* file, std::string* error, const std::function<bool(std::FILE*, std::string&)>& write) {
+    std::string why;
     std::FILE* out = std::fopen(file, "wb");
     bool ok = out != nullptr;
-    if (!out) std::snprintf(why, sizeof why, "%s", std::strerror(errno));
-    if (ok) ok = writeFastPng(pixels, width, height, pitch, bgra, out, why, sizeof why);
+    if (!out) why = std::strerror(errno);
+    if (ok) ok = write(out, why);
     if (out && std::fclose(out) != 0 && ok) {
         ok = false;
-        std::snprintf(why, sizeof why, "%s", std::strerror(errno));
+        why = std::strerror(errno);
     }
     if (!ok && error) *error = std::string("cannot write ") + file + ": " + why;
     return ok;
+}
+
+bool writeFastPngFile(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t pitch, bool bgra,
+                      const char* file, std::string* error) {
+    return writePngFile(file, error, [&](std::FILE* out, std::string& why) {
+        char text[128] = "";
+        const bool ok = writeFastPng(pixels, width, height, pitch, bgra, out, text, sizeof text);
+        if (!ok) why = text;
+        return ok;
+    });
 }
 
 struct MemoryReader {
@@ -168,9 +183,16 @@ CUPCAKE_MODULE_ENTRY bool cupcake_save_png_rows(const std::uint8_t* rows, int wi
     }
     const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(width) * 4;
 #ifdef CUPCAKE_FAST_PNG
-    // Rows kept bottom-up are handed to libpng from the top one down, where they lie.
-    const std::uint8_t* top = bottomUp ? rows + row * (height - 1) : rows;
-    return writeFastPngFile(top, width, height, bottomUp ? -row : row, bgra, file, error);
+    // A frame's rows (a shot) are compressed in slices at once: the game's next drawn frame
+    // waits until they are read. A picture kept bottom-up (a saved cupcake, written at the
+    // game's memory peak) goes through libpng, which holds a row and its zlib state only; its
+    // rows are handed over from the top one down, where they lie.
+    if (!bottomUp)
+        return writePngFile(file, error, [&](std::FILE* out, std::string& why) {
+            return engine::png::writeSlicedPng(rows, width, height, row, bgra, engine::png::slicesFor(width, height),
+                                               out, why);
+        });
+    return writeFastPngFile(rows + row * (height - 1), width, height, -row, bgra, file, error);
 #else
     const Uint32 format = bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32;
     SDL_Surface* surface = nullptr;
