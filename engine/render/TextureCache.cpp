@@ -76,20 +76,30 @@ std::size_t bytesOf(const CachedTexture& t) {
 void UiRenderer::Cache::keepUndrawnWithin(std::size_t spareBytes) {
     std::vector<decltype(rasters)::iterator> undrawn;
     std::size_t undrawnBytes = 0;
-    for (auto it = rasters.begin(); it != rasters.end(); ++it)
-        if (it->second.lastUsed != frame && it->second.drawable()) {
+    const auto drop = [&](decltype(rasters)::iterator it) {
+        if (it->second.texture) freed.push_back(it->second.texture);
+        SDL_DestroyTexture(it->second.texture);
+        return rasters.erase(it);
+    };
+    for (auto it = rasters.begin(); it != rasters.end();) {
+        if (it->second.lastUsed == frame || !it->second.drawable()) {
+            ++it;
+        } else if (it->second.passedThrough && frame - it->second.lastUsed > 1) {
+            // Not in the frame drawn last either, so the player draws nothing of it.
+            it = drop(it);
+        } else {
             undrawn.push_back(it);
             undrawnBytes += bytesOf(it->second);
+            ++it;
         }
+    }
     if (undrawnBytes <= spareBytes) return;
     std::sort(undrawn.begin(), undrawn.end(),
               [](const auto& a, const auto& b) { return a->second.lastUsed < b->second.lastUsed; });
     for (const auto& it : undrawn) {
         if (undrawnBytes <= spareBytes) break;
         undrawnBytes -= bytesOf(it->second);
-        if (it->second.texture) freed.push_back(it->second.texture);
-        SDL_DestroyTexture(it->second.texture);
-        rasters.erase(it);
+        drop(it);
     }
 }
 

@@ -42,6 +42,10 @@ struct CachedTexture {
     bool opaque = false;           // every pixel has alpha 255: drawn without blending when fully shown
     bool uniform = false;          // every pixel is the same: any part of it stretched looks the same
     std::uint32_t firstPixel = 0;  // ARGB8888: a uniform texture's one colour
+    // Last drawn as a step a large picture's size passed through: two frames after it was last
+    // drawn it is freed (it stays in the disk cache), as a picture grows or shrinks once and
+    // rests.
+    bool passedThrough = false;
 
     bool drawable() const { return texture || surface; }
 };
@@ -95,7 +99,8 @@ struct UiRenderer::Cache {
     // Frees what was not drawn for a while (and the sizes of widgets no longer drawn).
     void evict();
     // Frees the rasters not drawn in this frame, those drawn longest ago first, until they hold
-    // no more than `spareBytes` of pixels: a screen left behind does not keep all its art.
+    // no more than `spareBytes` of pixels: a screen left behind does not keep all its art. The
+    // steps large pictures passed through go whatever the room.
     void keepUndrawnWithin(std::size_t spareBytes);
     // The pixel bytes of the rasters kept.
     std::size_t rasterBytes() const;

@@ -162,6 +162,7 @@ void drawRect(Frame& f, CachedTexture& tex, const engine::SceneObject& o, Vec2 l
 // steps while it changes (a pulsing button would otherwise rasterise every frame).
 struct RasterPick {
     int width = 0, height = 0;
+    bool largeStep = false;  // a step a large picture's size passes through as it animates
 };
 RasterPick rasterSize(UiRenderer::Cache& cache, const Widget& widget, float w, float h);
 
@@ -203,8 +204,10 @@ void drawPicture(Frame& f, UiRenderer::Cache& cache, const Picture& p) {
             if (cache.deferred && cache.deferred->size() > listed) return;
         }
     }
-    if (auto* t = cache.raster(pictures, p.pictureName, pick.width, pick.height, f.stats, p.area))
+    if (auto* t = cache.raster(pictures, p.pictureName, pick.width, pick.height, f.stats, p.area)) {
+        t->passedThrough = pick.largeStep;
         drawRect(f, *t, o, lo, hi, p.tint, p.finalAlpha(), p.flipX);
+    }
 }
 
 void drawLabel(Frame& f, UiRenderer::Cache& cache, const Label& l) {
@@ -372,7 +375,7 @@ RasterPick rasterSize(UiRenderer::Cache& cache, const Widget& widget, float w, f
         return {std::clamp(static_cast<int>(std::lround(w)), 1, kMaxRaster),
                 std::clamp(static_cast<int>(std::lround(h)), 1, kMaxRaster)};
     const bool small = w * h <= kSmallAnimationPixels;
-    return {animationStep(w, small), animationStep(h, small)};
+    return {animationStep(w, small), animationStep(h, small), !small};
 }
 
 struct DrawItem {

@@ -389,14 +389,16 @@ protected:
 
 // A picture that grows over a second is drawn from a few rasters at fixed steps of its size,
 // and every frame shows it at its size. The steps are the same at every start: the next start
-// draws the same frames from the disk cache alone (its SVG unreadable).
+// draws the same frames from the disk cache alone (its SVG unreadable). Once it rests, a large
+// picture holds no raster of the steps it passed through; a small one (a pulse) keeps them.
 TEST_F(DrawnRasterCacheTest, AGrowingPictureIsDrawnFromAFewRastersThatTheNextStartFinds) {
     struct Case {
         const char* what;
         float width, grownBy;  // its size in units (a pixel each), and the scale it grows to
         int mostRasters;       // the first size, the last, and one for each step between
+        bool keepsSteps;
     };
-    for (const Case c : {Case{"large, 19 % steps", 400, 3, 10}, Case{"small, 9 % steps", 100, 2, 11}}) {
+    for (const Case c : {Case{"large, 19 % steps", 400, 3, 10, false}, Case{"small, 9 % steps", 100, 2, 11, true}}) {
         SCOPED_TRACE(c.what);
         fs::remove_all(cacheDir());
         writeFile(root_ / "assets" / "art" / "mixed.svg", kMixedSvg);
@@ -416,6 +418,13 @@ TEST_F(DrawnRasterCacheTest, AGrowingPictureIsDrawnFromAFewRastersThatTheNextSta
                     o.transform.localScale = {scale, scale, 1};
                 });
             *rasterisations = renderer.stats().rasterisations;
+            // The first frame's size and the last are drawn exactly, as the picture rests there.
+            const auto bytesAt = [](float width) {
+                return static_cast<std::size_t>(width) * static_cast<std::size_t>(width / 2) * 4;
+            };
+            const std::size_t rested = bytesAt(c.width) + bytesAt(c.width * c.grownBy);
+            if (c.keepsSteps) EXPECT_GT(renderer.stats().rasterBytes, rested);
+            else EXPECT_EQ(renderer.stats().rasterBytes, rested) << "the steps between are not held";
             return shots;
         };
         int made = 0;
