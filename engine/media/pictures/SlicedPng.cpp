@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -73,59 +74,95 @@ bool writeChunk(std::FILE* out, const char* type, const std::uint8_t* data, std:
            std::fwrite(tail, 1, 4, out) == 4;
 }
 
+// A slice's thread works only in memory the writer's thread gave it before the slices start: a
+// thread that allocates takes a malloc arena of its own, which keeps the small blocks freed in it
+// for the rest of the run. Its blocks are large enough for malloc to map them on their own, so
+// they go back to the system when freed, and only the pages written count.
+struct Workspace {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0, used = 0;
+
+    explicit Workspace(std::size_t n) : bytes(new std::uint8_t[n]), size(n) {}
+    std::uint8_t* take(std::size_t n) {
+        n = (n + 63) & ~std::size_t{63};
+        if (used + n > size) return nullptr;
+        std::uint8_t* at = bytes.get() + used;
+        used += n;
+        return at;
+    }
+};
+
+voidpf fromWorkspace(voidpf workspace, uInt items, uInt size) {
+    return static_cast<Workspace*>(workspace)->take(std::size_t{items} * size);
+}
+void intoWorkspace(voidpf, voidpf) {}  // the whole workspace goes at once
+
+// zlib's state at the fastest level, a 32 KiB window and memLevel 8: about 262 KiB.
+constexpr std::size_t kZlibBytes = 320 * 1024;
+
 struct Slice {
     int first = 0, end = 0;  // its rows
     bool last = false;
-    std::vector<std::uint8_t> bytes;  // compressed, not yet written
-    uLong adler = 1;                  // of its filtered bytes
-    std::size_t length = 0;           // of its filtered bytes
+    std::unique_ptr<Workspace> work;      // zlib's state, the rows being filtered, the bytes before
+    std::unique_ptr<std::uint8_t[]> out;  // compressed, not yet written
+    std::size_t capacity = 0, used = 0;
+    uLong adler = 1;         // of its filtered bytes
+    std::size_t length = 0;  // of its filtered bytes
     bool ok = false;
     std::FILE* streamTo = nullptr;  // the first slice's file, written as the bytes come
     bool wrote = true;
 };
 
+// Room for a slice's compressed bytes however badly its rows compress: deflate stores what it
+// cannot shrink, a few bytes for each 16 KiB block, with the zlib header, the flush's empty
+// block and the checksum besides.
+std::size_t compressedBound(std::size_t bytes) { return bytes + (bytes >> 8) + 1024; }
+
 // Compresses the slice's filtered rows as raw deflate data that ends on a byte boundary (the
 // last slice ends the stream), primed with the filtered bytes before it.
 void compress(const Picture& p, Slice& s) {
     z_stream z{};
+    z.zalloc = fromWorkspace;
+    z.zfree = intoWorkspace;
+    z.opaque = s.work.get();
     if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
     const std::size_t rowBytes = p.rowBytes();
-    std::vector<std::uint8_t> rows(rowBytes * kRowsAtOnce);
+    std::uint8_t* rows = s.work->take(rowBytes * kRowsAtOnce);
     if (s.first > 0) {
         const int primed = static_cast<int>(
             std::min<std::size_t>((kWindow + rowBytes - 1) / rowBytes, static_cast<std::size_t>(s.first)));
-        std::vector<std::uint8_t> before(rowBytes * static_cast<std::size_t>(primed));
-        for (int i = 0; i < primed; ++i) filteredRow(p, s.first - primed + i, before.data() + rowBytes * i);
-        const std::size_t keep = std::min(kWindow, before.size());
-        deflateSetDictionary(&z, before.data() + before.size() - keep, static_cast<uInt>(keep));
+        const std::size_t size = rowBytes * static_cast<std::size_t>(primed);
+        std::uint8_t* before = s.work->take(size);
+        for (int i = 0; i < primed; ++i) filteredRow(p, s.first - primed + i, before + rowBytes * i);
+        const std::size_t keep = std::min(kWindow, size);
+        deflateSetDictionary(&z, before + size - keep, static_cast<uInt>(keep));
     }
-    std::uint8_t out[64 * 1024];
-    bool failed = false;
+    bool failed = !rows;
     for (int y = s.first; y < s.end && !failed; y += kRowsAtOnce) {
         const int n = std::min(kRowsAtOnce, s.end - y);
-        for (int i = 0; i < n; ++i) filteredRow(p, y + i, rows.data() + rowBytes * i);
+        for (int i = 0; i < n; ++i) filteredRow(p, y + i, rows + rowBytes * i);
         const std::size_t size = rowBytes * static_cast<std::size_t>(n);
-        s.adler = adler32_z(s.adler, rows.data(), size);
+        s.adler = adler32_z(s.adler, rows, size);
         s.length += size;
         const bool lastRows = y + n >= s.end;
         const int flush = !lastRows ? Z_NO_FLUSH : s.last ? Z_FINISH : Z_SYNC_FLUSH;
-        z.next_in = rows.data();
+        z.next_in = rows;
         z.avail_in = static_cast<uInt>(size);
         int status = Z_OK;
         do {
-            z.next_out = out;
-            z.avail_out = sizeof out;
+            if (s.streamTo && s.used >= kChunkBytes) {
+                s.wrote = s.wrote && writeChunk(s.streamTo, "IDAT", s.out.get(), s.used);
+                s.used = 0;
+            }
+            z.next_out = s.out.get() + s.used;
+            z.avail_out = static_cast<uInt>(s.capacity - s.used);
             status = deflate(&z, flush);
-            if (status == Z_STREAM_ERROR) {
+            s.used = s.capacity - z.avail_out;
+            if (status == Z_STREAM_ERROR || (z.avail_out == 0 && !s.streamTo)) {
                 failed = true;
                 break;
             }
-            s.bytes.insert(s.bytes.end(), out, out + (sizeof out - z.avail_out));
         } while (z.avail_out == 0 || (flush == Z_FINISH && status != Z_STREAM_END));
-        if (s.streamTo && s.bytes.size() >= kChunkBytes) {
-            s.wrote = s.wrote && writeChunk(s.streamTo, "IDAT", s.bytes.data(), s.bytes.size());
-            s.bytes.clear();
-        }
     }
     deflateEnd(&z);
     s.ok = !failed;
@@ -154,15 +191,24 @@ bool writeSlicedPng(const std::uint8_t* pixels, int width, int height, std::ptrd
     }
 
     const int count = std::clamp(slices, 1, height);
+    const std::size_t rowBytes = picture.rowBytes();
     std::vector<Slice> parts(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         Slice& s = parts[static_cast<std::size_t>(i)];
         s.first = static_cast<int>(static_cast<long long>(height) * i / count);
         s.end = static_cast<int>(static_cast<long long>(height) * (i + 1) / count);
         s.last = i == count - 1;
+        s.work = std::make_unique<Workspace>(kZlibBytes + rowBytes * kRowsAtOnce + kWindow + rowBytes + 256);
+        // The first slice is written whenever a chunk's worth is ready.
+        s.capacity = i == 0 ? kChunkBytes + compressedBound(rowBytes * kRowsAtOnce)
+                            : compressedBound(rowBytes * static_cast<std::size_t>(s.end - s.first));
+        s.out.reset(new std::uint8_t[s.capacity]);
     }
-    parts[0].bytes = {0x78, 0x01};  // the zlib stream's header: deflate, 32 KiB window, fastest
-    parts[0].streamTo = out;
+    Slice& head = parts[0];
+    head.out[0] = 0x78;  // the zlib stream's header: deflate, 32 KiB window, fastest
+    head.out[1] = 0x01;
+    head.used = 2;
+    head.streamTo = out;
     std::vector<std::thread> helpers;
     std::vector<Slice*> unthreaded;
     for (std::size_t i = 1; i < parts.size(); ++i) {
@@ -179,19 +225,18 @@ bool writeSlicedPng(const std::uint8_t* pixels, int width, int height, std::ptrd
     uLong adler = parts[0].adler;
     for (std::size_t i = 1; i < parts.size(); ++i)
         adler = adler32_combine(adler, parts[i].adler, static_cast<z_off_t>(parts[i].length));
-    std::uint8_t trailer[4];
-    put32(trailer, static_cast<std::uint32_t>(adler));
-    parts.back().bytes.insert(parts.back().bytes.end(), trailer, trailer + 4);
-
-    bool ok = parts[0].wrote;
+    bool ok = head.wrote;
     for (Slice& s : parts) {
         if (!s.ok) {
             error = "the picture could not be compressed";
             return false;
         }
-        if (ok && !s.bytes.empty()) ok = writeChunk(out, "IDAT", s.bytes.data(), s.bytes.size());
-        std::vector<std::uint8_t>().swap(s.bytes);
+        if (ok && s.used > 0) ok = writeChunk(out, "IDAT", s.out.get(), s.used);
+        s.out.reset();
     }
+    std::uint8_t trailer[4];
+    put32(trailer, static_cast<std::uint32_t>(adler));
+    if (ok) ok = writeChunk(out, "IDAT", trailer, sizeof trailer);
     if (!ok || !writeChunk(out, "IEND", nullptr, 0)) {
         error = "the file could not be written";
         return false;

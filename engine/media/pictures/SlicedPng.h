@@ -6,9 +6,11 @@
 // the 32 KiB before it, their checksums are combined), so any PNG reader reads the same pixels.
 // Rows are filtered with "up", at zlib's fastest level, as the one-stream writer does.
 //
-// Memory: the first slice goes to the file as it is compressed; each other slice's compressed
-// bytes are held until the slices before it are written (together about the file's size, less
-// the first slice's share), besides each slice's zlib state (about 300 KiB) and a few rows.
+// Memory, all of it taken on the calling thread and freed before the call returns: each slice's
+// zlib state (about 300 KiB) and a few rows; the compressed bytes of the slices after the first
+// until they are written (together about the file's size less the first slice's share; room is
+// set aside for the worst case, but only the pages written count); the first slice is written
+// as it goes.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
