@@ -8,6 +8,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define CUPCAKE_BLEND_EIGHT 1
+#endif
 
 namespace ui::render {
 
@@ -74,7 +78,92 @@ inline __m128i blendPlainTwo(__m128i s, __m128i d) {
 }
 #endif
 
+#if defined(CUPCAKE_BLEND_EIGHT)
+// The same steps on four pixels a register, eight a step, where the processor has AVX2 (checked
+// at run time): the same arithmetic in wider registers, so the same pixels.
+#define CUPCAKE_AVX2 __attribute__((target("avx2")))
+
+CUPCAKE_AVX2 inline __m256i timesOver255(__m256i x, __m256i y) {
+    const __m256i t = _mm256_mullo_epi16(x, y);
+    return _mm256_srli_epi16(_mm256_add_epi16(_mm256_add_epi16(t, _mm256_set1_epi16(1)), _mm256_srli_epi16(t, 8)), 8);
+}
+
+CUPCAKE_AVX2 inline __m256i alphaOf(__m256i s) { return _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF); }
+
+CUPCAKE_AVX2 inline __m256i alphaLanes() {
+    return _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0);
+}
+
+CUPCAKE_AVX2 inline __m256i blendModdedFour(__m256i s, __m256i d, __m256i mod) {
+    s = timesOver255(s, mod);
+    const __m256i alpha = alphaOf(s);
+    const __m256i factor = _mm256_or_si256(_mm256_andnot_si256(alphaLanes(), alpha), alphaLanes());
+    const __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
+    return _mm256_add_epi16(timesOver255(s, factor), timesOver255(d, inv));
+}
+
+CUPCAKE_AVX2 inline __m256i blendPlainFour(__m256i s, __m256i d) {
+    const __m256i alpha = alphaOf(s);
+    const __m256i source = _mm256_or_si256(_mm256_andnot_si256(alphaLanes(), s), alphaLanes());
+    const __m256i inv = _mm256_sub_epi16(_mm256_set1_epi16(255), alpha);
+    const __m256i mixed = _mm256_add_epi16(_mm256_srli_epi16(_mm256_mullo_epi16(source, alpha), 8),
+                                           _mm256_srli_epi16(_mm256_mullo_epi16(d, inv), 8));
+    const __m256i clear = _mm256_cmpeq_epi16(alpha, _mm256_setzero_si256());
+    const __m256i opaque = _mm256_cmpeq_epi16(alpha, _mm256_set1_epi16(255));
+    const __m256i kept = _mm256_or_si256(_mm256_and_si256(clear, d), _mm256_and_si256(opaque, s));
+    return _mm256_or_si256(_mm256_andnot_si256(_mm256_or_si256(clear, opaque), mixed), kept);
+}
+
+CUPCAKE_AVX2 inline void blendEight(__m256i s, std::uint32_t* at, bool white, __m256i mods) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaque = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+    const __m256i alphas = _mm256_and_si256(s, opaque);
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, zero)) == -1) return;  // clear: as it is
+    if (white && _mm256_movemask_epi8(_mm256_cmpeq_epi32(alphas, opaque)) == -1) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), s);  // opaque: the source itself
+        return;
+    }
+    const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+    // Unpacked and packed within each half of the register: the pixels come back in order.
+    const __m256i sl = _mm256_unpacklo_epi8(s, zero), sh = _mm256_unpackhi_epi8(s, zero);
+    const __m256i dl = _mm256_unpacklo_epi8(d, zero), dh = _mm256_unpackhi_epi8(d, zero);
+    const __m256i lo = white ? blendPlainFour(sl, dl) : blendModdedFour(sl, dl, mods);
+    const __m256i hi = white ? blendPlainFour(sh, dh) : blendModdedFour(sh, dh, mods);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(at), _mm256_packus_epi16(lo, hi));
+}
+
+// A row of at least eight pixels.
+CUPCAKE_AVX2 void blendRowEight(const std::uint32_t* src, std::uint32_t* dst, int count, SDL_Color mod) {
+    const bool white = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
+    const __m256i mods = _mm256_set_epi16(mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g, mod.b, mod.a, mod.r, mod.g,
+                                          mod.b, mod.a, mod.r, mod.g, mod.b);
+    int i = 0;
+    for (; i + 8 <= count; i += 8)
+        blendEight(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i)), dst + i, white, mods);
+    if (i < count) {
+        // The last eight, those blended already taken as clear, as in the four-pixel steps.
+        const int done = i - (count - 8);
+        const __m256i left = _mm256_cmpgt_epi32(_mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), _mm256_set1_epi32(done - 1));
+        blendEight(_mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + count - 8)), left),
+                   dst + count - 8, white, mods);
+    }
+}
+
+bool eightAllowed = true;
+
+bool blendsEight() {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && eightAllowed;
+}
+#endif
+
 void blendRow(const std::uint32_t* src, std::uint32_t* dst, int count, SDL_Color mod) {
+#if defined(CUPCAKE_BLEND_EIGHT)
+    if (count >= 8 && blendsEight()) {
+        blendRowEight(src, dst, count, mod);
+        return;
+    }
+#endif
     const bool white = mod.r == 255 && mod.g == 255 && mod.b == 255 && mod.a == 255;
     int i = 0;
 #if defined(__SSE2__)
@@ -110,6 +199,16 @@ void blendRow(const std::uint32_t* src, std::uint32_t* dst, int count, SDL_Color
 }
 
 }  // namespace
+
+bool blendEightAStep(bool allowed) {
+#if defined(CUPCAKE_BLEND_EIGHT)
+    eightAllowed = allowed;
+    return blendsEight();
+#else
+    (void)allowed;
+    return false;
+#endif
+}
 
 SpritePixels SpritePixels::of(std::vector<std::uint32_t> pixels, int width, int height) {
     SpritePixels s;

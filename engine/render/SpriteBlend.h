@@ -60,6 +60,11 @@ bool blendStretched(const std::shared_ptr<const SpritePixels>& picture, const SD
 // without its vector blitters takes products over 255 there instead).
 bool plainBlendIsSdls();
 
+// Rows of eight pixels or more are blended eight a step where the processor can (AVX2), with the
+// same pixels as four a step; `allowed` false blends four a step everywhere, to compare the
+// two. Returns whether rows are now blended eight a step.
+bool blendEightAStep(bool allowed);
+
 // Asks the cache for the pixels blendSprite with the same arguments will read from `sprite`,
 // so that they arrive while something else is blended.
 void prefetchSprite(const SpritePixels& sprite, int x, int y, const SDL_Rect& clip);

@@ -20,6 +20,15 @@ using ui::render::StretchedPixels;
 
 constexpr int kW = 67, kH = 23;  // odd sizes: every row ends in a part step of four
 
+// Each test runs with rows blended eight pixels a step (where this processor can) and four.
+class SpriteBlend : public testing::TestWithParam<bool> {
+protected:
+    void SetUp() override { ui::render::blendEightAStep(GetParam()); }
+    void TearDown() override { ui::render::blendEightAStep(true); }
+};
+INSTANTIATE_TEST_SUITE_P(Steps, SpriteBlend, testing::Values(true, false),
+                         [](const testing::TestParamInfo<bool>& step) { return step.param ? "Eight" : "Four"; });
+
 struct Frame {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 96, 40, 32, SDL_PIXELFORMAT_ARGB8888);
     ~Frame() { SDL_FreeSurface(surface); }
@@ -27,7 +36,7 @@ struct Frame {
     std::vector<std::uint32_t> copy() const { return {pixels(), pixels() + surface->w * surface->h}; }
 };
 
-TEST(SpriteBlend, EqualsSdlsCopyWithModsCutToAnyRectangle) {
+TEST_P(SpriteBlend, EqualsSdlsCopyWithModsCutToAnyRectangle) {
     std::mt19937 random(7);
     std::vector<std::uint32_t> source(kW * kH);
     for (std::uint32_t& p : source) {
@@ -82,7 +91,7 @@ TEST(SpriteBlend, EqualsSdlsCopyWithModsCutToAnyRectangle) {
     }
 }
 
-TEST(SpriteBlend, StretchedEqualsSdlsStretchedCopyOfALinearlyFilteredTexture) {
+TEST_P(SpriteBlend, StretchedEqualsSdlsStretchedCopyOfALinearlyFilteredTexture) {
     std::mt19937 random(11);
     std::vector<std::uint32_t> source(kW * kH);
     for (std::uint32_t& p : source) {
@@ -141,7 +150,7 @@ TEST(SpriteBlend, StretchedEqualsSdlsStretchedCopyOfALinearlyFilteredTexture) {
     sameAsSdl(cases[0], kept);
 }
 
-TEST(SpriteBlend, OpaquePixelsAreCopiedAndClearOnesLeftAlone) {
+TEST_P(SpriteBlend, OpaquePixelsAreCopiedAndClearOnesLeftAlone) {
     // A sprite of one opaque pixel in a clear border, blended white: that pixel is the source's,
     // every other pixel of the frame stays as it was (alpha and all).
     std::vector<std::uint32_t> source(5 * 3, 0x00FFFFFFu);
