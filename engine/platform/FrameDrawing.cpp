@@ -20,6 +20,8 @@ struct FrameDrawer::Impl {
 #ifdef CUPCAKE_HAVE_UI_RENDERER
     ui::UiRenderer ui;
     std::size_t rasterBytes = 0;  // the renderer's art after the frame before
+    int rasterisations = 0;       // the renderer's rasters made by the last time pages went back
+    long framesSinceReturn = 0;
 #endif
 };
 
@@ -45,10 +47,19 @@ void FrameDrawer::prepare(Engine& engine, SDL_Renderer* renderer, int pixelWidth
 #ifdef CUPCAKE_HAVE_UI_RENDERER
     impl_->ui.prepareFrame(engine, renderer, pixelWidth, pixelHeight);
     // A quarter screen of art let go at once: a screen was left, and what it held on the heap
-    // was freed with it. Its pages go back to the system rather than wait in malloc's heap.
+    // was freed with it. Its pages go back to the system rather than wait in malloc's heap. So
+    // do those of drawing art (the drawing threads' documents and scratch), at most twice a
+    // second while art is drawn.
+    constexpr long kFramesBetweenReturns = 30;
     const std::size_t art = impl_->ui.stats().rasterBytes;
-    if (art + static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight) < impl_->rasterBytes)
+    const int drawn = impl_->ui.stats().rasterisations;
+    ++impl_->framesSinceReturn;
+    if (art + static_cast<std::size_t>(pixelWidth) * static_cast<std::size_t>(pixelHeight) < impl_->rasterBytes ||
+        (drawn != impl_->rasterisations && impl_->framesSinceReturn >= kFramesBetweenReturns)) {
         returnFreedPages();
+        impl_->rasterisations = drawn;
+        impl_->framesSinceReturn = 0;
+    }
     impl_->rasterBytes = art;
 #else
     draw(engine, renderer, pixelWidth, pixelHeight);
