@@ -150,8 +150,9 @@ std::shared_ptr<const SpritePixels> TurnedCopies::plain(SDL_Renderer* renderer, 
 }
 
 void TurnedCopies::givePixels(SDL_Renderer* renderer, Command& c) {
-    if (!software_ || renderer != renderer_ || c.pixels || c.kind != Command::Kind::Copy || c.contentVersion != 0 ||
-        c.angle != 0 || c.flip != SDL_FLIP_NONE || c.fill || c.blend != SDL_BLENDMODE_BLEND ||
+    // A copy of words on the frame's pixels has no texture to read.
+    if (!software_ || renderer != renderer_ || !c.texture || c.pixels || c.kind != Command::Kind::Copy ||
+        c.contentVersion != 0 || c.angle != 0 || c.flip != SDL_FLIP_NONE || c.fill || c.blend != SDL_BLENDMODE_BLEND ||
         static_cast<long>(c.textureWidth) * c.textureHeight > kMaxGivenPixels)
         return;
     // Stretched, only from a linearly filtered texture: the player stretches those as SDL does.
