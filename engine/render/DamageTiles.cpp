@@ -30,8 +30,9 @@ void DamageTiles::add(const SDL_Rect& r) {
 std::vector<SDL_Rect> DamageTiles::rectangles() const {
     std::vector<SDL_Rect> out;      // in tiles until the end
     std::vector<std::size_t> open;  // rectangles that end in the row before, by their first column
+    std::vector<std::size_t> next;
     for (int row = 0; row < rows_; ++row) {
-        std::vector<std::size_t> next;
+        next.clear();
         const char* marks = marks_.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(columns_);
         for (int column = 0; column < columns_;) {
             if (!marks[column]) {
@@ -52,7 +53,7 @@ std::vector<SDL_Rect> DamageTiles::rectangles() const {
             }
             column = end;
         }
-        open = std::move(next);
+        open.swap(next);
     }
     for (SDL_Rect& r : out) {
         const int x0 = r.x * tile_, y0 = r.y * tile_;

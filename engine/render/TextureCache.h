@@ -87,6 +87,7 @@ struct UiRenderer::Cache {
     // The frame prepared and not drawn yet (prepareFrame, playFrame).
     bool prepared = false;
     std::vector<render::Command> preparedCommands;
+    std::size_t commandsBefore = 0;  // commands of the frame prepared last
     int preparedWidth = 0, preparedHeight = 0;
     SDL_Color preparedClear{};
 

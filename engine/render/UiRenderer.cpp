@@ -446,6 +446,7 @@ void UiRenderer::prepareFrame(engine::Engine& engine, SDL_Renderer* renderer, in
     }
     ++cache.frame;
     std::vector<render::Command> commands;
+    commands.reserve(cache.commandsBefore + cache.commandsBefore / 8);  // a frame is much like the one before
     cache.onPixels = render::CommandPlayer::framePixels(renderer, surface_, pixelWidth, pixelHeight) != nullptr;
     Frame f{ScreenMapping{pixelWidth, pixelHeight}, engine, stats_, commands, cache, std::nullopt};
 
@@ -497,6 +498,7 @@ void UiRenderer::prepareFrame(engine::Engine& engine, SDL_Renderer* renderer, in
         cache.freed.clear();
     }
     cache.preparedClear = {toByte(clearColor.r), toByte(clearColor.g), toByte(clearColor.b), 255};
+    cache.commandsBefore = commands.size();
     cache.preparedCommands = std::move(commands);
     cache.preparedWidth = pixelWidth;
     cache.preparedHeight = pixelHeight;
