@@ -220,13 +220,16 @@ CommandPlayer::CommandPlayer() : turns_(std::make_unique<TurnedCopies>()) {}
 
 CommandPlayer::~CommandPlayer() { reset(); }
 
-bool CommandPlayer::refersToAny(const std::vector<SDL_Texture*>& textures) const {
-    const auto uses = [&](const std::vector<Command>& commands) {
-        return std::any_of(commands.begin(), commands.end(), [&](const Command& c) {
-            return c.texture && std::find(textures.begin(), textures.end(), c.texture) != textures.end();
-        });
+bool CommandPlayer::forgetTextures(const std::vector<SDL_Texture*>& textures) {
+    const auto gone = [&](const Command& c) {
+        return c.texture && std::find(textures.begin(), textures.end(), c.texture) != textures.end();
     };
-    return uses(kept_) || uses(last_) || turns_->refersToAny(textures);
+    if (std::any_of(kept_.begin(), kept_.end(), gone) || turns_->forgetPlain(textures)) return false;
+    // An address no texture has: the command matches none of a later frame.
+    static char forgotten;
+    for (Command& c : last_)
+        if (gone(c)) c.texture = reinterpret_cast<SDL_Texture*>(&forgotten);
+    return true;
 }
 
 void CommandPlayer::reset() {

@@ -106,8 +106,10 @@ public:
     // Forgets the composite and the last frame (textures it refers to may be gone); the next
     // frame is drawn whole.
     void reset();
-    // Whether the composite or the last frame drawn uses one of `textures`.
-    bool refersToAny(const std::vector<SDL_Texture*>& textures) const;
+    // Forgets `textures`, which are freed: a command of the last frame that drew one is taken
+    // as gone (no new texture at its address passes for it), so its place is drawn again. False
+    // when the composite or the turned copies use one: then only reset() will do.
+    bool forgetTextures(const std::vector<SDL_Texture*>& textures);
 
 private:
     // A frame's commands parted into those drawn from the composite and those drawn live.

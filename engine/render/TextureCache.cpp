@@ -84,8 +84,7 @@ void UiRenderer::Cache::keepUndrawnWithin(std::size_t spareBytes) {
     for (auto it = rasters.begin(); it != rasters.end();) {
         if (it->second.lastUsed == frame || !it->second.drawable()) {
             ++it;
-        } else if (it->second.passedThrough && frame - it->second.lastUsed > 1) {
-            // Not in the frame drawn last either, so the player draws nothing of it.
+        } else if (it->second.passedThrough) {
             it = drop(it);
         } else {
             undrawn.push_back(it);

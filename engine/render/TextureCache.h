@@ -42,9 +42,8 @@ struct CachedTexture {
     bool opaque = false;           // every pixel has alpha 255: drawn without blending when fully shown
     bool uniform = false;          // every pixel is the same: any part of it stretched looks the same
     std::uint32_t firstPixel = 0;  // ARGB8888: a uniform texture's one colour
-    // Last drawn as a step a large picture's size passed through: two frames after it was last
-    // drawn it is freed (it stays in the disk cache), as a picture grows or shrinks once and
-    // rests.
+    // Last drawn as a step a large picture's size passed through: once a frame does not draw
+    // it, it is freed (it stays in the disk cache), as a picture grows or shrinks once and rests.
     bool passedThrough = false;
 
     bool drawable() const { return texture || surface; }

@@ -128,10 +128,10 @@ void TurnedCopies::clear() {
     plain_.clear();
 }
 
-bool TurnedCopies::refersToAny(const std::vector<SDL_Texture*>& textures) const {
+bool TurnedCopies::forgetPlain(const std::vector<SDL_Texture*>& textures) {
     const auto among = [&](SDL_Texture* t) { return std::find(textures.begin(), textures.end(), t) != textures.end(); };
-    return std::any_of(sources_.begin(), sources_.end(), [&](const Source& s) { return among(s.texture); }) ||
-           std::any_of(plain_.begin(), plain_.end(), [&](const auto& entry) { return among(entry.first); });
+    std::erase_if(plain_, [&](const auto& entry) { return among(entry.first); });
+    return std::any_of(sources_.begin(), sources_.end(), [&](const Source& s) { return among(s.texture); });
 }
 
 std::shared_ptr<const SpritePixels> TurnedCopies::plain(SDL_Renderer* renderer, const Command& c) {

@@ -40,8 +40,9 @@ public:
     void givePixels(SDL_Renderer* renderer, Command& c);
     // Frees every texture made (before the renderer goes, or when the textures drawn may have).
     void clear();
-    // Whether a picture turned here was made from one of `textures`.
-    bool refersToAny(const std::vector<SDL_Texture*>& textures) const;
+    // Forgets the plain pixels kept of `textures` (freed); returns whether a picture turned
+    // here was made from one of them (those only clear() lets go).
+    bool forgetPlain(const std::vector<SDL_Texture*>& textures);
 
 private:
     struct Source {  // a texture's pixels, premultiplied (SDL's rows, top first)

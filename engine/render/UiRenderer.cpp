@@ -494,7 +494,7 @@ void UiRenderer::prepareFrame(engine::Engine& engine, SDL_Renderer* renderer, in
     if (!cache.freed.empty()) {
         // The composite or the last frame drawn may show textures that are gone (a new texture
         // could take the address of one); the commands of this frame are all live.
-        if (cache.player.refersToAny(cache.freed)) cache.player.reset();
+        if (!cache.player.forgetTextures(cache.freed)) cache.player.reset();
         cache.freed.clear();
     }
     cache.preparedClear = {toByte(clearColor.r), toByte(clearColor.g), toByte(clearColor.b), 255};

@@ -71,5 +71,41 @@ TEST(CommandPlayer, ACommandAfterShowersThatComeAndGoIsNotDamaged) {
     EXPECT_GT(checked, 40) << "most frames drawn in part";
 }
 
+std::uint32_t pixelAt(SDL_Surface* s, int x, int y) {
+    return static_cast<const std::uint32_t*>(s->pixels)[static_cast<std::size_t>(y) * (s->pitch / 4) + x];
+}
+
+// A texture freed after the frame that drew it is forgotten, not the whole frame: the next
+// frame is drawn in part, and a texture made at the freed one's address (here the same one
+// filled anew) is drawn again though its command reads as before. One the composite holds
+// cannot be forgotten.
+TEST(CommandPlayer, AForgottenTextureIsDrawnAgainWhereAnotherTakesItsAddress) {
+    Target target;
+    ASSERT_TRUE(target.renderer) << SDL_GetError();
+    SDL_Texture* background = target.texture(400, 300, 0xFF336699u);
+    SDL_Texture* step = target.texture(50, 50, 0xFFFF0000u);
+    SDL_Texture* badge = target.texture(20, 20, 0xFF00FF00u);
+    CommandPlayer player;
+    // The step moves by a pixel each frame: it stays live, out of the composite.
+    int n = 0;
+    const auto frame = [&](bool withStep, bool keeps) {
+        std::vector<Command> commands{copy(background, 400, 300, 0, 0), copy(badge, 20, 20, 350, 10)};
+        if (withStep) commands.push_back(copy(step, 50, 50, static_cast<float>(100 + n++ % 2), 100));
+        player.play(target.renderer, 400, 300, {0, 0, 0, 255}, std::move(commands), keeps, target.surface);
+    };
+    for (int i = 0; i < 40; ++i) frame(true, i > 0);  // the background and the badge join the composite
+    ASSERT_EQ(pixelAt(target.surface, 120, 120), 0xFFFF0000u);
+
+    ASSERT_TRUE(player.forgetTextures({step}));
+    const std::vector<std::uint32_t> blue(50 * 50, 0xFF0000FFu);
+    SDL_UpdateTexture(step, nullptr, blue.data(), 50 * 4);
+    n = 1;  // where the last frame drew it: the command reads as the one before
+    frame(true, true);
+    EXPECT_FALSE(player.damage().empty()) << "drawn in part";
+    EXPECT_EQ(pixelAt(target.surface, 120, 120), 0xFF0000FFu) << "the new texture at the old one's address";
+
+    EXPECT_FALSE(player.forgetTextures({background})) << "in the composite";
+}
+
 }  // namespace
 }  // namespace ui::render
