@@ -1,7 +1,6 @@
 // A frame's rows written as a PNG file read back as the same pixels, whether the frame is
 // compressed in one piece or in slices at once, and in either byte order.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -13,16 +12,11 @@
 
 #include "engine/media/PictureFiles.h"
 #include "engine/media/pictures/SlicedPng.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace engine;
 
 namespace {
-
-std::filesystem::path scratchFile(const std::string& name) {
-    const auto dir = std::filesystem::temp_directory_path() / ("cupcake-frame-png-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    return dir / name;
-}
 
 // Pixels in which every channel differs from its neighbours and from the row above (alpha
 // 0 and 255 among them), with a stretch that repeats from row to row, so the compressor refers
@@ -72,6 +66,7 @@ TEST(FrameRowsPng, ReadsBackAsTheSamePixelsInOnePieceOrInSlices) {
     // pixels than two slices but only two rows.
     const Case cases[] = {{1, 1, 1},      {7, 3, 1},      {640, 400, 1}, {1023, 520, 2},
                           {1201, 700, 3}, {1400, 800, 4}, {400000, 2, 2}};
+    const tests::ScratchFolder scratch("cupcake-frame-png");
     for (const Case& c : cases) {
         ASSERT_EQ(png::slicesFor(c.width, c.height), c.slices) << c.width << "x" << c.height;
         const std::vector<std::uint8_t> rgba = framePixels(c.width, c.height);
@@ -84,7 +79,7 @@ TEST(FrameRowsPng, ReadsBackAsTheSamePixelsInOnePieceOrInSlices) {
             rows.bytes = rgba;
             if (bgra)
                 for (std::size_t i = 0; i < rows.bytes.size(); i += 4) std::swap(rows.bytes[i], rows.bytes[i + 2]);
-            const auto file = scratchFile("frame.png");
+            const auto file = scratch / "frame.png";
             std::string error;
             ASSERT_TRUE(savePngRows(rows, file, error)) << error;
             EXPECT_EQ(decoded(file), rgba);
@@ -97,7 +92,8 @@ TEST(FrameRowsPng, AFileThatCannotBeMadeIsAnErrorThatNamesIt) {
     rows.width = 2;
     rows.height = 2;
     rows.bytes.assign(16, 7);
-    const auto file = scratchFile("missing-folder") / "frame.png";
+    const tests::ScratchFolder scratch("cupcake-frame-png");
+    const auto file = scratch / "missing-folder" / "frame.png";
     std::string error;
     EXPECT_FALSE(savePngRows(rows, file, error));
     EXPECT_NE(error.find(file.string()), std::string::npos) << error;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/HeadlessPlatform.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace engine;
 
@@ -29,14 +29,6 @@ Color32 pixelAt(const ScreenPixels& p, int x, int y) {
     return {px[0], px[1], px[2], px[3]};
 }
 
-std::filesystem::path scratchDir() {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("cupcake-platform-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    return dir;
-}
-
 }  // namespace
 
 TEST(HeadlessRendering, WithoutRenderingNothingIsCaptured) {
@@ -47,7 +39,8 @@ TEST(HeadlessRendering, WithoutRenderingNothingIsCaptured) {
     engine.runFrames(1);
     EXPECT_FALSE(platform.captureScreen());
     std::string error;
-    EXPECT_FALSE(platform.saveScreenshot(scratchDir() / "none.png", &error));
+    const tests::ScratchFolder scratch("cupcake-platform");
+    EXPECT_FALSE(platform.saveScreenshot(scratch / "none.png", &error));
     EXPECT_NE(error.find("does not draw"), std::string::npos) << error;
 }
 
@@ -82,7 +75,8 @@ TEST(HeadlessRendering, ScreenshotIsAPngOfTheScreenSizeTheRightWayUp) {
     engine.runFrames(2);
     EXPECT_EQ(engine.input().screenWidth(), 400);
 
-    const auto file = scratchDir() / "frame.png";
+    const tests::ScratchFolder scratch("cupcake-platform");
+    const auto file = scratch / "frame.png";
     std::string error;
     ASSERT_TRUE(platform.saveScreenshot(file, &error)) << error;
     SDL_Surface* loaded = IMG_Load(file.string().c_str());
@@ -99,9 +93,8 @@ TEST(HeadlessRendering, ScreenshotIsAPngOfTheScreenSizeTheRightWayUp) {
     EXPECT_NE((Color32{bytes[0], bytes[1], bytes[2], bytes[3]}), (Color32{255, 0, 0, 255}));
     SDL_FreeSurface(rgba);
 
-    EXPECT_FALSE(platform.saveScreenshot(scratchDir() / "no-such-folder" / "x.png", &error));
+    EXPECT_FALSE(platform.saveScreenshot(scratch / "no-such-folder" / "x.png", &error));
     EXPECT_FALSE(error.empty());
-    std::filesystem::remove_all(file.parent_path());
 }
 
 // The surface keeps the frame drawn last and the next is drawn only where it changed; what a

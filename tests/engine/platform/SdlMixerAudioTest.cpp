@@ -16,15 +16,15 @@
 #include "engine/media/AudioMixer.h"
 #include "engine/media/HeadlessAudio.h"
 #include "engine/platform/SdlMixerAudio.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace engine;
 
 namespace {
 
-// A mono 16-bit WAV of `seconds` of a soft sine, in `folder` (the temporary one by default).
-std::filesystem::path writeWav(const std::string& name, double seconds, const std::filesystem::path& folder = {}) {
-    auto file = folder.empty() ? std::filesystem::temp_directory_path() / ("cupcake-mixer-" + name + ".wav")
-                               : folder / (name + ".wav");
+// A mono 16-bit WAV of `seconds` of a soft sine, in `folder`.
+std::filesystem::path writeWav(const std::string& name, double seconds, const std::filesystem::path& folder) {
+    auto file = folder / (name + ".wav");
     const std::uint32_t rate = 22050, samples = static_cast<std::uint32_t>(rate * seconds), bytes = samples * 2;
     std::ofstream out(file, std::ios::binary);
     auto u32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
@@ -76,7 +76,8 @@ TEST(SdlMixerAudio, OneShotsOverlapOnChannelsOfTheirOwnAndMoreChannelsAreMadeWhe
     std::string error;
     auto audio = SdlMixerAudio::open(&error);
     ASSERT_TRUE(audio) << error;
-    auto clip = audio->load(soundFile(writeWav("click", 0.5)), "sounds/click");
+    const tests::ScratchFolder scratch("cupcake-mixer");
+    auto clip = audio->load(soundFile(writeWav("click", 0.5, scratch.path())), "sounds/click");
     ASSERT_TRUE(clip);
     EXPECT_NEAR(clip->length, 0.5, 0.01);
     EXPECT_EQ(audio->load(std::make_shared<const std::string>("not a sound"), "sounds/missing"), nullptr);
@@ -122,7 +123,8 @@ TEST(SdlMixerAudio, WavClipsAreDecodedWhenTheyFirstPlay) {
     auto audio = SdlMixerAudio::open(&error);
     ASSERT_TRUE(audio) << error;
     // A header that tells the length, in a format no decoder knows.
-    auto unknown = std::make_shared<std::string>(*soundFile(writeWav("late", 0.25)));
+    const tests::ScratchFolder scratch("cupcake-mixer");
+    auto unknown = std::make_shared<std::string>(*soundFile(writeWav("late", 0.25, scratch.path())));
     (*unknown)[20] = '\x34';
     (*unknown)[21] = '\x12';
     auto late = audio->load(unknown, "sounds/late");
@@ -134,7 +136,7 @@ TEST(SdlMixerAudio, WavClipsAreDecodedWhenTheyFirstPlay) {
     EXPECT_EQ(audio->channelOf(1), -1);
     EXPECT_EQ(engine.log().count("Sound 'sounds/late' could not be read"), 1u);
 
-    auto click = audio->load(soundFile(writeWav("click-late", 0.5)), "sounds/click");
+    auto click = audio->load(soundFile(writeWav("click-late", 0.5, scratch.path())), "sounds/click");
     audio->play(3, *click, false, 1.0f);
     EXPECT_EQ(Mix_Playing(audio->channelOf(3)), 1);
 }

@@ -2,7 +2,6 @@
 // pixels as a shot written directly, every shot on disk once the writer is done, failures
 // reported for the shot they belong to.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -18,19 +17,11 @@
 #include "engine/platform/FrameDrawing.h"
 #include "engine/platform/HeadlessPlatform.h"
 #include "engine/platform/ShotWriter.h"
+#include "tests/support/ScratchFolder.h"
 
 using namespace engine;
 
 namespace {
-
-std::filesystem::path scratchDir() {
-    auto dir =
-        std::filesystem::temp_directory_path() / ("cupcake-shots-" + std::to_string(::getpid()) + "-" +
-                                                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir;
-}
 
 // A headless game whose frames show a band that moves and changes colour every frame, in a
 // colour whose four channels all differ (alpha included), so a swapped channel or a flipped
@@ -131,7 +122,8 @@ INSTANTIATE_TEST_SUITE_P(CopiedAndLent, ShotWriterRows, ::testing::Values(false,
 
 TEST_P(ShotWriterRows, ShotsHaveThePixelsOfShotsWrittenDirectlyAndAreAllOnDiskInTheirOrder) {
     const bool lend = GetParam();
-    const auto dir = scratchDir();
+    const tests::ScratchFolder scratch("cupcake-shots");
+    const auto& dir = scratch.path();
     BandedFrames game(200, 120);
     std::vector<std::vector<Uint8>> direct;
     std::vector<ShotWriter::Outcome> outcomes;
@@ -167,7 +159,8 @@ TEST_P(ShotWriterRows, ShotsHaveThePixelsOfShotsWrittenDirectlyAndAreAllOnDiskIn
 }
 
 TEST(ShotWriter, AShotThatCannotBeWrittenSaysWhyAndTheNextIsWritten) {
-    const auto dir = scratchDir();
+    const tests::ScratchFolder scratch("cupcake-shots");
+    const auto& dir = scratch.path();
     BandedFrames game(40, 30);
     ShotWriter writer;
     game.nextFrame();
