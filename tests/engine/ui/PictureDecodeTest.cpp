@@ -96,7 +96,9 @@ TEST(PictureDecode, EveryPixelAsSdlImageReadsItAndADamagedFileIsRefused) {
         ASSERT_TRUE(written);
         const std::string png = pngOf(written);
         ASSERT_FALSE(png.empty()) << IMG_GetError();
-        SDL_Surface* read = IMG_LoadPNG_RW(SDL_RWFromConstMem(png.data(), static_cast<int>(png.size())));
+        SDL_RWops* rw = SDL_RWFromConstMem(png.data(), static_cast<int>(png.size()));
+        SDL_Surface* read = IMG_LoadPNG_RW(rw);
+        SDL_RWclose(rw);
         ASSERT_TRUE(read) << IMG_GetError();
         SDL_Surface* expected = SDL_ConvertSurfaceFormat(read, SDL_PIXELFORMAT_RGBA32, 0);
         ASSERT_TRUE(expected);
