@@ -113,11 +113,26 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t count) {
     from->left -= count;
 }
 
+// libpng's errors are said in the reason given back, not on the standard error stream.
+struct ReadErrors {
+    char* why;
+    std::size_t whySize;
+};
+
+[[noreturn]] void readFailed(png_structp png, png_const_charp message) {
+    const auto* errors = static_cast<const ReadErrors*>(png_get_error_ptr(png));
+    std::snprintf(errors->why, errors->whySize, "broken PNG picture (%s)", message);
+    png_longjmp(png, 1);
+}
+
+void readWarned(png_structp, png_const_charp) {}
+
 // readRgbaPng's work; `rgba` lives in the caller, so nothing of this frame needs unwinding when
 // libpng jumps back with an error.
 int readRgbaPngRows(const std::uint8_t* bytes, std::size_t size, std::vector<std::uint8_t>* rgba, int* width,
                     int* height, char* why, std::size_t whySize) {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    ReadErrors errors{why, whySize};
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &errors, readFailed, readWarned);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     // Set after setjmp and read when libpng jumps back: volatile keeps its value.
     png_bytep* volatile rows = nullptr;
@@ -126,8 +141,7 @@ int readRgbaPngRows(const std::uint8_t* bytes, std::size_t size, std::vector<std
         png_destroy_read_struct(&png, &info, nullptr);
         return -1;
     }
-    if (setjmp(png_jmpbuf(png))) {
-        std::snprintf(why, whySize, "broken PNG picture");
+    if (setjmp(png_jmpbuf(png))) {  // the reason is given already
         png_destroy_read_struct(&png, &info, nullptr);
         std::free(rows);
         return -1;

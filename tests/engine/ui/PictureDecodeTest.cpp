@@ -120,7 +120,7 @@ TEST(PictureDecode, EveryPixelAsSdlImageReadsItAndADamagedFileIsRefused) {
             ASSERT_NE(data, std::string::npos);
             damaged[data + 20] = static_cast<char>(damaged[data + 20] ^ 0x55);
             EXPECT_FALSE(engine::decodePicture(bytesOf(damaged), &why));
-            EXPECT_NE(why.find("cannot decode"), std::string::npos) << why;
+            EXPECT_NE(why.find("cannot decode: broken PNG picture ("), std::string::npos) << why;
         }
         SDL_FreeSurface(expected);
         SDL_FreeSurface(read);
