@@ -39,41 +39,6 @@ CUPCAKE_MODULE_ENTRY SDL_Surface* cupcake_load_typed_picture(SDL_RWops* rw, int 
 #ifdef CUPCAKE_FAST_PNG
 namespace {
 
-// Written with libpng at zlib's fastest level and the "up" filter: about four times as fast as
-// SDL2_image's default setting, for files about 40 % larger; the pixels are the same. B, G, R, A
-// rows are swapped to the file's order row by row as libpng takes them. No C++ object lives in
-// here, as libpng reports errors with longjmp.
-bool writeFastPng(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t pitch, bool bgra, std::FILE* out,
-                  char* why, std::size_t whySize) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    png_bytep* rows = static_cast<png_bytep*>(std::malloc(sizeof(png_bytep) * static_cast<std::size_t>(height)));
-    if (!png || !info || !rows) {
-        std::snprintf(why, whySize, "out of memory");
-        png_destroy_write_struct(&png, &info);
-        std::free(rows);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        std::snprintf(why, whySize, "the PNG could not be written");
-        png_destroy_write_struct(&png, &info);
-        std::free(rows);
-        return false;
-    }
-    // libpng reads the rows only; its row type is not const.
-    for (int y = 0; y < height; ++y) rows[y] = const_cast<png_bytep>(pixels + static_cast<std::ptrdiff_t>(y) * pitch);
-    png_init_io(png, out);
-    png_set_compression_level(png, 1);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_UP);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGBA,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_set_rows(png, info, rows);
-    png_write_png(png, info, bgra ? PNG_TRANSFORM_BGR : PNG_TRANSFORM_IDENTITY, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::free(rows);
-    return true;
-}
-
 // Opens `file`, writes the picture into it with `write` and closes it; a failure at any step is
 // said in `error`.
 bool writePngFile(const char* file, std::string* error, const std::function<bool(std::FILE*, std::string&)>& write) {
@@ -88,16 +53,6 @@ bool writePngFile(const char* file, std::string* error, const std::function<bool
     }
     if (!ok && error) *error = std::string("cannot write ") + file + ": " + why;
     return ok;
-}
-
-bool writeFastPngFile(const std::uint8_t* pixels, int width, int height, std::ptrdiff_t pitch, bool bgra,
-                      const char* file, std::string* error) {
-    return writePngFile(file, error, [&](std::FILE* out, std::string& why) {
-        char text[128] = "";
-        const bool ok = writeFastPng(pixels, width, height, pitch, bgra, out, text, sizeof text);
-        if (!ok) why = text;
-        return ok;
-    });
 }
 
 struct MemoryReader {
@@ -197,16 +152,17 @@ CUPCAKE_MODULE_ENTRY bool cupcake_save_png_rows(const std::uint8_t* rows, int wi
     }
     const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(width) * 4;
 #ifdef CUPCAKE_FAST_PNG
-    // A frame's rows (a shot) are compressed in slices at once: the game's next drawn frame
-    // waits until they are read. A picture kept bottom-up (a saved cupcake, written at the
-    // game's memory peak) goes through libpng, which holds a row and its zlib state only; its
-    // rows are handed over from the top one down, where they lie.
-    if (!bottomUp)
-        return writePngFile(file, error, [&](std::FILE* out, std::string& why) {
-            return engine::png::writeSlicedPng(rows, width, height, row, bgra, engine::png::slicesFor(width, height),
-                                               out, why);
-        });
-    return writeFastPngFile(rows + row * (height - 1), width, height, -row, bgra, file, error);
+    // Compressed in slices at once: a shot's rows are lent by the frame the game draws next,
+    // and a saved cupcake is written on the game's thread while the player waits. A picture
+    // kept bottom-up is read where it lies, from its last row back, with no turned copy; the
+    // slices cost about a megabyte beside it at a full-screen picture (their zlib states and
+    // the compressed bytes of all but the first).
+    const std::uint8_t* top = bottomUp ? rows + row * (height - 1) : rows;
+    const std::ptrdiff_t pitch = bottomUp ? -row : row;
+    return writePngFile(file, error, [&](std::FILE* out, std::string& why) {
+        return engine::png::writeSlicedPng(top, width, height, pitch, bgra, engine::png::slicesFor(width, height), out,
+                                           why);
+    });
 #else
     const Uint32 format = bgra ? SDL_PIXELFORMAT_BGRA32 : SDL_PIXELFORMAT_RGBA32;
     SDL_Surface* surface = nullptr;

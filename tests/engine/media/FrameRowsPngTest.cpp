@@ -1,10 +1,11 @@
 // A frame's rows written as a PNG file read back as the same pixels, whether the frame is
-// compressed in one piece or in slices at once, and in either byte order.
+// compressed in one piece or in slices at once, in either byte order or kept bottom-up.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -84,6 +85,16 @@ TEST(FrameRowsPng, ReadsBackAsTheSamePixelsInOnePieceOrInSlices) {
             ASSERT_TRUE(savePngRows(rows, file, error)) << error;
             EXPECT_EQ(decoded(file), rgba);
         }
+        // A picture kept bottom-up (a saved cupcake) is written top row first all the same.
+        std::vector<std::uint8_t> bottomUp(rgba.size());
+        const std::size_t row = static_cast<std::size_t>(c.width) * 4;
+        for (int y = 0; y < c.height; ++y)
+            std::copy_n(rgba.data() + row * static_cast<std::size_t>(y), row,
+                        bottomUp.data() + row * static_cast<std::size_t>(c.height - 1 - y));
+        const auto file = scratch / "picture.png";
+        std::string error;
+        ASSERT_TRUE(savePngPixels(bottomUp.data(), c.width, c.height, file, error)) << error;
+        EXPECT_EQ(decoded(file), rgba) << c.width << "x" << c.height << " bottom-up";
     }
 }
 

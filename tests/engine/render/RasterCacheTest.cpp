@@ -540,3 +540,31 @@ TEST_F(RasterCacheTest, WithoutADataFolderNothingIsWritten) {
 }
 
 }  // namespace
+
+// The checksum is part of the entries' format: however the processor it runs on computes it,
+// an entry of the same pixels carries the same sum, or a returning player's art would all read
+// as damaged. Pinned on a raster that fills several of its blocks and leaves a tail.
+TEST_F(RasterCacheTest, AnEntryCarriesTheChecksumItsFormatDefines) {
+    engine::Log log;
+    log.setEcho(false, false);
+    ui::RasterCache cache(cacheDir(), log);
+    ui::RasterImage image;
+    image.width = 37;
+    image.height = 5;
+    std::uint32_t noise = 2024;
+    for (int i = 0; i < image.width * image.height * 4; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        image.rgba.push_back(static_cast<std::uint8_t>(noise >> 24));
+    }
+    cache.put("art/pinned", svg_, image);
+    cache.flush();
+    std::ifstream entry(cache.entryFile("art/pinned", image.width, image.height), std::ios::binary);
+    char header[48] = {};
+    ASSERT_TRUE(entry.read(header, sizeof header));
+    std::uint64_t sum = 0;
+    std::memcpy(&sum, header + 40, sizeof sum);  // after the magic, four counts, the SVG's size and time
+    EXPECT_EQ(sum, 1311140151184144634ull) << sum;
+    const auto found = cache.find("art/pinned", svg_, image.width, image.height);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->rgba, image.rgba);
+}
