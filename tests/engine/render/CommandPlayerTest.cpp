@@ -1,6 +1,7 @@
 // The command player's damage on a target that keeps its pixels: what stands still is not drawn
 // again because something elsewhere changed.
 #include "engine/render/RenderCommands.h"
+#include "tests/engine/render/SoftwareTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -10,24 +11,6 @@
 
 namespace ui::render {
 namespace {
-
-struct Target {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 400, 300, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    ~Target() {
-        for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-    }
-    std::vector<SDL_Texture*> textures;
-    SDL_Texture* texture(int w, int h, std::uint32_t pixel) {
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-        const std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h, pixel);
-        SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
-        textures.push_back(t);
-        return t;
-    }
-};
 
 Command copy(SDL_Texture* t, int w, int h, float x, float y) {
     Command c;
@@ -45,7 +28,7 @@ bool meets(const SDL_Rect& a, const SDL_Rect& b) {
 // Showers of pieces, more or fewer each frame by more than a few, drawn before a badge far
 // from them: the badge, the same in every frame, is not drawn again.
 TEST(CommandPlayer, ACommandAfterShowersThatComeAndGoIsNotDamaged) {
-    Target target;
+    SoftwareTarget target(400, 300);
     ASSERT_TRUE(target.renderer) << SDL_GetError();
     SDL_Texture* background = target.texture(400, 300, 0xFF336699u);
     SDL_Texture* piece = target.texture(8, 8, 0xC0FF8000u);
@@ -80,7 +63,7 @@ std::uint32_t pixelAt(SDL_Surface* s, int x, int y) {
 // filled anew) is drawn again though its command reads as before. One the composite holds
 // cannot be forgotten.
 TEST(CommandPlayer, AForgottenTextureIsDrawnAgainWhereAnotherTakesItsAddress) {
-    Target target;
+    SoftwareTarget target(400, 300);
     ASSERT_TRUE(target.renderer) << SDL_GetError();
     SDL_Texture* background = target.texture(400, 300, 0xFF336699u);
     SDL_Texture* step = target.texture(50, 50, 0xFFFF0000u);

@@ -1,6 +1,7 @@
 // Turned sprites found by their angle's step are the pictures made for their shape, placed where
 // each piece is drawn.
 #include "engine/render/TurnedCopies.h"
+#include "tests/engine/render/SoftwareTarget.h"
 
 #include <gtest/gtest.h>
 
@@ -11,29 +12,16 @@
 namespace ui::render {
 namespace {
 
-struct Target {
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 200, 150, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    ~Target() {
-        for (SDL_Texture* t : textures) SDL_DestroyTexture(t);
-        if (renderer) SDL_DestroyRenderer(renderer);
-        if (surface) SDL_FreeSurface(surface);
-    }
-    std::vector<SDL_Texture*> textures;
-    // A picture with a different colour in each corner, so that every turn looks different.
-    SDL_Texture* picture(int w, int h, std::uint32_t green) {
-        SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, w, h);
-        std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                pixels[static_cast<std::size_t>(y * w + x)] = 0xFF000000u | green << 8 |
-                                                              static_cast<std::uint32_t>(x * 255 / w) << 16 |
-                                                              static_cast<std::uint32_t>(y * 255 / h);
-        SDL_UpdateTexture(t, nullptr, pixels.data(), w * 4);
-        textures.push_back(t);
-        return t;
-    }
-};
+// A picture with a different colour in each corner, so that every turn looks different.
+SDL_Texture* picture(SoftwareTarget& target, int w, int h, std::uint32_t green) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels[static_cast<std::size_t>(y * w + x)] = 0xFF000000u | green << 8 |
+                                                          static_cast<std::uint32_t>(x * 255 / w) << 16 |
+                                                          static_cast<std::uint32_t>(y * 255 / h);
+    return target.texture(w, h, pixels);
+}
 
 // A texture's pixels, copied onto a target of its size and read.
 std::vector<std::uint32_t> pixelsOf(SDL_Renderer* renderer, SDL_Texture* texture, int w, int h) {
@@ -70,10 +58,10 @@ std::vector<Command> shower(SDL_Texture* a, SDL_Texture* b, int frame) {
 }
 
 TEST(TurnedCopies, ASpriteFoundByItsStepIsThePictureMadeForItsShape) {
-    Target target;
+    SoftwareTarget target(200, 150);
     ASSERT_TRUE(target.renderer) << SDL_GetError();
-    SDL_Texture* a = target.picture(20, 11, 0);
-    SDL_Texture* b = target.picture(20, 11, 200);
+    SDL_Texture* a = picture(target, 20, 11, 0);
+    SDL_Texture* b = picture(target, 20, 11, 200);
     TurnedCopies kept;
     for (int frame = 0; frame < 3; ++frame) {
         std::vector<Command> found = shower(a, b, frame);
