@@ -36,6 +36,13 @@ struct Frame {
     std::vector<std::uint32_t> copy() const { return {pixels(), pixels() + surface->w * surface->h}; }
 };
 
+// How many pixels of two frames of one size differ.
+int differingPixels(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b) {
+    int differing = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
+    return differing;
+}
+
 TEST_P(SpriteBlend, EqualsSdlsCopyWithModsCutToAnyRectangle) {
     std::mt19937 random(7);
     std::vector<std::uint32_t> source(kW * kH);
@@ -83,10 +90,8 @@ TEST_P(SpriteBlend, EqualsSdlsCopyWithModsCutToAnyRectangle) {
         SDL_DestroyRenderer(renderer);
 
         const auto a = ours.copy(), b = sdls.copy();
-        int differing = 0;
-        for (std::size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
-        EXPECT_EQ(differing, 0) << "mod " << int(c.mod.r) << "," << int(c.mod.g) << "," << int(c.mod.b) << ","
-                                << int(c.mod.a) << " at " << c.x << "," << c.y;
+        EXPECT_EQ(differingPixels(a, b), 0) << "mod " << int(c.mod.r) << "," << int(c.mod.g) << "," << int(c.mod.b)
+                                            << "," << int(c.mod.a) << " at " << c.x << "," << c.y;
         EXPECT_NE(a, background) << "something was blended";
     }
 }
@@ -138,9 +143,7 @@ TEST_P(SpriteBlend, StretchedEqualsSdlsStretchedCopyOfALinearlyFilteredTexture) 
         SDL_DestroyRenderer(renderer);
 
         const auto a = ours.copy(), b = sdls.copy();
-        int differing = 0;
-        for (std::size_t i = 0; i < a.size(); ++i) differing += a[i] != b[i];
-        EXPECT_EQ(differing, 0) << c.dst.w << " x " << c.dst.h << " at " << c.dst.x << ", " << c.dst.y;
+        EXPECT_EQ(differingPixels(a, b), 0) << c.dst.w << " x " << c.dst.h << " at " << c.dst.x << ", " << c.dst.y;
         EXPECT_NE(a, background) << "something was blended";
     };
     StretchedPixels kept;
